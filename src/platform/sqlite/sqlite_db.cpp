@@ -1,0 +1,173 @@
+#include "platform/sqlite/sqlite_db.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace platform::sqlite {
+
+Statement& Statement::bind(int index, std::int64_t v) {
+  if (int rc = sqlite3_bind_int64(m_stmt, index, v); rc != SQLITE_OK) m_db.fail(rc);
+  return *this;
+}
+
+Statement& Statement::bind(int index, double v) {
+  if (int rc = sqlite3_bind_double(m_stmt, index, v); rc != SQLITE_OK) m_db.fail(rc);
+  return *this;
+}
+
+Statement& Statement::bind(int index, const QString& v) { return bindText(index, v.toUtf8()); }
+
+Statement& Statement::bindText(int index, const QByteArray& utf8) {
+  if (int rc = sqlite3_bind_text(m_stmt, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+      rc != SQLITE_OK)
+    m_db.fail(rc);
+  return *this;
+}
+
+Statement& Statement::bindBlob(int index, const QByteArray& v) {
+  // A zero-length blob must still be a blob, not a null.
+  static const char empty = 0;
+  const char* data = v.isEmpty() ? &empty : v.constData();
+  if (int rc = sqlite3_bind_blob(m_stmt, index, data, static_cast<int>(v.size()), SQLITE_TRANSIENT); rc != SQLITE_OK)
+    m_db.fail(rc);
+  return *this;
+}
+
+Statement& Statement::bindNull(int index) {
+  if (int rc = sqlite3_bind_null(m_stmt, index); rc != SQLITE_OK) m_db.fail(rc);
+  return *this;
+}
+
+bool Statement::step() {
+  const int rc = sqlite3_step(m_stmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  sqlite3_reset(m_stmt);
+  m_db.fail(rc);
+}
+
+void Statement::run() {
+  while (step()) {
+  }
+}
+
+QString Statement::columnText(int i) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+  return QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, i));
+}
+
+QByteArray Statement::columnBlob(int i) const {
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, i));
+  return QByteArray(data, sqlite3_column_bytes(m_stmt, i));
+}
+
+Database::Database(const QString& path, int busyTimeoutMs) : m_path(path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = m_db ? sqlite3_errmsg(m_db) : "cannot open database";
+    if (m_db) sqlite3_close(m_db);
+    m_db = nullptr;
+    throw SqliteError(rc, "Cannot open " + path.toStdString() + ": " + message);
+  }
+  sqlite3_extended_result_codes(m_db, 0);
+  sqlite3_busy_timeout(m_db, busyTimeoutMs);
+  exec("PRAGMA journal_mode=WAL");
+  // FULL: a commit that returned survives a power cut, not only a crash.
+  exec("PRAGMA synchronous=FULL");
+  exec("PRAGMA foreign_keys=ON");
+}
+
+Database::~Database() {
+  for (auto& [sql, stmt] : m_cache) sqlite3_finalize(stmt);
+  if (m_db) sqlite3_close(m_db);
+}
+
+void Database::fail(int code) const {
+  throw SqliteError(code, std::string(sqlite3_errmsg(m_db)) + " (" + m_path.toStdString() + ")");
+}
+
+void Database::exec(const char* sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    std::string message = error ? error : "SQLite error";
+    sqlite3_free(error);
+    throw SqliteError(rc, message);
+  }
+}
+
+Statement Database::prepare(std::string_view sql) {
+  std::string key(sql);
+  auto it = m_cache.find(key);
+  if (it == m_cache.end()) {
+    sqlite3_stmt* stmt = nullptr;
+    if (int rc = sqlite3_prepare_v3(m_db, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                    nullptr);
+        rc != SQLITE_OK)
+      fail(rc);
+    it = m_cache.emplace(std::move(key), stmt).first;
+  }
+  sqlite3_reset(it->second);
+  sqlite3_clear_bindings(it->second);
+  return Statement(*this, it->second);
+}
+
+int Database::userVersion() {
+  Statement s = prepare("PRAGMA user_version");
+  s.step();
+  return static_cast<int>(s.columnInt(0));
+}
+
+void Database::migrate(const QString& schemaName, const std::vector<Migration>& migrations) {
+  const int known = static_cast<int>(migrations.size());
+  int version = userVersion();
+  if (version > known) {
+    throw SqliteError(SQLITE_ERROR, QStringLiteral("The %1 database %2 has schema version %3, newer than this "
+                                                   "program's %4: install a newer version of the program.")
+                                        .arg(schemaName, m_path)
+                                        .arg(version)
+                                        .arg(known)
+                                        .toStdString());
+  }
+  while (version < known) {
+    writeTransaction([&] {
+      // Another process may have migrated between our read and our lock.
+      version = userVersion();
+      if (version >= known) return;
+      migrations[static_cast<std::size_t>(version)](*this);
+      const std::string pragma = "PRAGMA user_version=" + std::to_string(version + 1);
+      exec(pragma.c_str());
+      ++version;
+    });
+  }
+}
+
+void Database::writeTransaction(const std::function<void()>& work) {
+  exec("BEGIN IMMEDIATE");
+  try {
+    work();
+    exec("COMMIT");
+  } catch (...) {
+    if (inTransaction()) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void Database::readTransaction(const std::function<void()>& work) {
+  if (inTransaction()) {
+    work();
+    return;
+  }
+  exec("BEGIN");
+  try {
+    work();
+    exec("COMMIT");
+  } catch (...) {
+    if (inTransaction()) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+}  // namespace platform::sqlite

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <string_view>
+#include <vector>
+
+namespace platform::sqlite {
+
+// An SQLite failure; `code` is SQLite's primary result code.
+class SqliteError : public std::runtime_error {
+ public:
+  SqliteError(int code, const std::string& message) : std::runtime_error(message), m_code(code) {}
+  int code() const { return m_code; }
+  bool isBusy() const { return m_code == SQLITE_BUSY || m_code == SQLITE_LOCKED; }
+
+ private:
+  int m_code;
+};
+
+class Database;
+
+// A prepared statement, reset and unbound each time it is taken from the cache.
+class Statement {
+ public:
+  Statement(Database& db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+
+  Statement& bind(int index, std::int64_t v);
+  Statement& bind(int index, int v) { return bind(index, static_cast<std::int64_t>(v)); }
+  Statement& bind(int index, double v);
+  Statement& bind(int index, const QString& v);
+  Statement& bindText(int index, const QByteArray& utf8);
+  Statement& bindBlob(int index, const QByteArray& v);
+  Statement& bindNull(int index);
+
+  // Steps once; true while a row is available.
+  bool step();
+  // Runs a statement that returns no rows.
+  void run();
+
+  int columnType(int i) const { return sqlite3_column_type(m_stmt, i); }
+  std::int64_t columnInt(int i) const { return sqlite3_column_int64(m_stmt, i); }
+  double columnDouble(int i) const { return sqlite3_column_double(m_stmt, i); }
+  QString columnText(int i) const;
+  QByteArray columnBlob(int i) const;
+  bool columnIsNull(int i) const { return columnType(i) == SQLITE_NULL; }
+
+ private:
+  Database& m_db;
+  sqlite3_stmt* m_stmt;
+};
+
+// One SQLite connection in WAL mode with a cache of prepared statements. Every
+// statement takes its values through bindings.
+class Database {
+ public:
+  using Migration = std::function<void(Database&)>;
+
+  // Opens (and creates) the file; a busy database is waited for up to `busyTimeoutMs`.
+  explicit Database(const QString& path, int busyTimeoutMs = 10000);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Brings the schema to the number of `migrations` through PRAGMA user_version,
+  // each migration in its own transaction; a file whose version is newer than this
+  // program knows is refused.
+  void migrate(const QString& schemaName, const std::vector<Migration>& migrations);
+  int userVersion();
+
+  void exec(const char* sql);
+  // A cached prepared statement, reset. `sql` may be built at run time; its text is
+  // the cache key.
+  Statement prepare(std::string_view sql);
+
+  // Runs `work` inside BEGIN IMMEDIATE ... COMMIT; rolls back when it throws.
+  void writeTransaction(const std::function<void()>& work);
+  // Runs `work` inside a deferred read transaction (one consistent snapshot).
+  void readTransaction(const std::function<void()>& work);
+  bool inTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
+
+  std::int64_t lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+  int changes() const { return sqlite3_changes(m_db); }
+  const QString& path() const { return m_path; }
+  sqlite3* handle() const { return m_db; }
+
+  [[noreturn]] void fail(int code) const;
+
+ private:
+  sqlite3* m_db = nullptr;
+  QString m_path;
+  std::unordered_map<std::string, sqlite3_stmt*> m_cache;
+};
+
+}  // namespace platform::sqlite

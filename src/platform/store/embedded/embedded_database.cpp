@@ -1,0 +1,81 @@
+#include "platform/store/embedded/embedded_database.h"
+
+#include <sodium.h>
+
+namespace store::embedded {
+
+namespace {
+
+void schemaV1(platform::sqlite::Database& db) {
+  db.exec(R"sql(
+    CREATE TABLE collections (
+      id INTEGER PRIMARY KEY,
+      path TEXT NOT NULL UNIQUE
+    );
+    CREATE TABLE documents (
+      id INTEGER PRIMARY KEY,
+      coll INTEGER NOT NULL REFERENCES collections(id),
+      name TEXT NOT NULL,
+      data BLOB NOT NULL,
+      version INTEGER NOT NULL,
+      created_us INTEGER NOT NULL,
+      updated_us INTEGER NOT NULL,
+      UNIQUE (coll, name)
+    );
+    -- One row per top-level field of every document, so that equality filters and
+    -- orderings find their documents without reading the whole collection. Kinds
+    -- that are not indexed by value carry rank + 100 and the value 0.
+    CREATE TABLE field_index (
+      coll INTEGER NOT NULL,
+      name TEXT NOT NULL,
+      rank INTEGER NOT NULL,
+      value NOT NULL,
+      doc INTEGER NOT NULL,
+      PRIMARY KEY (coll, name, rank, value, doc)
+    ) WITHOUT ROWID;
+    CREATE TABLE meta (
+      key TEXT PRIMARY KEY,
+      value NOT NULL
+    ) WITHOUT ROWID;
+    INSERT INTO meta (key, value) VALUES ('change_seq', 0);
+
+    CREATE TABLE auth_accounts (
+      uid TEXT PRIMARY KEY,
+      email TEXT NOT NULL UNIQUE,
+      password_hash TEXT NOT NULL,
+      disabled INTEGER NOT NULL DEFAULT 0,
+      token_generation INTEGER NOT NULL DEFAULT 0,
+      created_us INTEGER NOT NULL
+    );
+    CREATE TABLE auth_sessions (
+      secret_hash BLOB PRIMARY KEY,
+      uid TEXT NOT NULL REFERENCES auth_accounts(uid) ON DELETE CASCADE,
+      generation INTEGER NOT NULL,
+      created_us INTEGER NOT NULL
+    );
+    CREATE INDEX auth_sessions_by_uid ON auth_sessions(uid);
+    CREATE TABLE auth_failures (
+      email TEXT PRIMARY KEY,
+      failures INTEGER NOT NULL,
+      window_start_us INTEGER NOT NULL
+    ) WITHOUT ROWID;
+  )sql");
+  // The key that signs identity tokens: made once per database, never built in.
+  unsigned char key[32];
+  randombytes_buf(key, sizeof key);
+  db.prepare("INSERT INTO meta (key, value) VALUES ('token_key', ?)")
+      .bindBlob(1, QByteArray(reinterpret_cast<const char*>(key), sizeof key))
+      .run();
+  sodium_memzero(key, sizeof key);
+}
+
+}  // namespace
+
+std::shared_ptr<EmbeddedDatabase> EmbeddedDatabase::open(const QString& path) {
+  if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
+  auto db = std::make_unique<platform::sqlite::Database>(path);
+  db->migrate(QStringLiteral("Velmaron"), {schemaV1});
+  return std::shared_ptr<EmbeddedDatabase>(new EmbeddedDatabase(std::move(db)));
+}
+
+}  // namespace store::embedded

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoroTask>
+#include <memory>
+#include <vector>
+
+#include "platform/store/store_types.h"
+
+namespace store {
+
+// What a document store engine provides. Paths given here are already validated.
+// The embedded engine completes at once; a network engine awaits its requests.
+class StoreBackend {
+ public:
+  virtual ~StoreBackend() = default;
+
+  virtual QCoro::Task<DocumentSnapshot> getDocument(QString path) = 0;
+  virtual QCoro::Task<std::vector<DocumentSnapshot>> runQuery(QuerySpec query) = 0;
+  // Applies every write or none of them.
+  virtual QCoro::Task<void> commit(std::vector<Write> writes) = 0;
+
+  virtual QCoro::Task<std::unique_ptr<TransactionContext>> beginTransaction() = 0;
+  virtual QCoro::Task<DocumentSnapshot> transactionGet(TransactionContext& tx, QString path) = 0;
+  // Fails with `aborted` when a document read in the transaction changed meanwhile.
+  virtual QCoro::Task<void> commitTransaction(TransactionContext& tx, std::vector<Write> writes) = 0;
+  virtual QCoro::Task<void> rollback(TransactionContext& tx) = 0;
+};
+
+}  // namespace store
