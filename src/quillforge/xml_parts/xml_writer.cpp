@@ -1,0 +1,117 @@
+#include "quillforge/xml_parts/xml_writer.h"
+
+namespace quillforge {
+
+namespace {
+
+bool isXmlChar(char16_t unit) {
+  if (unit < 0x20) {
+    return unit == 0x09 || unit == 0x0A || unit == 0x0D;
+  }
+  return unit != 0xFFFE && unit != 0xFFFF;
+}
+
+QString openingTag(const QString& name, XmlAttributes attributes, bool selfClosing) {
+  QString tag = QLatin1Char('<') + name;
+  for (const auto& [attribute, value] : attributes) {
+    tag += QLatin1Char(' ') + attribute + QLatin1String("=\"") + escapeXml(value) +
+           QLatin1Char('"');
+  }
+  tag += selfClosing ? QLatin1String("/>") : QLatin1String(">");
+  return tag;
+}
+
+}  // namespace
+
+QString xmlSafe(const QString& text) {
+  const qsizetype size = text.size();
+  qsizetype i = 0;
+  // Most text is clean: hand it back untouched.
+  for (; i < size; ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    if (c.isSurrogate() || !isXmlChar(c.unicode())) {
+      break;
+    }
+  }
+  if (i == size) {
+    return text;
+  }
+
+  QString result = text.left(i);
+  for (; i < size; ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+      result += c;
+      result += text.at(++i);
+      continue;
+    }
+    if (!c.isSurrogate() && isXmlChar(c.unicode())) {
+      result += c;
+    }
+  }
+  return result;
+}
+
+QString escapeXml(QStringView text) {
+  QString result;
+  result.reserve(text.size());
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case '&':
+        result += QLatin1String("&amp;");
+        break;
+      case '<':
+        result += QLatin1String("&lt;");
+        break;
+      case '>':
+        result += QLatin1String("&gt;");
+        break;
+      case '"':
+        result += QLatin1String("&quot;");
+        break;
+      case '\'':
+        result += QLatin1String("&apos;");
+        break;
+      default:
+        result += c;
+    }
+  }
+  return result;
+}
+
+QString emptyElement(const QString& name, XmlAttributes attributes) {
+  return openingTag(name, attributes, true);
+}
+
+XmlWriter::XmlWriter()
+    : m_text(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n")) {}
+
+void XmlWriter::start(const QString& name, XmlAttributes attributes) {
+  line(openingTag(name, attributes, false));
+  m_open.append(name);
+}
+
+void XmlWriter::end() {
+  const QString name = m_open.takeLast();
+  line(QLatin1String("</") + name + QLatin1Char('>'));
+}
+
+void XmlWriter::empty(const QString& name, XmlAttributes attributes) {
+  line(openingTag(name, attributes, true));
+}
+
+void XmlWriter::line(const QString& markup) {
+  indent();
+  m_text += markup;
+  m_text += QLatin1Char('\n');
+}
+
+void XmlWriter::indent() {
+  m_text += QString(m_open.size() * 2, QLatin1Char(' '));
+}
+
+}  // namespace quillforge
