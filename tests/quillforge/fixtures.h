@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "quillforge/models/docx_document.h"
+
+// Small documents shared by the golden tests and the sample generator, each showing
+// one feature of the writer.
+namespace fixtures {
+
+struct NamedDocument {
+  QString name;
+  quillforge::DocxDocument document;
+};
+
+quillforge::DocxDocument emptyDocument();
+quillforge::DocxDocument paragraphs();
+quillforge::DocxDocument tableThreeColumns();
+quillforge::DocxDocument tableSevenColumns();
+quillforge::DocxDocument tableUnevenRows();
+quillforge::DocxDocument tablesWithoutColumns();
+quillforge::DocxDocument listTopLevel();
+quillforge::DocxDocument listInCell();
+quillforge::DocxDocument escaping();
+
+// Shaped like the club export: title, club information, one table per collection on a
+// page of its own.
+quillforge::DocxDocument clubReport();
+
+// Every fixture above under a file-name friendly name.
+QList<NamedDocument> all();
+
+}  // namespace fixtures
