@@ -5,7 +5,7 @@
 
 namespace platform::sqlite {
 
-Statement& Statement::bind(int index, std::int64_t v) {
+Statement& Statement::bindInt64(int index, std::int64_t v) {
   if (int rc = sqlite3_bind_int64(m_stmt, index, v); rc != SQLITE_OK) m_db.fail(rc);
   return *this;
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,8 +34,11 @@ class Statement {
  public:
   Statement(Database& db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
 
-  Statement& bind(int index, std::int64_t v);
-  Statement& bind(int index, int v) { return bind(index, static_cast<std::int64_t>(v)); }
+  template <std::integral T>
+  Statement& bind(int index, T v) {
+    return bindInt64(index, static_cast<std::int64_t>(v));
+  }
+  Statement& bindInt64(int index, std::int64_t v);
   Statement& bind(int index, double v);
   Statement& bind(int index, const QString& v);
   Statement& bindText(int index, const QByteArray& utf8);

@@ -1,0 +1,119 @@
+#include "platform/cloud/cloud_app.h"
+
+#include <QDir>
+#include <QMap>
+
+#include "platform/auth/embedded_auth_client.h"
+#include "platform/store/embedded/embedded_store.h"
+
+namespace cloud {
+
+// What every app of one deployment shares: the settings, the database, the store.
+class Platform {
+ public:
+  explicit Platform(DeploymentSettings settings) : m_settings(std::move(settings)) {
+    if (m_settings.backend == DeploymentSettings::Backend::Cloud) {
+      throw platform::GeneralException(
+          QStringLiteral("Le stockage en ligne n’est pas disponible dans cette version ; utilisez le stockage local."));
+    }
+    m_database = store::embedded::EmbeddedDatabase::open(m_settings.databaseFile());
+    m_store = std::make_shared<store::embedded::EmbeddedStore>(m_database);
+  }
+
+  std::unique_ptr<auth::AuthClient> makeAuthClient(const QString& appName) {
+    auth::EmbeddedAuthConfig config;
+    // Only the default app keeps its session between runs.
+    if (appName == CloudApp::kDefaultName)
+      config.sessionFile = QDir(m_settings.dataFolder).filePath(QStringLiteral("session.key"));
+    config.emailEnumerationProtection = m_settings.emailEnumerationProtection;
+    config.maxFailedSignIns = m_settings.maxFailedSignIns;
+    config.failedSignInWindowSeconds = m_settings.failedSignInWindowSeconds;
+    config.recentLoginSeconds = m_settings.recentLoginSeconds;
+    config.idTokenLifetimeSeconds = m_settings.idTokenLifetimeSeconds;
+    auto client = std::make_unique<auth::EmbeddedAuthClient>(m_database, config);
+    client->start();
+    return client;
+  }
+
+  const DeploymentSettings& settings() const { return m_settings; }
+  std::shared_ptr<store::StoreBackend> store() const { return m_store; }
+  std::shared_ptr<store::embedded::EmbeddedDatabase> database() const { return m_database; }
+
+ private:
+  DeploymentSettings m_settings;
+  std::shared_ptr<store::embedded::EmbeddedDatabase> m_database;
+  std::shared_ptr<store::StoreBackend> m_store;
+};
+
+namespace {
+
+QMap<QString, CloudApp*>& registry() {
+  static QMap<QString, CloudApp*> apps;
+  return apps;
+}
+
+}  // namespace
+
+CloudApp::CloudApp(QString name, std::shared_ptr<Platform> platform, std::unique_ptr<auth::AuthClient> auth)
+    : m_name(std::move(name)), m_platform(std::move(platform)), m_auth(std::move(auth)) {}
+
+CloudApp::~CloudApp() = default;
+
+QCoro::Task<CloudApp*> CloudApp::initializeDefault(DeploymentSettings settings) {
+  if (registry().contains(kDefaultName)) {
+    throw platform::StateError(QStringLiteral("The default app has already been initialised."));
+  }
+  auto shared = std::make_shared<Platform>(std::move(settings));
+  auto* app = new CloudApp(kDefaultName, shared, shared->makeAuthClient(kDefaultName));
+  registry().insert(kDefaultName, app);
+  co_return app;
+}
+
+QCoro::Task<CloudApp*> CloudApp::initializeApp(QString name) {
+  if (name.isEmpty() || name == kDefaultName)
+    throw platform::StateError(QStringLiteral("A named app needs a name of its own."));
+  if (registry().contains(name))
+    throw platform::StateError(QStringLiteral("An app named \"%1\" already exists.").arg(name));
+  CloudApp& defaultApp = instance();
+  auto* app = new CloudApp(name, defaultApp.m_platform, defaultApp.m_platform->makeAuthClient(name));
+  registry().insert(name, app);
+  co_return app;
+}
+
+bool CloudApp::hasDefault() { return registry().contains(kDefaultName); }
+
+CloudApp& CloudApp::instance() {
+  CloudApp* app = registry().value(kDefaultName);
+  if (!app) throw platform::StateError(QStringLiteral("No cloud app has been initialised."));
+  return *app;
+}
+
+CloudApp* CloudApp::app(const QString& name) { return registry().value(name); }
+
+QStringList CloudApp::appNames() { return registry().keys(); }
+
+void CloudApp::shutdownAll() {
+  // Named apps first: they share the default app's platform.
+  const QStringList names = registry().keys();
+  for (const QString& name : names) {
+    if (name != kDefaultName) delete registry().take(name);
+  }
+  delete registry().take(kDefaultName);
+}
+
+QCoro::Task<void> CloudApp::deleteApp() {
+  if (m_name == kDefaultName) throw platform::StateError(QStringLiteral("The default app cannot be deleted."));
+  registry().remove(m_name);
+  // The auth client may still be delivering a state from the event loop.
+  m_auth.release()->deleteLater();
+  delete this;
+  co_return;
+}
+
+const DeploymentSettings& CloudApp::settings() const { return m_platform->settings(); }
+
+store::DocumentStore CloudApp::firestore() const { return store::DocumentStore(m_platform->store()); }
+
+std::shared_ptr<store::embedded::EmbeddedDatabase> CloudApp::embeddedDatabase() const { return m_platform->database(); }
+
+}  // namespace cloud

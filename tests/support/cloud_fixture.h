@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QCoroTask>
+#include <gtest/gtest.h>
+
+#include "platform/cloud/cloud_app.h"
+#include "support/temp_dir.h"
+
+namespace testsupport {
+
+// The default cloud app on the embedded back end, in a fresh folder per test.
+class CloudTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    cloud::CloudApp::shutdownAll();
+    m_settings = settings();
+    QCoro::waitFor(cloud::CloudApp::initializeDefault(m_settings));
+    waitForFirstState(cloud::CloudApp::instance().auth());
+  }
+
+  void TearDown() override { cloud::CloudApp::shutdownAll(); }
+
+  // Tests adjust the deployment settings by overriding this.
+  virtual cloud::DeploymentSettings settings() { return cloud::DeploymentSettings::embeddedDefaults(path()); }
+
+  // Lets the event loop run until `client` has published its first state.
+  static void waitForFirstState(auth::AuthClient& client) {
+    for (int i = 0; i < 1000 && !client.hasState(); ++i) QCoreApplication::processEvents();
+  }
+
+  // Runs the event loop until queued deliveries have happened.
+  static void drainEvents() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+
+  store::DocumentStore firestore() { return cloud::CloudApp::instance().firestore(); }
+  auth::AuthClient& authClient() { return cloud::CloudApp::instance().auth(); }
+
+  cloud::DeploymentSettings m_settings;
+};
+
+}  // namespace testsupport
