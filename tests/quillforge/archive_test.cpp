@@ -88,11 +88,14 @@ TEST(ZipWriter, EncodingTwiceGivesTheSameEntries) {
   archive::ZipWriter writer;
   writer.addEntry("a", "alpha");
   writer.addEntry("b", "beta");
-  const QList<ZipEntry> first = readZipEntries(writer.encode());
-  const QList<ZipEntry> second = readZipEntries(writer.encode());
-  ASSERT_EQ(first.size(), 2);
-  ASSERT_EQ(second.size(), 2);
-  EXPECT_EQ(second[1].bytes, "beta");
+  for (int round = 0; round < 2; ++round) {
+    const QList<ZipEntry> entries = readZipEntries(writer.encode());
+    ASSERT_EQ(entries.size(), 2) << "round " << round;
+    EXPECT_EQ(entries[0].name, "a");
+    EXPECT_EQ(entries[0].bytes, "alpha");
+    EXPECT_EQ(entries[1].name, "b");
+    EXPECT_EQ(entries[1].bytes, "beta");
+  }
 }
 
 class GzipRoundTrip : public testing::TestWithParam<std::pair<const char*, QByteArray>> {};

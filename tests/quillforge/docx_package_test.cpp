@@ -19,9 +19,6 @@ const QStringList kFiveEntries{"[Content_Types].xml", "_rels/.rels", "word/_rels
 TEST(DocxPackage, EntriesComeInOrderAndHoldTheGoldenParts) {
   const QHash<QString, bool> lists{{"list_top_level", true}, {"list_in_cell", false}};
   for (const fixtures::NamedDocument& fixture : fixtures::all()) {
-    if (fixture.name == "club_report") {
-      continue;
-    }
     SCOPED_TRACE(fixture.name.toStdString());
     const bool hasLists = lists.value(fixture.name, false);
     const QList<ZipEntry> entries = readZipEntries(DocxGenerator().generate(fixture.document));

@@ -38,9 +38,9 @@ struct Part {
   QString text;
 };
 
-// Every part text the writer can produce for the fixtures.
-QList<Part> allParts() {
-  QList<Part> parts{
+// The parts whose text does not depend on the document's blocks.
+QList<Part> fixedParts() {
+  return {
       {"content_types", ContentTypesXml::generate(false)},
       {"content_types_with_lists", ContentTypesXml::generate(true)},
       {"rels", RelsXml::generateMainRels()},
@@ -49,6 +49,11 @@ QList<Part> allParts() {
       {"styles", StylesXml::generate()},
       {"numbering", NumberingXml::generate()},
   };
+}
+
+// Every part text the writer produces for the fixtures.
+QList<Part> allParts() {
+  QList<Part> parts = fixedParts();
   for (const fixtures::NamedDocument& fixture : fixtures::all()) {
     parts.append({"document_" + fixture.name, DocumentXml::generate(fixture.document)});
   }
@@ -56,19 +61,13 @@ QList<Part> allParts() {
 }
 
 TEST(DocxParts, FixedPartsMatchTheirGoldenFiles) {
-  for (const Part& part : allParts()) {
-    if (part.name.startsWith("document_") && !part.name.startsWith("document_rels")) {
-      continue;
-    }
+  for (const Part& part : fixedParts()) {
     expectGolden(part.name + ".xml", part.text.toUtf8());
   }
 }
 
 TEST(DocxParts, DocumentPartsMatchTheirGoldenFiles) {
   for (const fixtures::NamedDocument& fixture : fixtures::all()) {
-    if (fixture.name == "club_report") {
-      continue;  // a sample for the word processor, not a unit fixture
-    }
     expectGolden("document_" + fixture.name + ".xml", DocumentXml::generate(fixture.document).toUtf8());
   }
 }

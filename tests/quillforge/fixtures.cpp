@@ -142,8 +142,13 @@ QList<NamedDocument> all() {
       {QStringLiteral("list_top_level"), listTopLevel()},
       {QStringLiteral("list_in_cell"), listInCell()},
       {QStringLiteral("escaping"), escaping()},
-      {QStringLiteral("club_report"), clubReport()},
   };
+}
+
+QList<NamedDocument> samples() {
+  QList<NamedDocument> documents = all();
+  documents.append({QStringLiteral("club_report"), clubReport()});
+  return documents;
 }
 
 }  // namespace fixtures

@@ -28,7 +28,10 @@ quillforge::DocxDocument escaping();
 // page of its own.
 quillforge::DocxDocument clubReport();
 
-// Every fixture above under a file-name friendly name.
+// The unit fixtures above under file-name friendly names; each has golden parts.
 QList<NamedDocument> all();
+
+// The unit fixtures and the club report, for the word processor check.
+QList<NamedDocument> samples();
 
 }  // namespace fixtures
