@@ -1,0 +1,55 @@
+#include "services/financial_settings_service.h"
+
+#include <functional>
+
+namespace services {
+
+using models::FinancialSettings;
+
+FinancialSettingsService::FinancialSettingsService(store::DocumentStore store) : m_store(std::move(store)) {}
+
+store::DocumentReference FinancialSettingsService::settingsDocument(const QString& clubId, const QString& id) const {
+  return m_store.collection(QStringLiteral("clubs"))
+      .doc(clubId)
+      .collection(QStringLiteral("financial_settings"))
+      .doc(id);
+}
+
+QCoro::Task<std::optional<FinancialSettings>> FinancialSettingsService::getSettings(QString clubId) {
+  const store::DocumentReference ref = settingsDocument(clubId, FinancialSettings::kDocumentId);
+  const store::DocumentSnapshot snapshot = co_await ref.get();
+  if (!snapshot.exists()) co_return std::nullopt;
+  co_return FinancialSettings::fromMap(snapshot.id(), snapshot.data());
+}
+
+QCoro::Task<FinancialSettings> FinancialSettingsService::getOrCreateSettings(QString clubId) {
+  if (std::optional<FinancialSettings> existing = co_await getSettings(clubId)) co_return std::move(*existing);
+
+  const store::DocumentReference ref = settingsDocument(clubId, FinancialSettings::kDocumentId);
+  std::function<QCoro::Task<FinancialSettings>(store::Transaction&)> body =
+      [ref, clubId](store::Transaction& tx) -> QCoro::Task<FinancialSettings> {
+    const store::DocumentSnapshot snapshot = co_await tx.get(ref);
+    // Another machine may have created (and saved) them since the first read.
+    if (snapshot.exists()) co_return FinancialSettings::fromMap(snapshot.id(), snapshot.data());
+    FinancialSettings settings = FinancialSettings::initial(clubId);
+    tx.set(ref, settings.toMap());
+    co_return settings;
+  };
+  co_return co_await m_store.runTransaction(std::move(body));
+}
+
+QCoro::Task<void> FinancialSettingsService::saveSettings(FinancialSettings settings) {
+  const FinancialSettings saved = settings.copyWith({.updatedAt = models::LocalDateTime::now()});
+  co_await settingsDocument(saved.clubId, saved.id).set(saved.toMap(), store::SetOptions{.merge = true});
+}
+
+QCoro::Task<void> FinancialSettingsService::updateGeneralFees(GeneralFees fees) {
+  const FinancialSettings current = co_await getOrCreateSettings(fees.clubId);
+  co_await saveSettings(current.copyWith({
+      .assuranceAnnualAmount = fees.assuranceAnnualAmount,
+      .registrationAmount = fees.registrationAmount,
+      .trainingMonthlyAmount = fees.trainingMonthlyAmount,
+  }));
+}
+
+}  // namespace services

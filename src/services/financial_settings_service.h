@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "models/financial_settings.h"
+#include "platform/cloud/cloud_app.h"
+#include "platform/store/document_store.h"
+
+namespace services {
+
+// Reads, creates and saves the club's fee settings.
+class FinancialSettingsService {
+ public:
+  explicit FinancialSettingsService(store::DocumentStore store = cloud::CloudApp::instance().firestore());
+
+  // None when the club has no settings yet; nothing is written.
+  QCoro::Task<std::optional<models::FinancialSettings>> getSettings(QString clubId);
+  // The stored settings, or the initial ones, written only when no document exists:
+  // the check and the write are one transaction, so fees saved meanwhile from another
+  // machine are never replaced by zeros.
+  QCoro::Task<models::FinancialSettings> getOrCreateSettings(QString clubId);
+  // Writes the settings with the current time, merged into the stored document.
+  QCoro::Task<void> saveSettings(models::FinancialSettings settings);
+
+  struct GeneralFees {
+    std::int64_t assuranceAnnualAmount = 0;
+    QString clubId{};
+    std::int64_t registrationAmount = 0;
+    std::int64_t trainingMonthlyAmount = 0;
+  };
+  // Saves the three amounts over the current settings (created when missing).
+  QCoro::Task<void> updateGeneralFees(GeneralFees fees);
+
+ private:
+  store::DocumentReference settingsDocument(const QString& clubId, const QString& id) const;
+
+  store::DocumentStore m_store;
+};
+
+}  // namespace services
