@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "models/financial_transaction.h"
+#include "platform/core/errors.h"
+#include "services/financial_transaction_service.h"
+#include "store_fixture.h"
+
+namespace {
+
+using models::FinancialTransaction;
+using models::FinancialTransactionType;
+using models::LocalDateTime;
+using services::FinancialTransactionService;
+using store::Map;
+using store::Value;
+
+LocalDateTime at(const char* iso) { return *LocalDateTime::parse(QString::fromLatin1(iso)); }
+
+FinancialTransaction entry(const QString& id, const QString& season, const char* date,
+                           FinancialTransactionType type = FinancialTransactionType::training,
+                           std::int64_t amount = 5000) {
+  FinancialTransaction t;
+  t.id = id;
+  t.clubId = QStringLiteral("C1");
+  t.studentId = QStringLiteral("S1");
+  t.season = season;
+  t.type = type;
+  t.reference = QStringLiteral("Mars 2026");
+  t.amount = amount;
+  t.transactionDate = at(date);
+  t.recordedBy = QStringLiteral("U1");
+  return t;
+}
+
+TEST(FinancialTransactionTypeNames, EveryKindReadsBackFromItsName) {
+  const std::pair<FinancialTransactionType, const char*> names[] = {
+      {FinancialTransactionType::insurance, "insurance"},
+      {FinancialTransactionType::training, "training"},
+      {FinancialTransactionType::registration, "registration"},
+      {FinancialTransactionType::reRegistration, "reRegistration"},
+      {FinancialTransactionType::dobok, "dobok"},
+      {FinancialTransactionType::licenseInsurance, "licenseInsurance"},
+      {FinancialTransactionType::passport, "passport"},
+      {FinancialTransactionType::reinsurance, "reinsurance"},
+      {FinancialTransactionType::grade, "grade"},
+      {FinancialTransactionType::belt, "belt"},
+  };
+  for (const auto& [type, name] : names) {
+    EXPECT_EQ(models::financialTransactionTypeName(type), QString::fromLatin1(name));
+    const Map map{{"type", name}};
+    EXPECT_EQ(FinancialTransaction::fromMap(QStringLiteral("T"), map).type, type) << name;
+  }
+}
+
+TEST(FinancialTransactionRecord, UnknownKindsReadAsTraining) {
+  const Map maps[] = {Map{{"type", "Insurance"}}, Map{{"type", ""}}, Map{}, Map{{"type", Value()}},
+                      Map{{"type", "insurance "}}};
+  for (const Map& map : maps) {
+    EXPECT_EQ(FinancialTransaction::fromMap(QStringLiteral("T"), map).type, FinancialTransactionType::training);
+  }
+}
+
+TEST(FinancialTransactionRecord, WritesItsKeysInOrder) {
+  const FinancialTransaction t =
+      entry(QStringLiteral("S1_1"), QStringLiteral("2025-2026"), "2026-03-05T14:07:09.123456",
+            FinancialTransactionType::licenseInsurance, 12000);
+  const Map map = t.toMap();
+  EXPECT_EQ(map, (Map{{"clubId", "C1"},
+                      {"studentId", "S1"},
+                      {"season", "2025-2026"},
+                      {"type", "licenseInsurance"},
+                      {"reference", "Mars 2026"},
+                      {"amount", 12000},
+                      {"transactionDate", "2026-03-05T14:07:09.123456"},
+                      {"recordedBy", "U1"}}));
+  EXPECT_EQ(FinancialTransaction::fromMap(t.id, map), t);
+}
+
+TEST(FinancialTransactionRecord, ReadsLeniently) {
+  const LocalDateTime before = LocalDateTime::now();
+  const FinancialTransaction t =
+      FinancialTransaction::fromMap(QStringLiteral("T"), Map{{"amount", 5000.7}, {"transactionDate", "bientôt"}});
+  EXPECT_EQ(t.id, "T");
+  EXPECT_EQ(t.amount, 5000);
+  EXPECT_EQ(t.clubId, "");
+  EXPECT_EQ(t.season, "");
+  EXPECT_GE(t.transactionDate, before);
+  EXPECT_EQ(FinancialTransaction::fromMap(QStringLiteral("T"), Map{}).amount, 0);
+}
+
+TEST(FinancialTransactionRecord, ValuesOfAnotherKindAreTypeErrors) {
+  const Map bad[] = {Map{{"amount", "5000"}}, Map{{"type", 3}}, Map{{"season", 2025}},
+                     Map{{"recordedBy", true}}, Map{{"transactionDate", 1.5}}};
+  for (const Map& map : bad) EXPECT_THROW(FinancialTransaction::fromMap(QStringLiteral("T"), map), platform::TypeError);
+}
+
+class FinancialTransactionServiceTest : public financetest::StoreTest {
+ protected:
+  store::CollectionReference journal() { return clubCollection(QStringLiteral("financial_transactions")); }
+  std::vector<QString> ids(const std::vector<FinancialTransaction>& entries) {
+    std::vector<QString> result;
+    for (const auto& e : entries) result.push_back(e.id);
+    return result;
+  }
+};
+
+TEST_F(FinancialTransactionServiceTest, AddReplacesAnEntryStoredUnderTheSameIdentifier) {
+  put(journal().doc("S1_1"), Map{{"amount", 1}, {"old", true}});
+  FinancialTransactionService service(db());
+  const FinancialTransaction t = entry(QStringLiteral("S1_1"), QStringLiteral("2025-2026"), "2026-03-05T10:00:00.000");
+  financetest::await(service.addTransaction(t));
+  EXPECT_EQ(stored(journal().doc("S1_1")), t.toMap());
+}
+
+TEST_F(FinancialTransactionServiceTest, ListsAreNewestFirst) {
+  FinancialTransactionService service(db());
+  for (const FinancialTransaction& t :
+       {entry("a", "2025-2026", "2026-01-10T09:00:00.000"), entry("b", "2025-2026", "2026-03-01T09:00:00.000"),
+        entry("c", "2024-2025", "2026-02-01T09:00:00.000"), entry("d", "2025-2026", "2026-01-10T09:00:00.001")}) {
+    financetest::await(service.addTransaction(t));
+  }
+  EXPECT_EQ(ids(financetest::await(service.getHistory("C1"))), (std::vector<QString>{"b", "c", "d", "a"}));
+  EXPECT_EQ(ids(financetest::await(service.getSeasonHistory("C1", "2025-2026"))),
+            (std::vector<QString>{"b", "d", "a"}));
+}
+
+TEST_F(FinancialTransactionServiceTest, SeasonHistoryComparesTheSeasonExactly) {
+  FinancialTransactionService service(db());
+  financetest::await(service.addTransaction(entry("a", "2025-2026 ", "2026-01-10T09:00:00.000")));
+  financetest::await(service.addTransaction(entry("b", "2025-2026", "2026-01-10T09:00:00.000")));
+  EXPECT_EQ(ids(financetest::await(service.getSeasonHistory("C1", "2025-2026"))), (std::vector<QString>{"b"}));
+  EXPECT_TRUE(financetest::await(service.getSeasonHistory("C1", "2026-2027")).empty());
+  EXPECT_TRUE(financetest::await(service.getHistory("C2")).empty());
+}
+
+TEST_F(FinancialTransactionServiceTest, AnUnreadableEntryFailsTheList) {
+  put(journal().doc("bad"), Map{{"season", "2025-2026"}, {"amount", "5000"}});
+  FinancialTransactionService service(db());
+  EXPECT_THROW(financetest::await(service.getHistory("C1")), platform::TypeError);
+  EXPECT_THROW(financetest::await(service.getSeasonHistory("C1", "2025-2026")), platform::TypeError);
+}
+
+TEST_F(FinancialTransactionServiceTest, DeleteRemovesTheEntryOnly) {
+  FinancialTransactionService service(db());
+  financetest::await(service.addTransaction(entry("S1_1", "2025-2026", "2026-01-10T09:00:00.000")));
+  const auto record = clubCollection(QStringLiteral("training_payments")).doc("P1");
+  put(record, Map{{"studentId", "S1"}, {"amount", 5000}});
+  financetest::await(service.deleteTransaction("C1", "S1_1"));
+  EXPECT_FALSE(exists(journal().doc("S1_1")));
+  EXPECT_TRUE(exists(record));
+}
+
+}  // namespace
