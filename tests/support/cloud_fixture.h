@@ -5,6 +5,7 @@
 
 #include "platform/cloud/cloud_app.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace testsupport {
 
@@ -15,7 +16,7 @@ class CloudTest : public TempDirTest {
     TempDirTest::SetUp();
     cloud::CloudApp::shutdownAll();
     m_settings = settings();
-    QCoro::waitFor(cloud::CloudApp::initializeDefault(m_settings));
+    testsupport::wait(cloud::CloudApp::initializeDefault(m_settings));
     waitForFirstState(cloud::CloudApp::instance().auth());
   }
 

@@ -33,6 +33,15 @@ class Database;
 class Statement {
  public:
   Statement(Database& db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
+  // Resetting on release ends the statement's read, so that an unfinished query
+  // never keeps an old snapshot of the database open.
+  ~Statement() {
+    if (m_stmt) sqlite3_reset(m_stmt);
+  }
+  Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt) { other.m_stmt = nullptr; }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement& operator=(Statement&&) = delete;
 
   template <std::integral T>
   Statement& bind(int index, T v) {

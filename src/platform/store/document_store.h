@@ -34,6 +34,8 @@ class Query {
 
 class DocumentReference {
  public:
+  // An empty reference, to be assigned.
+  DocumentReference() = default;
   const QString& path() const { return m_path; }
   QString id() const;
   CollectionReference parent() const;

@@ -1,0 +1,88 @@
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+#include "platform/store/embedded/value_codec.h"
+#include "platform/store/value.h"
+
+namespace {
+
+using store::Array;
+using store::Map;
+using store::Value;
+
+TEST(StoreValue, OrderFollowsKindThenValue) {
+  // Each value sorts strictly before the next one.
+  const std::vector<Value> ascending = {
+      Value(),
+      false,
+      true,
+      std::nan(""),
+      -std::numeric_limits<double>::infinity(),
+      std::numeric_limits<std::int64_t>::min(),
+      -1.5,
+      0,
+      0.5,
+      1,
+      std::int64_t(9007199254740993),  // 2^53 + 1: above the nearest double
+      9007199254740994.0,
+      store::Timestamp{0, 1},
+      QStringLiteral(""),
+      QStringLiteral("A"),
+      QStringLiteral("Z"),
+      QStringLiteral("a"),
+      QStringLiteral("É"),
+      QString::fromUtf16(u"\uFFFD"),
+      QString::fromUtf16(u"\U0001F94B"),  // above the basic plane, although its code units are lower
+      Value::bytes(QByteArray("a")),
+      Value::reference(QStringLiteral("a/b")),
+      Value::reference(QStringLiteral("a/b/c/d")),
+      store::GeoPoint{1, 2},
+      Array{},
+      Array{1},
+      Array{1, 2},
+      Map{},
+      Map{{QStringLiteral("a"), 1}},
+  };
+  for (std::size_t i = 0; i + 1 < ascending.size(); ++i) {
+    EXPECT_LT(Value::compare(ascending[i], ascending[i + 1]), 0) << "at " << i;
+    EXPECT_GT(Value::compare(ascending[i + 1], ascending[i]), 0) << "at " << i;
+  }
+}
+
+TEST(StoreValue, StoreEqualityAndExactEqualityDiffer) {
+  EXPECT_TRUE(Value::storeEquals(1, 1.0));
+  EXPECT_FALSE(Value(1) == Value(1.0));
+  EXPECT_TRUE(Value::storeEquals(std::nan(""), std::nan("")));
+  EXPECT_FALSE(Value::storeEquals(QStringLiteral("1"), 1));
+  EXPECT_TRUE(Value::storeEquals(Map{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}},
+                                 Map{{QStringLiteral("b"), 2.0}, {QStringLiteral("a"), 1}}));
+  EXPECT_FALSE(Value::storeEquals(Array{1, 2}, Array{2, 1}));
+  EXPECT_FALSE(Value::storeEquals(std::int64_t(9007199254740993), 9007199254740992.0)) << "no rounding through double";
+}
+
+TEST(StoreValue, MapKeepsFirstWriteOrder) {
+  Map m;
+  m.insert(QStringLiteral("b"), 1);
+  m.insert(QStringLiteral("a"), 2);
+  m.insert(QStringLiteral("b"), 3);
+  EXPECT_EQ(m.keys(), (std::vector<QString>{QStringLiteral("b"), QStringLiteral("a")}));
+  EXPECT_EQ(m.value(QStringLiteral("b")), Value(3));
+  EXPECT_TRUE(m.value(QStringLiteral("missing")).isNull());
+  EXPECT_TRUE(m.remove(QStringLiteral("b")));
+  EXPECT_EQ(m.size(), 1u);
+}
+
+TEST(StoreValue, CodecRefusesDamagedBytes) {
+  const QByteArray good = store::embedded::encodeMap({{QStringLiteral("k"), QStringLiteral("value")}});
+  EXPECT_EQ(store::embedded::decodeMap(good).value(QStringLiteral("k")), Value(QStringLiteral("value")));
+  for (qsizetype cut = 0; cut < good.size(); ++cut) {
+    EXPECT_THROW(store::embedded::decodeMap(good.left(cut)), std::runtime_error) << cut;
+  }
+  EXPECT_THROW(store::embedded::decodeMap(good + 'x'), std::runtime_error);
+  QByteArray badTag = good;
+  badTag[badTag.size() - 7] = char(0x7f);
+  EXPECT_THROW(store::embedded::decodeMap(badTag), std::runtime_error);
+}
+
+}  // namespace
