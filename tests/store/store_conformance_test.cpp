@@ -10,6 +10,7 @@
 #include "platform/store/document_store.h"
 #include "platform/store/ids.h"
 #include "store_harness.h"
+#include "support/qt_printers.h"
 #include "support/wait.h"
 
 namespace testsupport {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QTemporaryDir>
+
+#include "support/qt_printers.h"
 #include <QString>
 #include <gtest/gtest.h>
 

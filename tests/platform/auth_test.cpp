@@ -1,0 +1,245 @@
+// The embedded authentication client: its error codes, its stream of states, saved
+// sessions, tokens and throttling.
+#include <QCoreApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "platform/auth/embedded_auth_client.h"
+#include "platform/store/embedded/embedded_database.h"
+#include "support/temp_dir.h"
+#include "support/wait.h"
+
+namespace {
+
+using auth::AuthState;
+using auth::EmbeddedAuthClient;
+using auth::EmbeddedAuthConfig;
+using testsupport::wait;
+
+QString codeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const platform::CloudException& e) {
+    return e.code();
+  }
+  return QStringLiteral("<none>");
+}
+
+void drain() {
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+}
+
+class AuthTest : public testsupport::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    m_db = store::embedded::EmbeddedDatabase::open(path(QStringLiteral("auth.db")));
+  }
+
+  std::unique_ptr<EmbeddedAuthClient> client(EmbeddedAuthConfig config = {}, bool saved = true) {
+    if (saved) config.sessionFile = path(QStringLiteral("session.key"));
+    config.clock = [this] { return m_now; };
+    auto c = std::make_unique<EmbeddedAuthClient>(m_db, config);
+    c->start();
+    drain();
+    return c;
+  }
+
+  void advanceMinutes(int minutes) { m_now += qint64(minutes) * 60 * 1000000; }
+
+  std::shared_ptr<store::embedded::EmbeddedDatabase> m_db;
+  qint64 m_now = 1767225600LL * 1000000;
+};
+
+TEST_F(AuthTest, StreamStartsPendingThenDeliversEveryState) {
+  EmbeddedAuthClient raw(m_db, {});
+  EXPECT_FALSE(raw.hasState()) << "pending until the event loop runs";
+  QObject context;
+  std::vector<AuthState> seen;
+  raw.start();
+  raw.subscribe(&context, [&](const AuthState& s) { seen.push_back(s); });
+  drain();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0].user.has_value());
+
+  const auto credential = wait(raw.createUserWithEmailAndPassword(QStringLiteral("  Kim@Club.CI "), QStringLiteral("secret1")));
+  ASSERT_TRUE(credential.user.has_value());
+  EXPECT_EQ(credential.user->email, QStringLiteral("kim@club.ci"));
+  wait(raw.signOut());
+  wait(raw.signInWithEmailAndPassword(QStringLiteral("kim@club.ci"), QStringLiteral("secret1")));
+  drain();
+  ASSERT_EQ(seen.size(), 4u) << "each state arrives once, in order";
+  EXPECT_EQ(seen[1].user, credential.user);
+  EXPECT_FALSE(seen[2].user.has_value());
+  EXPECT_EQ(seen[3].user, credential.user);
+
+  // A listener that subscribes later gets the current state first.
+  std::vector<AuthState> late;
+  raw.subscribe(&context, [&](const AuthState& s) { late.push_back(s); });
+  drain();
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late[0].user, credential.user);
+}
+
+TEST_F(AuthTest, EachRefusalHasItsCode) {
+  EmbeddedAuthConfig open;
+  open.emailEnumerationProtection = false;
+  auto c = client(open);
+  wait(c->createUserWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("secret1")));
+  const QString uid = c->currentUser()->uid;
+  wait(c->signOut());
+  struct Case {
+    const char* name;
+    std::function<void()> action;
+    QString code;
+  };
+  const std::vector<Case> cases = {
+      {"malformed address", [&] { wait(c->signInWithEmailAndPassword(QStringLiteral("a-club.ci"), QStringLiteral("x"))); },
+       auth::codes::invalidEmail},
+      {"malformed address at creation",
+       [&] { wait(c->createUserWithEmailAndPassword(QStringLiteral("a@"), QStringLiteral("secret1"))); }, auth::codes::invalidEmail},
+      {"short password", [&] { wait(c->createUserWithEmailAndPassword(QStringLiteral("b@club.ci"), QStringLiteral("12345"))); },
+       auth::codes::weakPassword},
+      {"address taken, whatever its case",
+       [&] { wait(c->createUserWithEmailAndPassword(QStringLiteral(" A@Club.ci"), QStringLiteral("secret2"))); },
+       auth::codes::emailAlreadyInUse},
+      {"unknown address", [&] { wait(c->signInWithEmailAndPassword(QStringLiteral("z@club.ci"), QStringLiteral("secret1"))); },
+       auth::codes::userNotFound},
+      {"wrong password", [&] { wait(c->signInWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("Secret1"))); },
+       auth::codes::wrongPassword},
+      {"password change while signed out", [&] { wait(c->updatePassword(QStringLiteral("another1"))); }, auth::codes::noCurrentUser},
+  };
+  for (const auto& k : cases) EXPECT_EQ(codeOf(k.action), k.code) << k.name;
+  EXPECT_FALSE(c->currentUser().has_value());
+
+  EmbeddedAuthClient::setAccountDisabled(*m_db, uid, true);
+  EXPECT_EQ(codeOf([&] { wait(c->signInWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("secret1"))); }),
+            auth::codes::userDisabled);
+  EXPECT_FALSE(c->currentUser().has_value());
+}
+
+TEST_F(AuthTest, EnumerationProtectionGivesOneCodeForUnknownAddressAndWrongPassword) {
+  auto c = client();
+  wait(c->createUserWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("secret1")));
+  wait(c->signOut());
+  EXPECT_EQ(codeOf([&] { wait(c->signInWithEmailAndPassword(QStringLiteral("z@club.ci"), QStringLiteral("secret1"))); }),
+            auth::codes::invalidCredential);
+  EXPECT_EQ(codeOf([&] { wait(c->signInWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("nope123"))); }),
+            auth::codes::invalidCredential);
+  EXPECT_EQ(codeOf([&] { wait(c->signInWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral(" secret1"))); }),
+            auth::codes::invalidCredential)
+      << "passwords are never trimmed";
+}
+
+TEST_F(AuthTest, RepeatedFailuresForOneAddressAreThrottled) {
+  auto c = client();
+  wait(c->createUserWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("secret1")));
+  wait(c->signOut());
+  auto attempt = [&](const char* password) {
+    return codeOf([&] { wait(c->signInWithEmailAndPassword(QStringLiteral("a@club.ci"), QString::fromUtf8(password))); });
+  };
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(attempt("wrong00"), auth::codes::invalidCredential);
+  EXPECT_EQ(attempt("secret1"), auth::codes::tooManyRequests) << "even the right password waits";
+  EXPECT_EQ(codeOf([&] { wait(c->signInWithEmailAndPassword(QStringLiteral("other@club.ci"), QStringLiteral("x12345"))); }),
+            auth::codes::invalidCredential)
+      << "another address is not throttled";
+  advanceMinutes(16);
+  EXPECT_EQ(attempt("secret1"), QStringLiteral("<none>"));
+  wait(c->signOut());
+  EXPECT_EQ(attempt("wrong00"), auth::codes::invalidCredential) << "a success clears the count";
+  EXPECT_EQ(attempt("secret1"), QStringLiteral("<none>"));
+}
+
+TEST_F(AuthTest, SavedSessionIsRestoredAndSignOutForgetsIt) {
+  QString uid;
+  {
+    auto c = client();
+    wait(c->createUserWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("secret1")));
+    uid = c->currentUser()->uid;
+  }
+  QFile file(path(QStringLiteral("session.key")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray saved = file.readAll();
+  file.close();
+  EXPECT_FALSE(saved.contains("secret1"));
+  EXPECT_EQ(file.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+  {
+    auto s = m_db->db().prepare("SELECT count(*) FROM auth_sessions WHERE secret_hash = ?");
+    s.bindBlob(1, QByteArray::fromBase64(saved, QByteArray::Base64UrlEncoding));
+    s.step();
+    EXPECT_EQ(s.columnInt(0), 0) << "the database keeps a hash of the secret, never the secret";
+  }
+
+  advanceMinutes(6);
+  auto restored = client();
+  ASSERT_TRUE(restored->hasState());
+  ASSERT_TRUE(restored->currentUser().has_value());
+  EXPECT_EQ(restored->currentUser()->uid, uid);
+  EXPECT_EQ(codeOf([&] { wait(restored->updatePassword(QStringLiteral("secret2"))); }), auth::codes::requiresRecentLogin)
+      << "the sign-in time is kept with the session";
+
+  wait(restored->signOut());
+  auto again = client();
+  EXPECT_FALSE(again->currentUser().has_value());
+
+  // A session file whose secret is unknown signs nobody in.
+  QFile forged(path(QStringLiteral("session.key")));
+  ASSERT_TRUE(forged.open(QIODevice::WriteOnly));
+  forged.write("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA");
+  forged.close();
+  EXPECT_FALSE(client()->currentUser().has_value());
+}
+
+TEST_F(AuthTest, TokensAreSignedExpireAndDieWithThePassword) {
+  auto c = client();
+  EXPECT_FALSE(wait(c->getIdToken()).has_value()) << "nobody signed in";
+  wait(c->createUserWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("secret1")));
+  const QString token = *wait(c->getIdToken());
+  EXPECT_EQ(*wait(c->getIdToken()), token) << "cached";
+  ASSERT_TRUE(EmbeddedAuthClient::verifyIdToken(*m_db, token, m_now).has_value());
+  EXPECT_EQ(EmbeddedAuthClient::verifyIdToken(*m_db, token, m_now)->uid, c->currentUser()->uid);
+
+  QString tampered = token;
+  tampered[tampered.indexOf(u'.') + 3] = tampered[tampered.indexOf(u'.') + 3] == u'A' ? u'B' : u'A';
+  EXPECT_FALSE(EmbeddedAuthClient::verifyIdToken(*m_db, tampered, m_now).has_value());
+  EXPECT_FALSE(EmbeddedAuthClient::verifyIdToken(*m_db, QStringLiteral("not.a.token"), m_now).has_value());
+  EXPECT_FALSE(EmbeddedAuthClient::verifyIdToken(*m_db, token, m_now + 61LL * 60 * 1000000).has_value()) << "expired";
+
+  // Another machine signed in to the same account loses its session on a password change.
+  EmbeddedAuthClient other(m_db, {});
+  other.start();
+  wait(other.signInWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("secret1")));
+  const QString otherToken = *wait(other.getIdToken());
+
+  wait(c->updatePassword(QStringLiteral("secret2")));
+  EXPECT_FALSE(EmbeddedAuthClient::verifyIdToken(*m_db, token, m_now).has_value());
+  EXPECT_FALSE(EmbeddedAuthClient::verifyIdToken(*m_db, otherToken, m_now).has_value());
+  const QString renewed = *wait(c->getIdToken());
+  EXPECT_TRUE(EmbeddedAuthClient::verifyIdToken(*m_db, renewed, m_now).has_value());
+  EXPECT_EQ(codeOf([&] { wait(other.getIdToken(true)); }), QStringLiteral("user-token-expired"));
+  EXPECT_FALSE(other.currentUser().has_value());
+
+  wait(c->signOut());
+  EXPECT_EQ(codeOf([&] { wait(c->signInWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("secret1"))); }),
+            auth::codes::invalidCredential);
+  EXPECT_EQ(codeOf([&] { wait(c->signInWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("secret2"))); }),
+            QStringLiteral("<none>"));
+}
+
+TEST_F(AuthTest, SensitiveChangesNeedARecentSignIn) {
+  auto c = client();
+  wait(c->createUserWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("secret1")));
+  EXPECT_EQ(codeOf([&] { wait(c->updatePassword(QStringLiteral("123"))); }), auth::codes::weakPassword);
+  advanceMinutes(6);
+  EXPECT_EQ(codeOf([&] { wait(c->updatePassword(QStringLiteral("secret2"))); }), auth::codes::requiresRecentLogin);
+  EXPECT_EQ(codeOf([&] { wait(c->deleteCurrentUser()); }), auth::codes::requiresRecentLogin);
+  wait(c->signInWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("secret1")));
+  wait(c->deleteCurrentUser());
+  EXPECT_FALSE(c->currentUser().has_value());
+  EXPECT_EQ(codeOf([&] { wait(c->signInWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("secret1"))); }),
+            auth::codes::invalidCredential);
+  // The address is free again.
+  EXPECT_NO_THROW(wait(c->createUserWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("secret9"))));
+}
+
+}  // namespace
