@@ -1,0 +1,31 @@
+#include "app/app_setup.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+
+#include "app/theme.h"
+
+namespace app {
+
+void configureApplication() {
+  QCoreApplication::setOrganizationName(QStringLiteral("Velmaron"));
+  QCoreApplication::setApplicationName(QStringLiteral("Velmaron"));
+  // The program's texts are French; the toolkit's own texts stay in US English.
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  QQuickStyle::setStyle(QStringLiteral("Material"));
+  Theme::loadFonts();
+  Theme theme;
+  QFont font(theme.fontFamily());
+  font.setPixelSize(14);
+  QGuiApplication::setFont(font);
+}
+
+bool loadRootView(QQmlApplicationEngine& engine) {
+  engine.load(QUrl(kRootViewUrl));
+  return !engine.rootObjects().isEmpty();
+}
+
+}  // namespace app
