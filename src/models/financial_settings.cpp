@@ -59,12 +59,15 @@ FinancialSettings FinancialSettings::fromMap(const QString& id, const store::Map
   return settings;
 }
 
-FinancialSettings FinancialSettings::copyWith(const Changes& changes) const {
+FinancialSettings FinancialSettings::copyWith(std::optional<std::int64_t> assuranceAnnualAmount,
+                                              std::optional<std::int64_t> registrationAmount,
+                                              std::optional<std::int64_t> trainingMonthlyAmount,
+                                              std::optional<LocalDateTime> updatedAt) const {
   FinancialSettings copy = *this;
-  if (changes.assuranceAnnualAmount) copy.assuranceAnnualAmount = *changes.assuranceAnnualAmount;
-  if (changes.registrationAmount) copy.registrationAmount = *changes.registrationAmount;
-  if (changes.trainingMonthlyAmount) copy.trainingMonthlyAmount = *changes.trainingMonthlyAmount;
-  if (changes.updatedAt) copy.updatedAt = *changes.updatedAt;
+  if (assuranceAnnualAmount) copy.assuranceAnnualAmount = *assuranceAnnualAmount;
+  if (registrationAmount) copy.registrationAmount = *registrationAmount;
+  if (trainingMonthlyAmount) copy.trainingMonthlyAmount = *trainingMonthlyAmount;
+  if (updatedAt) copy.updatedAt = *updatedAt;
   return copy;
 }
 

@@ -30,14 +30,11 @@ class FinancialSettings {
   store::Map toMap() const;
   static FinancialSettings fromMap(const QString& id, const store::Map& map);
 
-  // What copyWith changes; the identifier, the club and both tables always stay.
-  struct Changes {
-    std::optional<std::int64_t> assuranceAnnualAmount = std::nullopt;
-    std::optional<std::int64_t> registrationAmount = std::nullopt;
-    std::optional<std::int64_t> trainingMonthlyAmount = std::nullopt;
-    std::optional<LocalDateTime> updatedAt = std::nullopt;
-  };
-  FinancialSettings copyWith(const Changes& changes) const;
+  // Changes the three amounts and the time; the identifier, the club and both tables stay.
+  FinancialSettings copyWith(std::optional<std::int64_t> assuranceAnnualAmount = std::nullopt,
+                             std::optional<std::int64_t> registrationAmount = std::nullopt,
+                             std::optional<std::int64_t> trainingMonthlyAmount = std::nullopt,
+                             std::optional<LocalDateTime> updatedAt = std::nullopt) const;
 };
 
 }  // namespace models

@@ -21,11 +21,11 @@ enum class FinancialTransactionType {
 };
 
 inline constexpr std::array<FinancialTransactionType, 10> kFinancialTransactionTypes = {
-    FinancialTransactionType::insurance,      FinancialTransactionType::training,
-    FinancialTransactionType::registration,   FinancialTransactionType::reRegistration,
-    FinancialTransactionType::dobok,          FinancialTransactionType::licenseInsurance,
-    FinancialTransactionType::passport,       FinancialTransactionType::reinsurance,
-    FinancialTransactionType::grade,          FinancialTransactionType::belt,
+    FinancialTransactionType::insurance,    FinancialTransactionType::training,
+    FinancialTransactionType::registration, FinancialTransactionType::reRegistration,
+    FinancialTransactionType::dobok,        FinancialTransactionType::licenseInsurance,
+    FinancialTransactionType::passport,     FinancialTransactionType::reinsurance,
+    FinancialTransactionType::grade,        FinancialTransactionType::belt,
 };
 
 // The stored name ("insurance", "reRegistration", ...).

@@ -39,17 +39,16 @@ QCoro::Task<FinancialSettings> FinancialSettingsService::getOrCreateSettings(QSt
 }
 
 QCoro::Task<void> FinancialSettingsService::saveSettings(FinancialSettings settings) {
-  const FinancialSettings saved = settings.copyWith({.updatedAt = models::LocalDateTime::now()});
+  const FinancialSettings saved =
+      settings.copyWith(std::nullopt, std::nullopt, std::nullopt, models::LocalDateTime::now());
   co_await settingsDocument(saved.clubId, saved.id).set(saved.toMap(), store::SetOptions{.merge = true});
 }
 
-QCoro::Task<void> FinancialSettingsService::updateGeneralFees(GeneralFees fees) {
-  const FinancialSettings current = co_await getOrCreateSettings(fees.clubId);
-  co_await saveSettings(current.copyWith({
-      .assuranceAnnualAmount = fees.assuranceAnnualAmount,
-      .registrationAmount = fees.registrationAmount,
-      .trainingMonthlyAmount = fees.trainingMonthlyAmount,
-  }));
+QCoro::Task<void> FinancialSettingsService::updateGeneralFees(std::int64_t assuranceAnnualAmount, QString clubId,
+                                                              std::int64_t registrationAmount,
+                                                              std::int64_t trainingMonthlyAmount) {
+  const FinancialSettings current = co_await getOrCreateSettings(clubId);
+  co_await saveSettings(current.copyWith(assuranceAnnualAmount, registrationAmount, trainingMonthlyAmount));
 }
 
 }  // namespace services

@@ -25,14 +25,9 @@ class FinancialSettingsService {
   // Writes the settings with the current time, merged into the stored document.
   QCoro::Task<void> saveSettings(models::FinancialSettings settings);
 
-  struct GeneralFees {
-    std::int64_t assuranceAnnualAmount = 0;
-    QString clubId{};
-    std::int64_t registrationAmount = 0;
-    std::int64_t trainingMonthlyAmount = 0;
-  };
   // Saves the three amounts over the current settings (created when missing).
-  QCoro::Task<void> updateGeneralFees(GeneralFees fees);
+  QCoro::Task<void> updateGeneralFees(std::int64_t assuranceAnnualAmount, QString clubId,
+                                      std::int64_t registrationAmount, std::int64_t trainingMonthlyAmount);
 
  private:
   store::DocumentReference settingsDocument(const QString& clubId, const QString& id) const;

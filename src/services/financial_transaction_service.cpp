@@ -11,7 +11,8 @@ namespace {
 std::vector<FinancialTransaction> newestFirst(const std::vector<store::DocumentSnapshot>& docs) {
   std::vector<FinancialTransaction> entries;
   entries.reserve(docs.size());
-  for (const store::DocumentSnapshot& doc : docs) entries.push_back(FinancialTransaction::fromMap(doc.id(), doc.data()));
+  for (const store::DocumentSnapshot& doc : docs)
+    entries.push_back(FinancialTransaction::fromMap(doc.id(), doc.data()));
   std::sort(entries.begin(), entries.end(), [](const FinancialTransaction& a, const FinancialTransaction& b) {
     return a.transactionDate > b.transactionDate;
   });
@@ -35,7 +36,7 @@ QCoro::Task<std::vector<FinancialTransaction>> FinancialTransactionService::getH
 }
 
 QCoro::Task<std::vector<FinancialTransaction>> FinancialTransactionService::getSeasonHistory(QString clubId,
-                                                                                              QString season) {
+                                                                                             QString season) {
   co_return newestFirst(co_await journal(clubId).whereEqualTo(QStringLiteral("season"), season).get());
 }
 

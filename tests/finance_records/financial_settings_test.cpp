@@ -1,6 +1,7 @@
+#include "models/financial_settings.h"
+
 #include <gtest/gtest.h>
 
-#include "models/financial_settings.h"
 #include "platform/core/errors.h"
 #include "services/financial_settings_service.h"
 #include "store_fixture.h"
@@ -31,10 +32,12 @@ TEST(FinancialSettingsRecord, WritesItsKeysInOrderWithoutTheIdentifier) {
 }
 
 TEST(FinancialSettingsRecord, ReadsAmountsAsTruncatedIntegers) {
-  const FinancialSettings s = FinancialSettings::fromMap(
-      QStringLiteral("general"),
-      Map{{"clubId", "C1"}, {"assuranceAnnualAmount", 12000.0}, {"trainingMonthlyAmount", 12000.9},
-          {"registrationAmount", -0.5}, {"updatedAt", "2026-03-05T14:07:09.123"}});
+  const FinancialSettings s =
+      FinancialSettings::fromMap(QStringLiteral("general"), Map{{"clubId", "C1"},
+                                                                {"assuranceAnnualAmount", 12000.0},
+                                                                {"trainingMonthlyAmount", 12000.9},
+                                                                {"registrationAmount", -0.5},
+                                                                {"updatedAt", "2026-03-05T14:07:09.123"}});
   EXPECT_EQ(s.id, "general");
   EXPECT_EQ(s.assuranceAnnualAmount, 12000);
   EXPECT_EQ(s.trainingMonthlyAmount, 12000);
@@ -84,7 +87,7 @@ TEST(FinancialSettingsRecord, CopyWithChangesOnlyTheAmountsAndTime) {
   FinancialSettings s = FinancialSettings::initial(QStringLiteral("C1"));
   s.gradeFees.insert(QStringLiteral("Jaune"), 3000);
   const LocalDateTime later = *LocalDateTime::parse(QStringLiteral("2030-01-01T00:00:00.000"));
-  const FinancialSettings c = s.copyWith({.registrationAmount = 40000, .updatedAt = later});
+  const FinancialSettings c = s.copyWith(std::nullopt, 40000, std::nullopt, later);
   EXPECT_EQ(c.id, "general");
   EXPECT_EQ(c.clubId, "C1");
   EXPECT_EQ(c.registrationAmount, 40000);
@@ -100,14 +103,14 @@ class FinancialSettingsServiceTest : public financetest::StoreTest {
 
 TEST_F(FinancialSettingsServiceTest, GetSettingsOfANewClubIsNoneAndWritesNothing) {
   FinancialSettingsService service(db());
-  EXPECT_FALSE(financetest::await(service.getSettings(QStringLiteral("C1"))).has_value());
+  EXPECT_FALSE(testsupport::wait(service.getSettings(QStringLiteral("C1"))).has_value());
   EXPECT_FALSE(exists(general()));
 }
 
 TEST_F(FinancialSettingsServiceTest, FirstReadCreatesZeroSettings) {
   FinancialSettingsService service(db());
   const LocalDateTime before = LocalDateTime::now();
-  const FinancialSettings s = financetest::await(service.getOrCreateSettings(QStringLiteral("C1")));
+  const FinancialSettings s = testsupport::wait(service.getOrCreateSettings(QStringLiteral("C1")));
   EXPECT_EQ(s.id, "general");
   EXPECT_EQ(s.clubId, "C1");
   const Map map = stored(general());
@@ -121,49 +124,18 @@ TEST_F(FinancialSettingsServiceTest, FirstReadCreatesZeroSettings) {
 TEST_F(FinancialSettingsServiceTest, ExistingSettingsAreReadNotReplaced) {
   put(general(), Map{{"clubId", "C1"}, {"assuranceAnnualAmount", 15000}, {"extra", true}});
   FinancialSettingsService service(db());
-  const FinancialSettings s = financetest::await(service.getOrCreateSettings(QStringLiteral("C1")));
+  const FinancialSettings s = testsupport::wait(service.getOrCreateSettings(QStringLiteral("C1")));
   EXPECT_EQ(s.assuranceAnnualAmount, 15000);
   EXPECT_EQ(stored(general()), (Map{{"clubId", "C1"}, {"assuranceAnnualAmount", 15000}, {"extra", true}}));
 }
 
-// Passes every call to the embedded store, and lets a test act right after a
-// document read, as another machine would between two requests.
-class InterposingBackend : public store::StoreBackend {
- public:
-  explicit InterposingBackend(std::shared_ptr<store::StoreBackend> inner) : m_inner(std::move(inner)) {}
-  std::function<void()> afterGet;
-
-  QCoro::Task<store::DocumentSnapshot> getDocument(QString path) override {
-    store::DocumentSnapshot s = co_await m_inner->getDocument(path);
-    if (afterGet) std::exchange(afterGet, {})();
-    co_return s;
-  }
-  QCoro::Task<std::vector<store::DocumentSnapshot>> runQuery(store::QuerySpec q) override {
-    return m_inner->runQuery(std::move(q));
-  }
-  QCoro::Task<void> commit(std::vector<store::Write> w) override { return m_inner->commit(std::move(w)); }
-  QCoro::Task<std::unique_ptr<store::TransactionContext>> beginTransaction() override {
-    return m_inner->beginTransaction();
-  }
-  QCoro::Task<store::DocumentSnapshot> transactionGet(store::TransactionContext& tx, QString path) override {
-    return m_inner->transactionGet(tx, std::move(path));
-  }
-  QCoro::Task<void> commitTransaction(store::TransactionContext& tx, std::vector<store::Write> w) override {
-    return m_inner->commitTransaction(tx, std::move(w));
-  }
-  QCoro::Task<void> rollback(store::TransactionContext& tx) override { return m_inner->rollback(tx); }
-
- private:
-  std::shared_ptr<store::StoreBackend> m_inner;
-};
-
 TEST_F(FinancialSettingsServiceTest, FeesSavedMeanwhileFromAnotherMachineAreKept) {
-  auto backend = std::make_shared<InterposingBackend>(std::shared_ptr<store::StoreBackend>(&db().backend(), [](auto*) {}));
+  auto backend = interposed();
   backend->afterGet = [this] {
     put(general(), Map{{"clubId", "C1"}, {"assuranceAnnualAmount", 15000}, {"trainingMonthlyAmount", 5000}});
   };
   FinancialSettingsService service{store::DocumentStore(backend)};
-  const FinancialSettings s = financetest::await(service.getOrCreateSettings(QStringLiteral("C1")));
+  const FinancialSettings s = testsupport::wait(service.getOrCreateSettings(QStringLiteral("C1")));
   EXPECT_EQ(s.assuranceAnnualAmount, 15000);
   EXPECT_EQ(s.trainingMonthlyAmount, 5000);
   EXPECT_EQ(stored(general()).value("assuranceAnnualAmount"), Value(15000));
@@ -177,10 +149,7 @@ TEST_F(FinancialSettingsServiceTest, UpdateGeneralFeesKeepsTablesAndOtherKeys) {
                      {"note", "gardée"}});
   FinancialSettingsService service(db());
   const LocalDateTime before = LocalDateTime::now();
-  financetest::await(service.updateGeneralFees({.assuranceAnnualAmount = 15000,
-                                            .clubId = QStringLiteral("C1"),
-                                            .registrationAmount = 40000,
-                                            .trainingMonthlyAmount = 5000}));
+  testsupport::wait(service.updateGeneralFees(15000, QStringLiteral("C1"), 40000, 5000));
   const Map map = stored(general());
   EXPECT_EQ(map.value("assuranceAnnualAmount"), Value(15000));
   EXPECT_EQ(map.value("registrationAmount"), Value(40000));
@@ -195,11 +164,8 @@ TEST_F(FinancialSettingsServiceTest, UpdateGeneralFeesKeepsTablesAndOtherKeys) {
 
 TEST_F(FinancialSettingsServiceTest, UpdateGeneralFeesOfANewClubCreatesTheSettings) {
   FinancialSettingsService service(db());
-  financetest::await(service.updateGeneralFees({.assuranceAnnualAmount = 15000,
-                                            .clubId = QStringLiteral("C1"),
-                                            .registrationAmount = 40000,
-                                            .trainingMonthlyAmount = 5000}));
-  const FinancialSettings s = *financetest::await(service.getSettings(QStringLiteral("C1")));
+  testsupport::wait(service.updateGeneralFees(15000, QStringLiteral("C1"), 40000, 5000));
+  const FinancialSettings s = *testsupport::wait(service.getSettings(QStringLiteral("C1")));
   EXPECT_EQ(s.assuranceAnnualAmount, 15000);
   EXPECT_EQ(s.registrationAmount, 40000);
   EXPECT_EQ(s.trainingMonthlyAmount, 5000);
@@ -208,17 +174,17 @@ TEST_F(FinancialSettingsServiceTest, UpdateGeneralFeesOfANewClubCreatesTheSettin
 TEST_F(FinancialSettingsServiceTest, SaveMergesFeeTablesEntryByEntry) {
   put(general(), Map{{"clubId", "C1"}, {"gradeFees", Map{{"Jaune", 3000}, {"Verte", 3500}}}});
   FinancialSettingsService service(db());
-  FinancialSettings s = *financetest::await(service.getSettings(QStringLiteral("C1")));
+  FinancialSettings s = *testsupport::wait(service.getSettings(QStringLiteral("C1")));
   s.gradeFees = OrderedIntMap{{QStringLiteral("Jaune"), 3200}};
-  financetest::await(service.saveSettings(s));
+  testsupport::wait(service.saveSettings(s));
   EXPECT_EQ(stored(general()).value("gradeFees"), Value(Map{{"Jaune", 3200}, {"Verte", 3500}}));
 }
 
 TEST_F(FinancialSettingsServiceTest, AStoredAmountOfAnotherKindFailsTheRead) {
   put(general(), Map{{"registrationAmount", "40000"}});
   FinancialSettingsService service(db());
-  EXPECT_THROW(financetest::await(service.getSettings(QStringLiteral("C1"))), platform::TypeError);
-  EXPECT_THROW(financetest::await(service.getOrCreateSettings(QStringLiteral("C1"))), platform::TypeError);
+  EXPECT_THROW(testsupport::wait(service.getSettings(QStringLiteral("C1"))), platform::TypeError);
+  EXPECT_THROW(testsupport::wait(service.getOrCreateSettings(QStringLiteral("C1"))), platform::TypeError);
 }
 
 }  // namespace

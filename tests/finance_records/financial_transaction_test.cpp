@@ -1,6 +1,7 @@
+#include "models/financial_transaction.h"
+
 #include <gtest/gtest.h>
 
-#include "models/financial_transaction.h"
 #include "platform/core/errors.h"
 #include "services/financial_transaction_service.h"
 #include "store_fixture.h"
@@ -61,9 +62,8 @@ TEST(FinancialTransactionRecord, UnknownKindsReadAsTraining) {
 }
 
 TEST(FinancialTransactionRecord, WritesItsKeysInOrder) {
-  const FinancialTransaction t =
-      entry(QStringLiteral("S1_1"), QStringLiteral("2025-2026"), "2026-03-05T14:07:09.123456",
-            FinancialTransactionType::licenseInsurance, 12000);
+  const FinancialTransaction t = entry(QStringLiteral("S1_1"), QStringLiteral("2025-2026"),
+                                       "2026-03-05T14:07:09.123456", FinancialTransactionType::licenseInsurance, 12000);
   const Map map = t.toMap();
   EXPECT_EQ(map, (Map{{"clubId", "C1"},
                       {"studentId", "S1"},
@@ -89,8 +89,8 @@ TEST(FinancialTransactionRecord, ReadsLeniently) {
 }
 
 TEST(FinancialTransactionRecord, ValuesOfAnotherKindAreTypeErrors) {
-  const Map bad[] = {Map{{"amount", "5000"}}, Map{{"type", 3}}, Map{{"season", 2025}},
-                     Map{{"recordedBy", true}}, Map{{"transactionDate", 1.5}}};
+  const Map bad[] = {Map{{"amount", "5000"}}, Map{{"type", 3}}, Map{{"season", 2025}}, Map{{"recordedBy", true}},
+                     Map{{"transactionDate", 1.5}}};
   for (const Map& map : bad) EXPECT_THROW(FinancialTransaction::fromMap(QStringLiteral("T"), map), platform::TypeError);
 }
 
@@ -108,7 +108,7 @@ TEST_F(FinancialTransactionServiceTest, AddReplacesAnEntryStoredUnderTheSameIden
   put(journal().doc("S1_1"), Map{{"amount", 1}, {"old", true}});
   FinancialTransactionService service(db());
   const FinancialTransaction t = entry(QStringLiteral("S1_1"), QStringLiteral("2025-2026"), "2026-03-05T10:00:00.000");
-  financetest::await(service.addTransaction(t));
+  testsupport::wait(service.addTransaction(t));
   EXPECT_EQ(stored(journal().doc("S1_1")), t.toMap());
 }
 
@@ -117,35 +117,35 @@ TEST_F(FinancialTransactionServiceTest, ListsAreNewestFirst) {
   for (const FinancialTransaction& t :
        {entry("a", "2025-2026", "2026-01-10T09:00:00.000"), entry("b", "2025-2026", "2026-03-01T09:00:00.000"),
         entry("c", "2024-2025", "2026-02-01T09:00:00.000"), entry("d", "2025-2026", "2026-01-10T09:00:00.001")}) {
-    financetest::await(service.addTransaction(t));
+    testsupport::wait(service.addTransaction(t));
   }
-  EXPECT_EQ(ids(financetest::await(service.getHistory("C1"))), (std::vector<QString>{"b", "c", "d", "a"}));
-  EXPECT_EQ(ids(financetest::await(service.getSeasonHistory("C1", "2025-2026"))),
+  EXPECT_EQ(ids(testsupport::wait(service.getHistory("C1"))), (std::vector<QString>{"b", "c", "d", "a"}));
+  EXPECT_EQ(ids(testsupport::wait(service.getSeasonHistory("C1", "2025-2026"))),
             (std::vector<QString>{"b", "d", "a"}));
 }
 
 TEST_F(FinancialTransactionServiceTest, SeasonHistoryComparesTheSeasonExactly) {
   FinancialTransactionService service(db());
-  financetest::await(service.addTransaction(entry("a", "2025-2026 ", "2026-01-10T09:00:00.000")));
-  financetest::await(service.addTransaction(entry("b", "2025-2026", "2026-01-10T09:00:00.000")));
-  EXPECT_EQ(ids(financetest::await(service.getSeasonHistory("C1", "2025-2026"))), (std::vector<QString>{"b"}));
-  EXPECT_TRUE(financetest::await(service.getSeasonHistory("C1", "2026-2027")).empty());
-  EXPECT_TRUE(financetest::await(service.getHistory("C2")).empty());
+  testsupport::wait(service.addTransaction(entry("a", "2025-2026 ", "2026-01-10T09:00:00.000")));
+  testsupport::wait(service.addTransaction(entry("b", "2025-2026", "2026-01-10T09:00:00.000")));
+  EXPECT_EQ(ids(testsupport::wait(service.getSeasonHistory("C1", "2025-2026"))), (std::vector<QString>{"b"}));
+  EXPECT_TRUE(testsupport::wait(service.getSeasonHistory("C1", "2026-2027")).empty());
+  EXPECT_TRUE(testsupport::wait(service.getHistory("C2")).empty());
 }
 
 TEST_F(FinancialTransactionServiceTest, AnUnreadableEntryFailsTheList) {
   put(journal().doc("bad"), Map{{"season", "2025-2026"}, {"amount", "5000"}});
   FinancialTransactionService service(db());
-  EXPECT_THROW(financetest::await(service.getHistory("C1")), platform::TypeError);
-  EXPECT_THROW(financetest::await(service.getSeasonHistory("C1", "2025-2026")), platform::TypeError);
+  EXPECT_THROW(testsupport::wait(service.getHistory("C1")), platform::TypeError);
+  EXPECT_THROW(testsupport::wait(service.getSeasonHistory("C1", "2025-2026")), platform::TypeError);
 }
 
 TEST_F(FinancialTransactionServiceTest, DeleteRemovesTheEntryOnly) {
   FinancialTransactionService service(db());
-  financetest::await(service.addTransaction(entry("S1_1", "2025-2026", "2026-01-10T09:00:00.000")));
+  testsupport::wait(service.addTransaction(entry("S1_1", "2025-2026", "2026-01-10T09:00:00.000")));
   const auto record = clubCollection(QStringLiteral("training_payments")).doc("P1");
   put(record, Map{{"studentId", "S1"}, {"amount", 5000}});
-  financetest::await(service.deleteTransaction("C1", "S1_1"));
+  testsupport::wait(service.deleteTransaction("C1", "S1_1"));
   EXPECT_FALSE(exists(journal().doc("S1_1")));
   EXPECT_TRUE(exists(record));
 }

@@ -1,0 +1,30 @@
+#include "models/belt_payment.h"
+
+#include "models/map_reading.h"
+
+namespace models {
+
+store::Map BeltPayment::toMap() const {
+  return store::Map{
+      {QStringLiteral("clubId"), clubId},         {QStringLiteral("studentId"), studentId},
+      {QStringLiteral("season"), season},         {QStringLiteral("belt"), belt},
+      {QStringLiteral("amount"), amount},         {QStringLiteral("paidAt"), paidAt.toIsoText()},
+      {QStringLiteral("recordedBy"), recordedBy}, {QStringLiteral("paid"), paid},
+  };
+}
+
+BeltPayment BeltPayment::fromMap(const QString& id, const store::Map& map) {
+  BeltPayment p;
+  p.id = id;
+  p.clubId = read::text(map, QStringLiteral("clubId"));
+  p.studentId = read::text(map, QStringLiteral("studentId"));
+  p.season = read::text(map, QStringLiteral("season"));
+  p.belt = read::text(map, QStringLiteral("belt"));
+  p.amount = read::integer(map, QStringLiteral("amount"));
+  p.paidAt = read::dateTime(map, QStringLiteral("paidAt"));
+  p.recordedBy = read::text(map, QStringLiteral("recordedBy"));
+  p.paid = read::boolean(map, QStringLiteral("paid"), false);
+  return p;
+}
+
+}  // namespace models

@@ -1,0 +1,44 @@
+#include "services/grade_payment_service.h"
+
+#include "models/text_rules.h"
+#include "services/payment_record_writer.h"
+
+namespace services {
+
+using models::GradePayment;
+
+namespace {
+
+const QString kCollection = QStringLiteral("grade_payments");
+
+}  // namespace
+
+GradePaymentService::GradePaymentService(store::DocumentStore store) : m_store(std::move(store)) {}
+
+QCoro::Task<std::optional<GradePayment>> GradePaymentService::getPayment(QString clubId, QString grade, QString season,
+                                                                         QString studentId) {
+  co_return co_await payment_records::findFirst<GradePayment>(
+      payment_records::collection(m_store, clubId, kCollection)
+          .whereEqualTo(QStringLiteral("studentId"), studentId)
+          .whereEqualTo(QStringLiteral("season"), models::text::trimmed(season))
+          .whereEqualTo(QStringLiteral("grade"), models::text::trimmed(grade)));
+}
+
+QCoro::Task<GradePayment> GradePaymentService::recordPayment(std::int64_t amount, QString clubId, QString grade,
+                                                             models::LocalDateTime paidAt, QString recordedBy,
+                                                             QString season, QString studentId) {
+  GradePayment record;
+  record.clubId = clubId;
+  record.studentId = studentId;
+  record.season = models::text::trimmed(season);
+  record.grade = models::text::trimmed(grade);
+  record.amount = amount;
+  record.paidAt = paidAt;
+  record.recordedBy = recordedBy;
+  record.paid = true;
+  std::optional<GradePayment> found = co_await getPayment(record.clubId, record.grade, record.season, record.studentId);
+  co_return co_await payment_records::writePayment(m_store, payment_records::collection(m_store, clubId, kCollection),
+                                                   std::move(found), std::move(record));
+}
+
+}  // namespace services

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "models/grade_payment.h"
+#include "platform/cloud/cloud_app.h"
+#include "platform/store/document_store.h"
+
+namespace services {
+
+// A member's grade examination payments, one record per season and grade.
+class GradePaymentService {
+ public:
+  explicit GradePaymentService(store::DocumentStore store = cloud::CloudApp::instance().firestore());
+
+  // The member's record for the season and grade (both trimmed), or none.
+  QCoro::Task<std::optional<models::GradePayment>> getPayment(QString clubId, QString grade, QString season,
+                                                              QString studentId);
+  // Adds the payment to the member's record for the season and grade, creating it when there
+  // is none; returns the record as written, which holds the total paid.
+  QCoro::Task<models::GradePayment> recordPayment(std::int64_t amount, QString clubId, QString grade,
+                                                  models::LocalDateTime paidAt, QString recordedBy, QString season,
+                                                  QString studentId);
+
+ private:
+  store::DocumentStore m_store;
+};
+
+}  // namespace services

@@ -1,0 +1,42 @@
+#include "services/insurance_payment_service.h"
+
+#include "models/text_rules.h"
+#include "services/payment_record_writer.h"
+
+namespace services {
+
+using models::InsurancePayment;
+
+namespace {
+
+const QString kCollection = QStringLiteral("insurance_payments");
+
+}  // namespace
+
+InsurancePaymentService::InsurancePaymentService(store::DocumentStore store) : m_store(std::move(store)) {}
+
+QCoro::Task<std::optional<InsurancePayment>> InsurancePaymentService::getPayment(QString clubId, QString season,
+                                                                                 QString studentId) {
+  co_return co_await payment_records::findFirst<InsurancePayment>(
+      payment_records::collection(m_store, clubId, kCollection)
+          .whereEqualTo(QStringLiteral("studentId"), studentId)
+          .whereEqualTo(QStringLiteral("season"), models::text::trimmed(season)));
+}
+
+QCoro::Task<InsurancePayment> InsurancePaymentService::recordPayment(std::int64_t amount, QString clubId,
+                                                                     models::LocalDateTime paidAt, QString recordedBy,
+                                                                     QString season, QString studentId) {
+  InsurancePayment record;
+  record.clubId = clubId;
+  record.studentId = studentId;
+  record.season = models::text::trimmed(season);
+  record.amount = amount;
+  record.paidAt = paidAt;
+  record.recordedBy = recordedBy;
+  record.paid = true;
+  std::optional<InsurancePayment> found = co_await getPayment(record.clubId, record.season, record.studentId);
+  co_return co_await payment_records::writePayment(m_store, payment_records::collection(m_store, clubId, kCollection),
+                                                   std::move(found), std::move(record));
+}
+
+}  // namespace services

@@ -1,0 +1,43 @@
+#include "services/registration_payment_service.h"
+
+#include "models/text_rules.h"
+#include "services/payment_record_writer.h"
+
+namespace services {
+
+using models::RegistrationPayment;
+
+namespace {
+
+const QString kCollection = QStringLiteral("registration_payments");
+
+}  // namespace
+
+RegistrationPaymentService::RegistrationPaymentService(store::DocumentStore store) : m_store(std::move(store)) {}
+
+QCoro::Task<std::optional<RegistrationPayment>> RegistrationPaymentService::getPayment(QString clubId, QString season,
+                                                                                       QString studentId) {
+  co_return co_await payment_records::findFirst<RegistrationPayment>(
+      payment_records::collection(m_store, clubId, kCollection)
+          .whereEqualTo(QStringLiteral("studentId"), studentId)
+          .whereEqualTo(QStringLiteral("season"), models::text::trimmed(season)));
+}
+
+QCoro::Task<RegistrationPayment> RegistrationPaymentService::recordPayment(std::int64_t amount, QString clubId,
+                                                                           models::LocalDateTime paidAt,
+                                                                           QString recordedBy, QString season,
+                                                                           QString studentId) {
+  RegistrationPayment record;
+  record.clubId = clubId;
+  record.studentId = studentId;
+  record.season = models::text::trimmed(season);
+  record.amount = amount;
+  record.paidAt = paidAt;
+  record.recordedBy = recordedBy;
+  record.paid = true;
+  std::optional<RegistrationPayment> found = co_await getPayment(record.clubId, record.season, record.studentId);
+  co_return co_await payment_records::writePayment(m_store, payment_records::collection(m_store, clubId, kCollection),
+                                                   std::move(found), std::move(record));
+}
+
+}  // namespace services

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include "models/belt_payment.h"
+#include "models/grade_payment.h"
+#include "models/insurance_payment.h"
+#include "models/payment_receipt.h"
+#include "models/registration_payment.h"
+#include "models/training_payment.h"
+#include "platform/core/errors.h"
+#include "services/belt_payment_service.h"
+#include "services/grade_payment_service.h"
+#include "services/insurance_payment_service.h"
+#include "services/payment_receipt_service.h"
+#include "services/registration_payment_service.h"
+#include "services/training_payment_service.h"
+#include "store_fixture.h"
+
+namespace {
+
+using models::LocalDateTime;
+using store::Map;
+using store::Value;
+
+LocalDateTime at(const char* iso) { return *LocalDateTime::parse(QString::fromLatin1(iso)); }
+
+// How each kind of payment record is keyed. `part` is the key's third part (a month,
+// a grade key, a belt key), which the season-only kinds ignore.
+struct InsuranceKind {
+  using Service = services::InsurancePaymentService;
+  using Record = models::InsurancePayment;
+  static inline const QString collection = QStringLiteral("insurance_payments");
+  static constexpr bool hasPart = false;
+  static std::vector<QString> keys() {
+    return {"clubId", "studentId", "season", "amount", "paidAt", "recordedBy", "paid"};
+  }
+  static QCoro::Task<Record> record(Service& s, std::int64_t amount, QString season, QString, LocalDateTime paidAt,
+                                    QString by) {
+    return s.recordPayment(amount, "C1", paidAt, by, season, "S1");
+  }
+  static QCoro::Task<std::optional<Record>> lookup(Service& s, QString season, QString) {
+    return s.getPayment("C1", season, "S1");
+  }
+};
+
+struct RegistrationKind {
+  using Service = services::RegistrationPaymentService;
+  using Record = models::RegistrationPayment;
+  static inline const QString collection = QStringLiteral("registration_payments");
+  static constexpr bool hasPart = false;
+  static std::vector<QString> keys() { return InsuranceKind::keys(); }
+  static QCoro::Task<Record> record(Service& s, std::int64_t amount, QString season, QString, LocalDateTime paidAt,
+                                    QString by) {
+    return s.recordPayment(amount, "C1", paidAt, by, season, "S1");
+  }
+  static QCoro::Task<std::optional<Record>> lookup(Service& s, QString season, QString) {
+    return s.getPayment("C1", season, "S1");
+  }
+};
+
+// A month given as text by the shared cases; March when none is given.
+int monthOf(const QString& month) { return month.isEmpty() ? 3 : month.trimmed().toInt(); }
+
+struct TrainingKind {
+  using Service = services::TrainingPaymentService;
+  using Record = models::TrainingPayment;
+  static inline const QString collection = QStringLiteral("training_payments");
+  static constexpr bool hasPart = true;
+  static std::vector<QString> keys() {
+    return {"clubId", "studentId", "season", "month", "year", "amount", "paidAt", "recordedBy", "paid"};
+  }
+  static QCoro::Task<Record> record(Service& s, std::int64_t amount, QString season, QString month,
+                                    LocalDateTime paidAt, QString by) {
+    return s.recordPayment(amount, "C1", monthOf(month), paidAt, by, season, "S1", 2026);
+  }
+  static QCoro::Task<std::optional<Record>> lookup(Service& s, QString season, QString month) {
+    return s.getPayment("C1", monthOf(month), season, "S1", 2026);
+  }
+};
+
+struct GradeKind {
+  using Service = services::GradePaymentService;
+  using Record = models::GradePayment;
+  static inline const QString collection = QStringLiteral("grade_payments");
+  static constexpr bool hasPart = true;
+  static std::vector<QString> keys() {
+    return {"clubId", "studentId", "season", "grade", "amount", "paidAt", "recordedBy", "paid"};
+  }
+  static QCoro::Task<Record> record(Service& s, std::int64_t amount, QString season, QString grade,
+                                    LocalDateTime paidAt, QString by) {
+    return s.recordPayment(amount, "C1", grade.isEmpty() ? "Jaune" : grade, paidAt, by, season, "S1");
+  }
+  static QCoro::Task<std::optional<Record>> lookup(Service& s, QString season, QString grade) {
+    return s.getPayment("C1", grade.isEmpty() ? "Jaune" : grade, season, "S1");
+  }
+};
+
+struct BeltKind {
+  using Service = services::BeltPaymentService;
+  using Record = models::BeltPayment;
+  static inline const QString collection = QStringLiteral("belt_payments");
+  static constexpr bool hasPart = true;
+  static std::vector<QString> keys() {
+    return {"clubId", "studentId", "season", "belt", "amount", "paidAt", "recordedBy", "paid"};
+  }
+  static QCoro::Task<Record> record(Service& s, std::int64_t amount, QString season, QString belt, LocalDateTime paidAt,
+                                    QString by) {
+    return s.recordPayment(amount, belt.isEmpty() ? "9e KUP" : belt, "C1", paidAt, by, season, "S1");
+  }
+  static QCoro::Task<std::optional<Record>> lookup(Service& s, QString season, QString belt) {
+    return s.getPayment(belt.isEmpty() ? "9e KUP" : belt, "C1", season, "S1");
+  }
+};
+
+template <typename Kind>
+class PaymentRecordTest : public financetest::StoreTest {
+ protected:
+  using Service = typename Kind::Service;
+  using Record = typename Kind::Record;
+
+  store::CollectionReference records() { return clubCollection(Kind::collection); }
+  Record pay(Service& s, std::int64_t amount, const QString& season = "2025-2026", const QString& part = {},
+             const char* when = "2026-03-05T10:00:00.000", const QString& by = "U1") {
+    return testsupport::wait(Kind::record(s, amount, season, part, at(when), by));
+  }
+  std::optional<Record> find(Service& s, const QString& season = "2025-2026", const QString& part = {}) {
+    return testsupport::wait(Kind::lookup(s, season, part));
+  }
+};
+
+using Kinds = ::testing::Types<InsuranceKind, RegistrationKind, TrainingKind, GradeKind, BeltKind>;
+TYPED_TEST_SUITE(PaymentRecordTest, Kinds);
+
+TYPED_TEST(PaymentRecordTest, APaymentInTwoPartsLeavesOneRecordWithTheTotal) {
+  typename TypeParam::Service service(this->db());
+  const auto first = this->pay(service, 5000, "2025-2026", {}, "2026-03-05T10:00:00.000", "U1");
+  const auto second = this->pay(service, 7000, "2025-2026", {}, "2026-03-20T16:30:00.250", "U2");
+  const auto docs = this->all(this->records());
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_EQ(first.amount, 5000);
+  EXPECT_EQ(second.id, first.id);
+  EXPECT_EQ(second.id, docs.front().id());
+  EXPECT_EQ(second.amount, 12000);
+  EXPECT_EQ(second.paidAt, at("2026-03-20T16:30:00.250"));
+  EXPECT_EQ(second.recordedBy, "U2");
+  EXPECT_TRUE(second.paid);
+  EXPECT_EQ(docs.front().data(), second.toMap());
+  EXPECT_EQ(this->find(service), second);
+}
+
+TYPED_TEST(PaymentRecordTest, KeysTypedWithBlanksFindTheirRecordAgain) {
+  typename TypeParam::Service service(this->db());
+  const QString part = TypeParam::hasPart ? QStringLiteral("  5 ") : QString();
+  const auto first = this->pay(service, 5000, " 2025-2026\u00a0", part.isEmpty() ? QString() : part);
+  EXPECT_EQ(first.season, "2025-2026");
+  EXPECT_EQ(this->stored(this->records().doc(first.id)).value("season"), Value("2025-2026"));
+  const auto second = this->pay(service, 1000, "2025-2026 ", part.isEmpty() ? QString() : part.trimmed());
+  EXPECT_EQ(second.id, first.id);
+  EXPECT_EQ(second.amount, 6000);
+  EXPECT_EQ(this->find(service, "\t2025-2026", part)->id, first.id);
+  EXPECT_EQ(this->all(this->records()).size(), 1u);
+}
+
+TYPED_TEST(PaymentRecordTest, AnotherSeasonOrMemberIsAnotherRecord) {
+  typename TypeParam::Service service(this->db());
+  this->pay(service, 5000, "2025-2026");
+  this->pay(service, 6000, "2026-2027");
+  EXPECT_EQ(this->all(this->records()).size(), 2u);
+  EXPECT_EQ(this->find(service, "2025-2026")->amount, 5000);
+  EXPECT_EQ(this->find(service, "2026-2027")->amount, 6000);
+  EXPECT_FALSE(this->find(service, "2024-2025").has_value());
+}
+
+TYPED_TEST(PaymentRecordTest, WritesItsKeysInOrderAndReadsLeniently) {
+  typename TypeParam::Service service(this->db());
+  const auto record = this->pay(service, 5000);
+  EXPECT_EQ(record.toMap().keys(), TypeParam::keys());
+  EXPECT_EQ(TypeParam::Record::fromMap(record.id, record.toMap()), record);
+
+  const auto empty = TypeParam::Record::fromMap("P", Map{{"amount", 4999.9}});
+  EXPECT_EQ(empty.id, "P");
+  EXPECT_EQ(empty.amount, 4999);
+  EXPECT_FALSE(empty.paid);
+  EXPECT_EQ(empty.season, "");
+  for (const QString& key : TypeParam::keys()) {
+    if (key == "paidAt") continue;  // an unreadable date reads as now, a number is a type error below
+    const Map bad{{key, key == "paid"                                        ? Value("oui")
+                        : key == "amount" || key == "month" || key == "year" ? Value("1")
+                                                                             : Value(1)}};
+    EXPECT_THROW(TypeParam::Record::fromMap("P", bad), platform::TypeError) << key.toStdString();
+  }
+  EXPECT_THROW(TypeParam::Record::fromMap("P", Map{{"paidAt", 5}}), platform::TypeError);
+}
+
+TYPED_TEST(PaymentRecordTest, AStoredRecordOfAnotherKindFailsTheLookupAndWritesNothing) {
+  typename TypeParam::Service service(this->db());
+  const auto record = this->pay(service, 5000);
+  this->put(this->records().doc(record.id), [&] {
+    Map m = record.toMap();
+    m.insert("amount", "5000");
+    return m;
+  }());
+  EXPECT_THROW(this->find(service), platform::TypeError);
+  EXPECT_THROW(this->pay(service, 1000), platform::TypeError);
+  EXPECT_EQ(this->all(this->records()).size(), 1u);
+}
+
+TYPED_TEST(PaymentRecordTest, TwoPaymentsAtOnceBothCount) {
+  auto backend = this->interposed();
+  typename TypeParam::Service slow{store::DocumentStore(backend)};
+  typename TypeParam::Service other(this->db());
+  this->pay(other, 5000);
+  // The other machine pays right after this one found the record.
+  backend->afterQuery = [&] { this->pay(other, 2000); };
+  const auto result = this->pay(slow, 3000);
+  EXPECT_EQ(result.amount, 10000);
+  EXPECT_EQ(this->find(other)->amount, 10000);
+}
+
+// The kinds whose key has a third part.
+template <typename Kind>
+class KeyedPaymentRecordTest : public PaymentRecordTest<Kind> {};
+using KeyedKinds = ::testing::Types<TrainingKind, GradeKind, BeltKind>;
+TYPED_TEST_SUITE(KeyedPaymentRecordTest, KeyedKinds);
+
+TYPED_TEST(KeyedPaymentRecordTest, AnotherThirdKeyPartIsAnotherRecord) {
+  typename TypeParam::Service service(this->db());
+  const QString other = std::is_same_v<TypeParam, TrainingKind> ? QStringLiteral("4")
+                        : std::is_same_v<TypeParam, GradeKind>  ? QStringLiteral("Verte")
+                                                                : QStringLiteral("8e KUP");
+  this->pay(service, 5000);
+  this->pay(service, 3000, "2025-2026", other);
+  EXPECT_EQ(this->all(this->records()).size(), 2u);
+  EXPECT_EQ(this->find(service)->amount, 5000);
+  EXPECT_EQ(this->find(service, "2025-2026", other)->amount, 3000);
+}
+
+class TrainingPaymentTest : public financetest::StoreTest {};
+
+TEST_F(TrainingPaymentTest, StudentPaymentsAreEveryRecordOfTheMember) {
+  services::TrainingPaymentService service(db());
+  const auto pay = [&](QString student, QString season, int month, int year) {
+    return testsupport::wait(service.recordPayment(5000, "C1", month, at("2026-03-05T10:00:00.000"), "U1", season, student, year));
+  };
+  pay("S1", "2025-2026", 3, 2025);
+  pay("S1", "2025-2026", 3, 2026);
+  pay("S1", "2026-2027", 12, 2025);
+  pay("S2", "2025-2026", 3, 2025);
+  const auto records = testsupport::wait(service.getStudentPayments("C1", "S1"));
+  ASSERT_EQ(records.size(), 3u);
+  for (const auto& r : records) EXPECT_EQ(r.studentId, "S1");
+  EXPECT_TRUE(testsupport::wait(service.getStudentPayments("C1", "S3")).empty());
+  EXPECT_EQ(all(clubCollection("training_payments")).size(), 4u);
+}
+
+class PaymentReceiptTest : public financetest::StoreTest {
+ protected:
+  static models::PaymentReceipt receipt() {
+    models::PaymentReceipt r;
+    r.id = "receipt_1772719629123456";
+    r.clubId = "C1";
+    r.studentId = "S1";
+    r.season = "2025-2026";
+    r.receiptNumber = "REC-2026-629123";
+    r.type = models::FinancialTransactionType::licenseInsurance;
+    r.reference = "2025-2026";
+    r.amount = 7000;
+    r.issuedAt = at("2026-03-05T14:07:09.123456");
+    r.issuedBy = "U1";
+    r.label = "Licence + assurance";
+    r.studentName = "Awa Diallo";
+    r.studentCode = "VMR-0001";
+    r.grade = "Blanche";
+    r.kup = "10e KUP";
+    r.amountDue = 15000;
+    r.advance = 5000;
+    r.remainingAmount = 3000;
+    return r;
+  }
+};
+
+TEST_F(PaymentReceiptTest, IsWrittenWithItsNineteenKeysAndNoPrintTime) {
+  services::PaymentReceiptService service(db());
+  testsupport::wait(service.createReceipt(receipt()));
+  const Map expected{{"clubId", "C1"},
+                     {"studentId", "S1"},
+                     {"season", "2025-2026"},
+                     {"receiptNumber", "REC-2026-629123"},
+                     {"type", "licenseInsurance"},
+                     {"reference", "2025-2026"},
+                     {"amount", 7000},
+                     {"issuedAt", "2026-03-05T14:07:09.123456"},
+                     {"printedAt", Value()},
+                     {"issuedBy", "U1"},
+                     {"label", "Licence + assurance"},
+                     {"studentName", "Awa Diallo"},
+                     {"studentCode", "VMR-0001"},
+                     {"grade", "Blanche"},
+                     {"kup", "10e KUP"},
+                     {"dan", ""},
+                     {"amountDue", 15000},
+                     {"advance", 5000},
+                     {"remainingAmount", 3000}};
+  EXPECT_EQ(stored(clubCollection("payment_receipts").doc("receipt_1772719629123456")), expected);
+}
+
+TEST_F(PaymentReceiptTest, CopyWithSetsThePrintTimeOnly) {
+  const models::PaymentReceipt printed = receipt().copyWith(at("2026-03-05T14:08:00.000"));
+  EXPECT_EQ(printed.toMap().value("printedAt"), Value("2026-03-05T14:08:00.000"));
+  models::PaymentReceipt back = printed;
+  back.printedAt.reset();
+  EXPECT_EQ(back, receipt());
+}
+
+TEST_F(PaymentReceiptTest, AReceiptUnderAnExistingIdentifierReplacesIt) {
+  const auto ref = clubCollection("payment_receipts").doc("receipt_1772719629123456");
+  put(ref, Map{{"old", true}, {"amount", 1}});
+  services::PaymentReceiptService service(db());
+  testsupport::wait(service.createReceipt(receipt()));
+  EXPECT_FALSE(stored(ref).contains("old"));
+  EXPECT_EQ(stored(ref).value("amount"), Value(7000));
+}
+
+}  // namespace
