@@ -1,0 +1,74 @@
+// Every QML view of the module loads without a single QML warning.
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+#include <gtest/gtest.h>
+
+#include "app/app_setup.h"
+#include "support/cloud_fixture.h"
+
+Q_IMPORT_QML_PLUGIN(VelmaronPlugin)
+
+namespace {
+
+QStringList g_messages;
+
+void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg) g_messages << message;
+}
+
+class QmlLoadTest : public testsupport::CloudTest {
+ protected:
+  void SetUp() override {
+    CloudTest::SetUp();
+    app::configureApplication();
+    g_messages.clear();
+    m_previous = qInstallMessageHandler(collect);
+  }
+  void TearDown() override {
+    qInstallMessageHandler(m_previous);
+    CloudTest::TearDown();
+  }
+  QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(QmlLoadTest, EveryViewLoadsWithoutWarnings) {
+  QStringList views;
+  QDirIterator it(QStringLiteral(":/Velmaron"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) views << it.next();
+  views.sort();
+  ASSERT_TRUE(views.contains(QStringLiteral(":/Velmaron/VelmaronApp.qml")));
+
+  for (const QString& view : views) {
+    g_messages.clear();
+    QQmlEngine engine;
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + view));
+    std::unique_ptr<QObject> object(component.create());
+    EXPECT_TRUE(object) << view.toStdString() << ": " << component.errorString().toStdString();
+    if (auto* item = qobject_cast<QQuickItem*>(object.get())) {
+      QQuickWindow host;
+      item->setParentItem(host.contentItem());
+      item->setSize({1280, 800});
+    }
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    object.reset();
+    EXPECT_TRUE(g_messages.isEmpty()) << view.toStdString() << ": " << g_messages.join(u'\n').toStdString();
+  }
+}
+
+TEST_F(QmlLoadTest, RootViewIsTheVelmaronWindow) {
+  QQmlApplicationEngine engine;
+  ASSERT_TRUE(app::loadRootView(engine));
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->title(), QStringLiteral("Velmaron"));
+  EXPECT_EQ(QLocale().name(), QStringLiteral("en_US"));
+  EXPECT_EQ(QGuiApplication::font().family(), QStringLiteral("Roboto"));
+  EXPECT_TRUE(g_messages.isEmpty()) << g_messages.join(u'\n').toStdString();
+}
+
+}  // namespace
