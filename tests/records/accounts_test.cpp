@@ -119,6 +119,9 @@ TEST_F(AccountServicesTest, ProfilesAreReadAndReplacedWhole) {
     EXPECT_EQ(codeOf(failureOf(users().getUserProfile("U2"))),
               QString::fromUtf8("FormatException: Rôle utilisateur invalide ou absent."));
   }
+  // The identifier comes from the stored key, not from the document's name.
+  put(db().collection("users").doc("U3"), Map{{"role", "secretaire"}});
+  EXPECT_EQ(profile("U3")->uid, QString());
   EXPECT_THROW(profile(""), platform::CloudException);
 }
 
