@@ -27,6 +27,8 @@ QCoro::Task<std::optional<BeltPayment>> BeltPaymentService::getPayment(QString b
 QCoro::Task<BeltPayment> BeltPaymentService::recordPayment(std::int64_t amount, QString belt, QString clubId,
                                                            models::LocalDateTime paidAt, QString recordedBy,
                                                            QString season, QString studentId) {
+  // Copied: the call may outlive a service made on the spot.
+  BeltPaymentService self = *this;
   BeltPayment record;
   record.clubId = clubId;
   record.studentId = studentId;
@@ -36,8 +38,10 @@ QCoro::Task<BeltPayment> BeltPaymentService::recordPayment(std::int64_t amount, 
   record.paidAt = paidAt;
   record.recordedBy = recordedBy;
   record.paid = true;
-  std::optional<BeltPayment> found = co_await getPayment(record.belt, record.clubId, record.season, record.studentId);
-  co_return co_await payment_records::writePayment(m_store, payment_records::collection(m_store, clubId, kCollection),
+  std::optional<BeltPayment> found =
+      co_await self.getPayment(record.belt, record.clubId, record.season, record.studentId);
+  co_return co_await payment_records::writePayment(self.m_store,
+                                                   payment_records::collection(self.m_store, clubId, kCollection),
                                                    std::move(found), std::move(record));
 }
 

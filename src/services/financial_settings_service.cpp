@@ -23,9 +23,11 @@ QCoro::Task<std::optional<FinancialSettings>> FinancialSettingsService::getSetti
 }
 
 QCoro::Task<FinancialSettings> FinancialSettingsService::getOrCreateSettings(QString clubId) {
-  if (std::optional<FinancialSettings> existing = co_await getSettings(clubId)) co_return std::move(*existing);
+  // Copied: the call may outlive a service made on the spot.
+  FinancialSettingsService self = *this;
+  if (std::optional<FinancialSettings> existing = co_await self.getSettings(clubId)) co_return std::move(*existing);
 
-  const store::DocumentReference ref = settingsDocument(clubId, FinancialSettings::kDocumentId);
+  const store::DocumentReference ref = self.settingsDocument(clubId, FinancialSettings::kDocumentId);
   std::function<QCoro::Task<FinancialSettings>(store::Transaction&)> body =
       [ref, clubId](store::Transaction& tx) -> QCoro::Task<FinancialSettings> {
     const store::DocumentSnapshot snapshot = co_await tx.get(ref);
@@ -35,7 +37,7 @@ QCoro::Task<FinancialSettings> FinancialSettingsService::getOrCreateSettings(QSt
     tx.set(ref, settings.toMap());
     co_return settings;
   };
-  co_return co_await m_store.runTransaction(std::move(body));
+  co_return co_await self.m_store.runTransaction(std::move(body));
 }
 
 QCoro::Task<void> FinancialSettingsService::saveSettings(FinancialSettings settings) {
@@ -47,8 +49,9 @@ QCoro::Task<void> FinancialSettingsService::saveSettings(FinancialSettings setti
 QCoro::Task<void> FinancialSettingsService::updateGeneralFees(std::int64_t assuranceAnnualAmount, QString clubId,
                                                               std::int64_t registrationAmount,
                                                               std::int64_t trainingMonthlyAmount) {
-  const FinancialSettings current = co_await getOrCreateSettings(clubId);
-  co_await saveSettings(current.copyWith(assuranceAnnualAmount, registrationAmount, trainingMonthlyAmount));
+  FinancialSettingsService self = *this;
+  const FinancialSettings current = co_await self.getOrCreateSettings(clubId);
+  co_await self.saveSettings(current.copyWith(assuranceAnnualAmount, registrationAmount, trainingMonthlyAmount));
 }
 
 }  // namespace services

@@ -27,6 +27,8 @@ QCoro::Task<std::optional<GradePayment>> GradePaymentService::getPayment(QString
 QCoro::Task<GradePayment> GradePaymentService::recordPayment(std::int64_t amount, QString clubId, QString grade,
                                                              models::LocalDateTime paidAt, QString recordedBy,
                                                              QString season, QString studentId) {
+  // Copied: the call may outlive a service made on the spot.
+  GradePaymentService self = *this;
   GradePayment record;
   record.clubId = clubId;
   record.studentId = studentId;
@@ -36,8 +38,10 @@ QCoro::Task<GradePayment> GradePaymentService::recordPayment(std::int64_t amount
   record.paidAt = paidAt;
   record.recordedBy = recordedBy;
   record.paid = true;
-  std::optional<GradePayment> found = co_await getPayment(record.clubId, record.grade, record.season, record.studentId);
-  co_return co_await payment_records::writePayment(m_store, payment_records::collection(m_store, clubId, kCollection),
+  std::optional<GradePayment> found =
+      co_await self.getPayment(record.clubId, record.grade, record.season, record.studentId);
+  co_return co_await payment_records::writePayment(self.m_store,
+                                                   payment_records::collection(self.m_store, clubId, kCollection),
                                                    std::move(found), std::move(record));
 }
 

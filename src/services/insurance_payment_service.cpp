@@ -26,6 +26,8 @@ QCoro::Task<std::optional<InsurancePayment>> InsurancePaymentService::getPayment
 QCoro::Task<InsurancePayment> InsurancePaymentService::recordPayment(std::int64_t amount, QString clubId,
                                                                      models::LocalDateTime paidAt, QString recordedBy,
                                                                      QString season, QString studentId) {
+  // Copied: the call may outlive a service made on the spot.
+  InsurancePaymentService self = *this;
   InsurancePayment record;
   record.clubId = clubId;
   record.studentId = studentId;
@@ -34,8 +36,9 @@ QCoro::Task<InsurancePayment> InsurancePaymentService::recordPayment(std::int64_
   record.paidAt = paidAt;
   record.recordedBy = recordedBy;
   record.paid = true;
-  std::optional<InsurancePayment> found = co_await getPayment(record.clubId, record.season, record.studentId);
-  co_return co_await payment_records::writePayment(m_store, payment_records::collection(m_store, clubId, kCollection),
+  std::optional<InsurancePayment> found = co_await self.getPayment(record.clubId, record.season, record.studentId);
+  co_return co_await payment_records::writePayment(self.m_store,
+                                                   payment_records::collection(self.m_store, clubId, kCollection),
                                                    std::move(found), std::move(record));
 }
 

@@ -27,6 +27,8 @@ QCoro::Task<RegistrationPayment> RegistrationPaymentService::recordPayment(std::
                                                                            models::LocalDateTime paidAt,
                                                                            QString recordedBy, QString season,
                                                                            QString studentId) {
+  // Copied: the call may outlive a service made on the spot.
+  RegistrationPaymentService self = *this;
   RegistrationPayment record;
   record.clubId = clubId;
   record.studentId = studentId;
@@ -35,8 +37,9 @@ QCoro::Task<RegistrationPayment> RegistrationPaymentService::recordPayment(std::
   record.paidAt = paidAt;
   record.recordedBy = recordedBy;
   record.paid = true;
-  std::optional<RegistrationPayment> found = co_await getPayment(record.clubId, record.season, record.studentId);
-  co_return co_await payment_records::writePayment(m_store, payment_records::collection(m_store, clubId, kCollection),
+  std::optional<RegistrationPayment> found = co_await self.getPayment(record.clubId, record.season, record.studentId);
+  co_return co_await payment_records::writePayment(self.m_store,
+                                                   payment_records::collection(self.m_store, clubId, kCollection),
                                                    std::move(found), std::move(record));
 }
 

@@ -30,6 +30,8 @@ QCoro::Task<TrainingPayment> TrainingPaymentService::recordPayment(std::int64_t 
                                                                    std::int64_t month, models::LocalDateTime paidAt,
                                                                    QString recordedBy, QString season,
                                                                    QString studentId, std::int64_t year) {
+  // Copied: the call may outlive a service made on the spot.
+  TrainingPaymentService self = *this;
   TrainingPayment record;
   record.clubId = clubId;
   record.studentId = studentId;
@@ -42,7 +44,8 @@ QCoro::Task<TrainingPayment> TrainingPaymentService::recordPayment(std::int64_t 
   record.paid = true;
   std::optional<TrainingPayment> found =
       co_await getPayment(record.clubId, record.month, record.season, record.studentId, record.year);
-  co_return co_await payment_records::writePayment(m_store, payment_records::collection(m_store, clubId, kCollection),
+  co_return co_await payment_records::writePayment(self.m_store,
+                                                   payment_records::collection(self.m_store, clubId, kCollection),
                                                    std::move(found), std::move(record));
 }
 

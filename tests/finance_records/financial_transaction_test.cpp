@@ -120,8 +120,7 @@ TEST_F(FinancialTransactionServiceTest, ListsAreNewestFirst) {
     testsupport::wait(service.addTransaction(t));
   }
   EXPECT_EQ(ids(testsupport::wait(service.getHistory("C1"))), (std::vector<QString>{"b", "c", "d", "a"}));
-  EXPECT_EQ(ids(testsupport::wait(service.getSeasonHistory("C1", "2025-2026"))),
-            (std::vector<QString>{"b", "d", "a"}));
+  EXPECT_EQ(ids(testsupport::wait(service.getSeasonHistory("C1", "2025-2026"))), (std::vector<QString>{"b", "d", "a"}));
 }
 
 TEST_F(FinancialTransactionServiceTest, SeasonHistoryComparesTheSeasonExactly) {

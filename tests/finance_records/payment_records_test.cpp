@@ -239,7 +239,8 @@ class TrainingPaymentTest : public financetest::StoreTest {};
 TEST_F(TrainingPaymentTest, StudentPaymentsAreEveryRecordOfTheMember) {
   services::TrainingPaymentService service(db());
   const auto pay = [&](QString student, QString season, int month, int year) {
-    return testsupport::wait(service.recordPayment(5000, "C1", month, at("2026-03-05T10:00:00.000"), "U1", season, student, year));
+    return testsupport::wait(
+        service.recordPayment(5000, "C1", month, at("2026-03-05T10:00:00.000"), "U1", season, student, year));
   };
   pay("S1", "2025-2026", 3, 2025);
   pay("S1", "2025-2026", 3, 2026);

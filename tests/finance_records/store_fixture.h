@@ -84,11 +84,16 @@ class InterposingBackend : public store::StoreBackend {
 
 // A real embedded store on a database file of its own, removed after the test.
 class StoreTest : public testsupport::TempDirTest {
- protected:
+ public:
   void SetUp() override {
     TempDirTest::SetUp();
+    freshStore();
+  }
+
+  // Starts again on an empty database, for tables of cases in one test.
+  void freshStore() {
     m_engine = std::make_shared<store::embedded::EmbeddedStore>(
-        store::embedded::EmbeddedDatabase::open(path(QStringLiteral("club.sqlite"))));
+        store::embedded::EmbeddedDatabase::open(path(QStringLiteral("club-%1.sqlite").arg(++m_databases))));
     m_store.emplace(m_engine);
   }
 
@@ -113,6 +118,7 @@ class StoreTest : public testsupport::TempDirTest {
   }
 
  private:
+  int m_databases = 0;
   std::shared_ptr<store::embedded::EmbeddedStore> m_engine;
   std::optional<store::DocumentStore> m_store;
 };

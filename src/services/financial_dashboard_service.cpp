@@ -1,0 +1,70 @@
+#include "services/financial_dashboard_service.h"
+
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "models/financial_transaction.h"
+
+namespace services {
+
+using models::FinancialTransactionType;
+
+FinancialDashboardService::FinancialDashboardService(store::DocumentStore store)
+    : m_transactions(store), m_debts(store), m_students(store) {}
+
+QCoro::Task<models::FinancialDashboard> FinancialDashboardService::getSeasonDashboard(QString clubId, QString season) {
+  FinancialDashboardService self = *this;
+  const std::vector<models::FinancialTransaction> entries =
+      co_await self.m_transactions.getSeasonHistory(clubId, season);
+
+  models::FinancialDashboard dashboard;
+  dashboard.season = season;
+  dashboard.transactionCount = static_cast<std::int64_t>(entries.size());
+  for (const models::FinancialTransaction& entry : entries) {
+    dashboard.totalCollected += entry.amount;
+    switch (entry.type) {
+      case FinancialTransactionType::insurance:
+      case FinancialTransactionType::licenseInsurance:
+        dashboard.insuranceTotal += entry.amount;
+        break;
+      case FinancialTransactionType::training:
+        dashboard.trainingTotal += entry.amount;
+        break;
+      case FinancialTransactionType::registration:
+        dashboard.registrationTotal += entry.amount;
+        break;
+      case FinancialTransactionType::grade:
+        dashboard.gradeTotal += entry.amount;
+        break;
+      case FinancialTransactionType::belt:
+        dashboard.beltTotal += entry.amount;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Every member's debts, read for all members at once.
+  std::optional<std::int64_t> outstanding;
+  try {
+    const std::vector<models::Student> students = co_await self.m_students.getStudents(clubId);
+    std::vector<QString> ids;
+    ids.reserve(students.size());
+    for (const models::Student& s : students) ids.push_back(s.id);
+    const std::vector<std::vector<models::FinancialDebt>> debts =
+        co_await self.m_debts.getStudentsDebts(clubId, season, std::move(ids));
+    std::int64_t total = 0;
+    for (const auto& memberDebts : debts) {
+      for (const models::FinancialDebt& debt : memberDebts) total += debt.remaining;
+    }
+    outstanding = total;
+  } catch (const std::exception&) {
+    // The figure stays unknown; the others are right.
+    outstanding.reset();
+  }
+  dashboard.outstandingTotal = outstanding;
+  co_return dashboard;
+}
+
+}  // namespace services

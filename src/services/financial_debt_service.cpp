@@ -1,0 +1,170 @@
+#include "services/financial_debt_service.h"
+
+#include <QDate>
+#include <QHash>
+#include <algorithm>
+#include <optional>
+
+#include "models/insurance_payment.h"
+#include "models/registration_payment.h"
+#include "models/text_rules.h"
+#include "models/training_payment.h"
+
+namespace services {
+
+using models::FinancialDebt;
+using models::FinancialDebtType;
+using models::FinancialSettings;
+
+namespace {
+
+store::CollectionReference clubRecords(const store::DocumentStore& db, const QString& clubId, const QString& name) {
+  return db.collection(QStringLiteral("clubs")).doc(clubId).collection(name);
+}
+
+// The member a stored record belongs to, when it is one of `wanted`: its position there.
+std::optional<std::size_t> wantedMember(const store::DocumentSnapshot& doc,
+                                        const QHash<QString, std::vector<std::size_t>>& wanted,
+                                        const std::vector<std::size_t>** positions) {
+  const store::Value* id = doc.data().find(QStringLiteral("studentId"));
+  if (!id || id->kind() != store::Value::Kind::String) return std::nullopt;
+  auto it = wanted.constFind(id->toString());
+  if (it == wanted.constEnd()) return std::nullopt;
+  *positions = &*it;
+  return it->front();
+}
+
+}  // namespace
+
+FinancialDebtService::FinancialDebtService(store::DocumentStore store)
+    : m_store(store), m_settings(store), m_insurance(store), m_training(store), m_registration(store) {}
+
+std::int64_t FinancialDebtService::seasonStartYear(const QString& season) {
+  const QString first = models::text::trimmed(season.section(QLatin1Char('-'), 0, 0));
+  bool ok = false;
+  const qlonglong year = first.toLongLong(&ok, 10);
+  return ok ? year : QDate::currentDate().year();
+}
+
+std::int64_t FinancialDebtService::remainingOf(std::int64_t due, std::int64_t paid) {
+  const std::int64_t left = due - paid;
+  return left >= 1 ? left : 0;
+}
+
+std::vector<FinancialDebt> FinancialDebtService::debtsOf(const FinancialSettings& settings, const QString& season,
+                                                         const Paid& paid) {
+  std::vector<FinancialDebt> debts;
+  debts.reserve(14);
+  debts.push_back({FinancialDebtType::insurance, season, remainingOf(settings.assuranceAnnualAmount, paid.insurance)});
+  debts.push_back(
+      {FinancialDebtType::registration, season, remainingOf(settings.registrationAmount, paid.registration)});
+  const QString year = QString::number(seasonStartYear(season));
+  for (int month = 1; month <= 12; ++month) {
+    debts.push_back({FinancialDebtType::training, year + QLatin1Char('-') + QString::number(month),
+                     remainingOf(settings.trainingMonthlyAmount, paid.trainingMonths[month - 1])});
+  }
+  return debts;
+}
+
+namespace {
+
+// Adds a training record to the months of `year` it pays for, whatever season it was
+// recorded in: December paid in January still pays December.
+void addTraining(FinancialDebtService::Paid& paid, const models::TrainingPayment& record, std::int64_t year) {
+  if (record.year == year && record.month >= 1 && record.month <= 12)
+    paid.trainingMonths[record.month - 1] += record.amount;
+}
+
+}  // namespace
+
+QCoro::Task<std::vector<FinancialDebt>> FinancialDebtService::getStudentDebts(QString clubId, QString season,
+                                                                              QString studentId) {
+  // Copies, so that the call outlives a service made on the spot.
+  FinancialDebtService self = *this;
+  const FinancialSettings settings = co_await self.m_settings.getOrCreateSettings(clubId);
+  Paid paid;
+  if (auto insurance = co_await self.m_insurance.getPayment(clubId, season, studentId))
+    paid.insurance = insurance->amount;
+  if (auto registration = co_await self.m_registration.getPayment(clubId, season, studentId)) {
+    paid.registration = registration->amount;
+  }
+  const std::int64_t year = seasonStartYear(season);
+  const std::vector<models::TrainingPayment> training = co_await self.m_training.getStudentPayments(clubId, studentId);
+  for (const models::TrainingPayment& record : training) addTraining(paid, record, year);
+  co_return debtsOf(settings, season, paid);
+}
+
+QCoro::Task<std::vector<FinancialDebt>> FinancialDebtService::getUnpaidDebts(QString clubId, QString season,
+                                                                             QString studentId) {
+  FinancialDebtService self = *this;
+  std::vector<FinancialDebt> debts = co_await self.getStudentDebts(clubId, season, studentId);
+  std::erase_if(debts, [](const FinancialDebt& d) { return d.remaining <= 0; });
+  co_return debts;
+}
+
+QCoro::Task<std::vector<std::vector<FinancialDebt>>> FinancialDebtService::getStudentsDebts(
+    QString clubId, QString season, std::vector<QString> studentIds) {
+  FinancialDebtService self = *this;
+  std::vector<std::vector<FinancialDebt>> result;
+  if (studentIds.empty()) co_return result;
+
+  QHash<QString, std::vector<std::size_t>> wanted;
+  wanted.reserve(static_cast<qsizetype>(studentIds.size()));
+  for (std::size_t i = 0; i < studentIds.size(); ++i) wanted[studentIds[i]].push_back(i);
+  std::vector<Paid> paid(studentIds.size());
+
+  const FinancialSettings settings = co_await self.m_settings.getOrCreateSettings(clubId);
+  const QString trimmedSeason = models::text::trimmed(season);
+
+  // A member's lookup takes the first record the store returns for its key; the
+  // season's records come in the same order, so the first one per member is that record.
+  const auto firstPerMember = [&](const std::vector<store::DocumentSnapshot>& docs, auto read, auto assign) {
+    std::vector<bool> seen(studentIds.size(), false);
+    for (const store::DocumentSnapshot& doc : docs) {
+      const std::vector<std::size_t>* positions = nullptr;
+      const std::optional<std::size_t> first = wantedMember(doc, wanted, &positions);
+      if (!first || seen[*first]) continue;
+      const std::int64_t amount = read(doc);
+      for (std::size_t i : *positions) {
+        seen[i] = true;
+        assign(paid[i], amount);
+      }
+    }
+  };
+
+  const std::vector<store::DocumentSnapshot> insurance =
+      co_await clubRecords(self.m_store, clubId, QStringLiteral("insurance_payments"))
+          .whereEqualTo(QStringLiteral("season"), trimmedSeason)
+          .get();
+  firstPerMember(
+      insurance,
+      [](const store::DocumentSnapshot& d) { return models::InsurancePayment::fromMap(d.id(), d.data()).amount; },
+      [](Paid& p, std::int64_t amount) { p.insurance = amount; });
+
+  const std::vector<store::DocumentSnapshot> registration =
+      co_await clubRecords(self.m_store, clubId, QStringLiteral("registration_payments"))
+          .whereEqualTo(QStringLiteral("season"), trimmedSeason)
+          .get();
+  firstPerMember(
+      registration,
+      [](const store::DocumentSnapshot& d) { return models::RegistrationPayment::fromMap(d.id(), d.data()).amount; },
+      [](Paid& p, std::int64_t amount) { p.registration = amount; });
+
+  const std::int64_t year = seasonStartYear(season);
+  const std::vector<store::DocumentSnapshot> training =
+      co_await clubRecords(self.m_store, clubId, QStringLiteral("training_payments"))
+          .whereEqualTo(QStringLiteral("year"), year)
+          .get();
+  for (const store::DocumentSnapshot& doc : training) {
+    const std::vector<std::size_t>* positions = nullptr;
+    if (!wantedMember(doc, wanted, &positions)) continue;
+    const models::TrainingPayment record = models::TrainingPayment::fromMap(doc.id(), doc.data());
+    for (std::size_t i : *positions) addTraining(paid[i], record, year);
+  }
+
+  result.reserve(studentIds.size());
+  for (const Paid& p : paid) result.push_back(debtsOf(settings, season, p));
+  co_return result;
+}
+
+}  // namespace services

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include "models/financial_transaction.h"
+#include "models/student.h"
+#include "platform/core/errors.h"
+#include "services/financial_dashboard_service.h"
+#include "services/financial_debt_service.h"
+#include "services/financial_settings_service.h"
+#include "services/financial_transaction_service.h"
+#include "services/insurance_payment_service.h"
+#include "services/registration_payment_service.h"
+#include "services/training_payment_service.h"
+#include "store_fixture.h"
+
+namespace {
+
+using models::FinancialDebt;
+using models::FinancialDebtType;
+using models::FinancialTransactionType;
+using models::LocalDateTime;
+using services::FinancialDebtService;
+using store::Map;
+using testsupport::wait;
+
+const QString kClub = QStringLiteral("C1");
+const QString kSeason = QStringLiteral("2025-2026");
+
+LocalDateTime at(const char* iso) { return *LocalDateTime::parse(QString::fromLatin1(iso)); }
+
+// The 14 debts with every amount left as given: insurance, registration, then months.
+std::vector<FinancialDebt> debts(std::int64_t insurance, std::int64_t registration,
+                                 const std::array<std::int64_t, 12>& months, const QString& season = kSeason,
+                                 const QString& year = QStringLiteral("2025")) {
+  std::vector<FinancialDebt> d{{FinancialDebtType::insurance, season, insurance},
+                               {FinancialDebtType::registration, season, registration}};
+  for (int m = 1; m <= 12; ++m) {
+    d.push_back({FinancialDebtType::training, year + u'-' + QString::number(m), months[m - 1]});
+  }
+  return d;
+}
+
+std::array<std::int64_t, 12> everyMonth(std::int64_t amount) {
+  std::array<std::int64_t, 12> a;
+  a.fill(amount);
+  return a;
+}
+
+class DebtsTest : public financetest::StoreTest {
+ public:
+  void fees(std::int64_t insurance, std::int64_t registration, std::int64_t monthly) {
+    wait(services::FinancialSettingsService(db()).updateGeneralFees(insurance, kClub, registration, monthly));
+  }
+  void member(const QString& id, const QString& lastName = QStringLiteral("Diallo")) {
+    models::Student s;
+    s.id = id;
+    s.clubId = kClub;
+    s.firstName = QStringLiteral("Awa");
+    s.lastName = lastName;
+    put(clubCollection(QStringLiteral("students")).doc(id), s.toMap());
+  }
+  void insurance(const QString& student, std::int64_t amount, const QString& season = kSeason) {
+    wait(services::InsurancePaymentService(db()).recordPayment(amount, kClub, at("2025-09-01T10:00:00.000"), "U1",
+                                                               season, student));
+  }
+  void registration(const QString& student, std::int64_t amount, const QString& season = kSeason) {
+    wait(services::RegistrationPaymentService(db()).recordPayment(amount, kClub, at("2025-09-01T10:00:00.000"), "U1",
+                                                                  season, student));
+  }
+  void training(const QString& student, std::int64_t month, std::int64_t year, std::int64_t amount,
+                const QString& season = kSeason) {
+    wait(services::TrainingPaymentService(db()).recordPayment(amount, kClub, month, at("2025-09-01T10:00:00.000"), "U1",
+                                                              season, student, year));
+  }
+  // A second record for the same key, as two machines recording at once leave.
+  void duplicateTraining(const QString& student, std::int64_t month, std::int64_t year, std::int64_t amount) {
+    put(clubCollection(QStringLiteral("training_payments")).doc(), Map{{"clubId", kClub},
+                                                                       {"studentId", student},
+                                                                       {"season", kSeason},
+                                                                       {"month", month},
+                                                                       {"year", year},
+                                                                       {"amount", amount},
+                                                                       {"paid", true}});
+  }
+  std::vector<FinancialDebt> studentDebts(const QString& student, const QString& season = kSeason) {
+    return wait(FinancialDebtService(db()).getStudentDebts(kClub, season, student));
+  }
+  std::vector<FinancialDebt> unpaid(const QString& student, const QString& season = kSeason) {
+    return wait(FinancialDebtService(db()).getUnpaidDebts(kClub, season, student));
+  }
+};
+
+TEST_F(DebtsTest, AMemberWhoPaidNothingOwesEverything) {
+  fees(15000, 40000, 5000);
+  EXPECT_EQ(studentDebts("S1"), debts(15000, 40000, everyMonth(5000)));
+  EXPECT_EQ(unpaid("S1"), debts(15000, 40000, everyMonth(5000)));
+}
+
+TEST_F(DebtsTest, WithZeroFeesThereAreFourteenDebtsAndNothingUnpaid) {
+  EXPECT_EQ(studentDebts("S1"), debts(0, 0, everyMonth(0)));
+  EXPECT_TRUE(unpaid("S1").empty());
+  // The first read made the club's settings.
+  EXPECT_TRUE(exists(clubCollection(QStringLiteral("financial_settings")).doc("general")));
+}
+
+TEST_F(DebtsTest, PaymentsReduceTheirDebtAndNeverBelowZero) {
+  fees(15000, 40000, 5000);
+  insurance("S1", 20000);
+  registration("S1", 25000);
+  const auto all = studentDebts("S1");
+  EXPECT_EQ(all, debts(0, 15000, everyMonth(5000)));
+  const auto left = unpaid("S1");
+  ASSERT_EQ(left.size(), 13u);
+  EXPECT_EQ(left.front().type, FinancialDebtType::registration);
+}
+
+TEST_F(DebtsTest, AnInsurancePaidInTwoPartsCountsBothParts) {
+  fees(15000, 40000, 5000);
+  insurance("S1", 5000);
+  insurance("S1", 7000);
+  EXPECT_EQ(studentDebts("S1").front().remaining, 3000);
+}
+
+TEST_F(DebtsTest, RecordsOfOtherSeasonsAndMembersDoNotCountForInsuranceAndRegistration) {
+  fees(15000, 40000, 5000);
+  insurance("S1", 15000, "2024-2025");
+  registration("S2", 40000);
+  EXPECT_EQ(studentDebts("S1"), debts(15000, 40000, everyMonth(5000)));
+}
+
+TEST_F(DebtsTest, TrainingMonthsAreTheMonthsOfTheSeasonsFirstYear) {
+  struct Case {
+    const char* what;
+    std::function<void(DebtsTest&)> pay;
+    std::array<std::int64_t, 12> left;
+  };
+  auto months = [](std::initializer_list<std::pair<int, std::int64_t>> changes) {
+    auto a = everyMonth(5000);
+    for (auto [m, v] : changes) a[m - 1] = v;
+    return a;
+  };
+  const Case cases[] = {
+      {"March of the first year", [](DebtsTest& t) { t.training("S1", 3, 2025, 5000); }, months({{3, 0}})},
+      {"January of the next year reduces none", [](DebtsTest& t) { t.training("S1", 1, 2026, 5000); }, months({})},
+      {"part of a month", [](DebtsTest& t) { t.training("S1", 4, 2025, 3000); }, months({{4, 2000}})},
+      {"a month paid in two parts",
+       [](DebtsTest& t) {
+         t.training("S1", 5, 2025, 3000);
+         t.training("S1", 5, 2025, 2000);
+       },
+       months({{5, 0}})},
+      {"two records of one month add up",
+       [](DebtsTest& t) {
+         t.training("S1", 6, 2025, 2000);
+         t.duplicateTraining("S1", 6, 2025, 1000);
+       },
+       months({{6, 2000}})},
+      {"December paid in January of the next season",
+       [](DebtsTest& t) { t.training("S1", 12, 2025, 5000, "2026-2027"); }, months({{12, 0}})},
+      {"a month paid above its fee leaves the others", [](DebtsTest& t) { t.training("S1", 9, 2025, 60000); },
+       months({{9, 0}})},
+      {"another member's payment", [](DebtsTest& t) { t.training("S2", 3, 2025, 5000); }, months({})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshStore();
+    fees(0, 0, 5000);
+    c.pay(*this);
+    EXPECT_EQ(studentDebts("S1"), debts(0, 0, c.left));
+  }
+}
+
+TEST_F(DebtsTest, TheStartYearIsTheNumberBeforeTheFirstHyphen) {
+  fees(0, 0, 5000);
+  const QString thisYear = QString::number(QDate::currentDate().year());
+  const std::pair<QString, QString> seasons[] = {
+      {"2025-2026", "2025"}, {" 2024 -2025", "2024"}, {"2030", "2030"}, {"saison 2025", thisYear},
+      {"", thisYear},        {"-2025", thisYear},     {"25-26", "25"},
+  };
+  for (const auto& [season, year] : seasons) {
+    SCOPED_TRACE(season.toStdString());
+    EXPECT_EQ(studentDebts("S1", season), debts(0, 0, everyMonth(5000), season, year));
+  }
+}
+
+TEST_F(DebtsTest, UnreadableRecordsFailTheDebts) {
+  fees(15000, 40000, 5000);
+  put(clubCollection(QStringLiteral("training_payments")).doc("bad"),
+      Map{{"studentId", "S1"}, {"season", "2019-2020"}, {"month", 3}, {"year", 2019}, {"amount", "5000"}});
+  EXPECT_THROW(studentDebts("S1"), platform::TypeError);
+  EXPECT_THROW(unpaid("S1"), platform::TypeError);
+  EXPECT_NO_THROW(studentDebts("S2"));
+}
+
+TEST_F(DebtsTest, DebtsOfManyMembersAreThoseOfEachMember) {
+  fees(15000, 40000, 5000);
+  insurance("S1", 15000);
+  insurance("S2", 5000);
+  insurance("S2", 2500);
+  insurance("S3", 9000, "2024-2025");
+  registration("S1", 10000);
+  registration("S4", 1000, " 2025-2026 ");
+  training("S1", 1, 2025, 5000);
+  training("S1", 12, 2025, 5000, "2026-2027");
+  training("S2", 3, 2025, 2000);
+  duplicateTraining("S2", 3, 2025, 500);
+  training("S3", 3, 2026, 5000);
+  training("X9", 3, 2025, 5000);  // not asked for
+  // A second insurance record of S2's key: the lookup takes the first the store returns.
+  put(clubCollection(QStringLiteral("insurance_payments")).doc("zzzz"),
+      Map{{"studentId", "S2"}, {"season", kSeason}, {"amount", 100}});
+  const std::vector<QString> ids{"S1", "S2", "S3", "S4", "S5", "S1"};
+  const auto many = wait(FinancialDebtService(db()).getStudentsDebts(kClub, kSeason, ids));
+  ASSERT_EQ(many.size(), ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(ids[i].toStdString());
+    EXPECT_EQ(many[i], studentDebts(ids[i]));
+  }
+  EXPECT_EQ(many[1].front().remaining, 7500);
+  EXPECT_TRUE(wait(FinancialDebtService(db()).getStudentsDebts(kClub, kSeason, {})).empty());
+}
+
+class DashboardTest : public DebtsTest {
+ public:
+  void entry(const QString& id, FinancialTransactionType type, std::int64_t amount, const QString& season = kSeason) {
+    models::FinancialTransaction t;
+    t.id = id;
+    t.clubId = kClub;
+    t.studentId = QStringLiteral("S1");
+    t.season = season;
+    t.type = type;
+    t.reference = season;
+    t.amount = amount;
+    t.transactionDate = at("2025-10-01T10:00:00.000");
+    t.recordedBy = QStringLiteral("U1");
+    wait(services::FinancialTransactionService(db()).addTransaction(t));
+  }
+  models::FinancialDashboard dashboard(const QString& season = kSeason) {
+    return wait(services::FinancialDashboardService(db()).getSeasonDashboard(kClub, season));
+  }
+};
+
+TEST_F(DashboardTest, OneMemberWhoPaidNothing) {
+  fees(15000, 40000, 5000);
+  member("S1");
+  models::FinancialDashboard expected;
+  expected.season = kSeason;
+  expected.outstandingTotal = 15000 + 40000 + 12 * 5000;
+  EXPECT_EQ(dashboard(), expected);
+}
+
+TEST_F(DashboardTest, TotalsByKindOfTheSeasonsEntries) {
+  const std::pair<FinancialTransactionType, std::int64_t> entries[] = {
+      {FinancialTransactionType::insurance, 1},       {FinancialTransactionType::licenseInsurance, 10},
+      {FinancialTransactionType::training, 100},      {FinancialTransactionType::training, 200},
+      {FinancialTransactionType::registration, 1000}, {FinancialTransactionType::reRegistration, 10000},
+      {FinancialTransactionType::dobok, 20000},       {FinancialTransactionType::passport, 40000},
+      {FinancialTransactionType::reinsurance, 80000}, {FinancialTransactionType::grade, 100000},
+      {FinancialTransactionType::belt, 1000000},
+  };
+  int n = 0;
+  for (const auto& [type, amount] : entries) entry(QString::number(++n), type, amount);
+  entry("other", FinancialTransactionType::training, 7, "2024-2025");
+  entry("blank", FinancialTransactionType::training, 7, "2025-2026 ");
+  const models::FinancialDashboard d = dashboard();
+  EXPECT_EQ(d.season, kSeason);
+  EXPECT_EQ(d.transactionCount, 11);
+  EXPECT_EQ(d.totalCollected, 1251311);
+  EXPECT_EQ(d.insuranceTotal, 11);
+  EXPECT_EQ(d.trainingTotal, 300);
+  EXPECT_EQ(d.registrationTotal, 1000);
+  EXPECT_EQ(d.gradeTotal, 100000);
+  EXPECT_EQ(d.beltTotal, 1000000);
+  EXPECT_EQ(d.outstandingTotal, 0);  // no members
+}
+
+TEST_F(DashboardTest, OutstandingIsTheSumOfEveryMembersUnpaidDebts) {
+  fees(15000, 40000, 5000);
+  for (const char* id : {"S1", "S2", "S3"}) member(id);
+  insurance("S1", 15000);
+  registration("S2", 39000);
+  training("S2", 2, 2025, 5000);
+  training("S3", 12, 2025, 6000, "2026-2027");
+  training("S9", 1, 2025, 5000);  // a member no longer listed
+  std::int64_t sum = 0;
+  for (const char* id : {"S1", "S2", "S3"}) {
+    for (const FinancialDebt& d : unpaid(id)) sum += d.remaining;
+  }
+  EXPECT_EQ(sum, (40000 + 60000) + (15000 + 1000 + 55000) + (15000 + 40000 + 55000));
+  EXPECT_EQ(dashboard().outstandingTotal, sum);
+}
+
+TEST_F(DashboardTest, OutstandingOfASeasonWithoutEntriesCountsAllMembers) {
+  fees(1000, 0, 0);
+  member("S1");
+  member("S2");
+  const models::FinancialDashboard d = dashboard("2030-2031");
+  EXPECT_EQ(d.totalCollected, 0);
+  EXPECT_EQ(d.transactionCount, 0);
+  EXPECT_EQ(d.outstandingTotal, 2000);
+}
+
+TEST_F(DashboardTest, AFailureSummingDebtsLeavesTheOutstandingTotalUnknown) {
+  struct Case {
+    const char* what;
+    std::function<void(DashboardTest&)> breakIt;
+  };
+  const Case cases[] = {
+      {"a member's record cannot be read",
+       [](DashboardTest& t) {
+         t.put(t.clubCollection(QStringLiteral("insurance_payments")).doc("bad"),
+               Map{{"studentId", "S1"}, {"season", kSeason}, {"amount", "15000"}});
+       }},
+      {"a member cannot be read",
+       [](DashboardTest& t) {
+         t.put(t.clubCollection(QStringLiteral("students")).doc("S2"), Map{{"lastName", "Ba"}, {"active", "oui"}});
+       }},
+      {"the settings cannot be read",
+       [](DashboardTest& t) {
+         t.put(t.clubCollection(QStringLiteral("financial_settings")).doc("general"),
+               Map{{"trainingMonthlyAmount", "5000"}});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshStore();
+    fees(15000, 40000, 5000);
+    member("S1");
+    entry("e1", FinancialTransactionType::licenseInsurance, 12000);
+    c.breakIt(*this);
+    const models::FinancialDashboard d = dashboard();
+    EXPECT_FALSE(d.outstandingTotal.has_value());
+    EXPECT_EQ(d.insuranceTotal, 12000);
+    EXPECT_EQ(d.totalCollected, 12000);
+    EXPECT_EQ(d.transactionCount, 1);
+  }
+}
+
+TEST_F(DashboardTest, RecordsOfMembersNotListedAreNotRead) {
+  fees(15000, 0, 0);
+  member("S1");
+  put(clubCollection(QStringLiteral("insurance_payments")).doc("bad"),
+      Map{{"studentId", "gone"}, {"season", kSeason}, {"amount", "15000"}});
+  // A member document without a last name is not listed.
+  put(clubCollection(QStringLiteral("students")).doc("S2"), Map{{"firstName", "Sans nom"}});
+  EXPECT_EQ(dashboard().outstandingTotal, 15000);
+}
+
+TEST_F(DashboardTest, AJournalThatCannotBeReadFailsTheDashboard) {
+  put(clubCollection(QStringLiteral("financial_transactions")).doc("bad"), Map{{"season", kSeason}, {"amount", "1"}});
+  EXPECT_THROW(dashboard(), platform::TypeError);
+}
+
+}  // namespace
