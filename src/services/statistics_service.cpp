@@ -1,0 +1,96 @@
+#include "services/statistics_service.h"
+
+#include <exception>
+#include <vector>
+
+#include "models/attendance_record.h"
+#include "models/financial_transaction.h"
+#include "models/student.h"
+#include "models/text_rules.h"
+
+namespace services {
+
+using models::ClubStatistics;
+
+namespace {
+
+store::CollectionReference clubCollection(const store::DocumentStore& db, const QString& clubId, const QString& name) {
+  return db.collection(QStringLiteral("clubs")).doc(clubId).collection(name);
+}
+
+void countMember(ClubStatistics& stats, const models::Student& student) {
+  if (student.active) ++stats.activeStudents;
+  // Lower-cased but not trimmed, as the member form writes the word.
+  const QString gender = models::text::lowerCased(student.gender);
+  if (gender == u"masculin") {
+    ++stats.maleCount;
+  } else if (gender == u"féminin" || gender == u"feminin") {
+    ++stats.femaleCount;
+  }
+  stats.gradeDistribution.add(student.grade, 1);
+  stats.kupDistribution.add(student.kup, 1);
+  if (student.dan && !models::text::isBlank(*student.dan)) ++stats.danCount;
+  const QDate created = student.createdAt.date();
+  stats.registrationsByMonth.add(
+      QString::number(created.year()) + u'-' + QStringLiteral("%1").arg(created.month(), 2, 10, QLatin1Char('0')), 1);
+}
+
+void countAttendance(ClubStatistics& stats, const QString& storedStatus) {
+  const QString status = models::text::lowerCased(storedStatus);
+  if (status == u"present") {
+    ++stats.presentCount;
+  } else if (status == u"absent") {
+    ++stats.absentCount;
+  } else if (status == u"retard" || status == u"late") {
+    ++stats.lateCount;
+  }
+}
+
+}  // namespace
+
+StatisticsService::StatisticsService(store::DocumentStore store) : m_store(std::move(store)) {}
+
+QCoro::Task<ClubStatistics> StatisticsService::getClubStatistics(QString clubId) {
+  const store::DocumentStore db = m_store;
+  ClubStatistics stats;
+
+  const std::vector<store::DocumentSnapshot> students =
+      co_await clubCollection(db, clubId, QStringLiteral("students")).get();
+  std::vector<models::Student> members;
+  members.reserve(students.size());
+  for (const store::DocumentSnapshot& doc : students) members.push_back(models::Student::fromMap(doc.id(), doc.data()));
+
+  const std::vector<store::DocumentSnapshot> attendance =
+      co_await clubCollection(db, clubId, QStringLiteral("attendance")).get();
+  std::vector<QString> statuses;
+  statuses.reserve(attendance.size());
+  for (const store::DocumentSnapshot& doc : attendance) {
+    statuses.push_back(models::AttendanceRecord::fromMap(doc.data()).status);
+  }
+
+  std::vector<models::FinancialTransaction> journal;
+  try {
+    const std::vector<store::DocumentSnapshot> entries =
+        co_await clubCollection(db, clubId, QStringLiteral("financial_transactions")).get();
+    journal.reserve(entries.size());
+    for (const store::DocumentSnapshot& doc : entries) {
+      journal.push_back(models::FinancialTransaction::fromMap(doc.id(), doc.data()));
+    }
+  } catch (const std::exception&) {
+    // Revenue figures are left at zero; the members' and attendance figures stand.
+    journal.clear();
+  }
+
+  for (const models::Student& student : members) countMember(stats, student);
+  for (const QString& status : statuses) countAttendance(stats, status);
+  for (const models::FinancialTransaction& entry : journal) {
+    stats.revenueByCategory.add(ClubStatistics::categoryLabel(entry.type), entry.amount);
+    stats.totalRevenue += entry.amount;
+  }
+  stats.totalStudents = static_cast<std::int64_t>(members.size());
+  stats.attendanceRecordCount = static_cast<std::int64_t>(statuses.size());
+  stats.transactionCount = static_cast<std::int64_t>(journal.size());
+  co_return stats;
+}
+
+}  // namespace services
