@@ -195,6 +195,27 @@ TEST(PdfDocument, PagesAreNumberedAcrossSectionsAndKeepTheirFormat) {
   EXPECT_NEAR(file.pageSize(3).height(), kPageWidth, 1);
 }
 
+TEST(PdfDocument, FootersCountThePagesEvenWhenTheHeaderDependsOnTheCount) {
+  // A header that is tall only on a one-page document: with it the body needs two
+  // pages, without it one, so the count never settles; the footers must still name
+  // the pages there are.
+  pdf::Document document;
+  document.addMultiPage({.format = a4(),
+                         .body = {tallBlock(QStringLiteral("Haut"), 400), tallBlock(QStringLiteral("Bas"), 300)},
+                         .header = [](const pdf::PageContext& page) {
+                           return page.pageCount == 1 ? pdf::space(200) : pdf::Element();
+                         },
+                         .footer = numberedFooter()});
+  const pdf::LaidOutDocument laid = document.layout();
+  const PdfFile file(laid.toPdf());
+  const int pages = file.pageCount();
+  ASSERT_EQ(pages, laid.pageCount());
+  for (int page = 1; page <= pages; ++page) {
+    EXPECT_EQ(matches(file.text(page), QStringLiteral(R"(Page \d+ / \d+)")),
+              QStringList{QStringLiteral("Page %1 / %2").arg(page).arg(pages)});
+  }
+}
+
 TEST(PdfLayout, RowsColumnsAlignmentAndFlexibleSpace) {
   const PdfFile file(singlePage(pdf::column({
       pdf::text(QStringLiteral("Centré"), {.size = 20, .bold = true, .align = pdf::TextAlign::Center}),
@@ -202,6 +223,8 @@ TEST(PdfLayout, RowsColumnsAlignmentAndFlexibleSpace) {
       pdf::spread(pdf::text(QStringLiteral("Gauche")), pdf::text(QStringLiteral("Fin"), {.size = 16, .bold = true})),
       pdf::row({pdf::text(QStringLiteral("Un")), pdf::flexSpace(), pdf::text(QStringLiteral("Deux"))}),
       pdf::row({pdf::text(QStringLiteral("Milieu"))}, pdf::MainAxisAlignment::Center),
+      pdf::row({pdf::text(QStringLiteral("Libellé")).expanded(3),
+                pdf::text(QStringLiteral("Montant"), {.align = pdf::TextAlign::Right}).expanded(1)}),
       pdf::flexSpace(),
       pdf::text(QStringLiteral("Pied")),
   })));
@@ -212,12 +235,15 @@ TEST(PdfLayout, RowsColumnsAlignmentAndFlexibleSpace) {
   const QRectF deux = file.wordBox(1, QStringLiteral("Deux"));
   const QRectF middle = file.wordBox(1, QStringLiteral("Milieu"));
   const QRectF foot = file.wordBox(1, QStringLiteral("Pied"));
+  const QRectF amount = file.wordBox(1, QStringLiteral("Montant"));
   EXPECT_NEAR(centred.center().x(), kPageWidth / 2, 1);
   EXPECT_NEAR(middle.center().x(), kPageWidth / 2, 1);
   EXPECT_NEAR(right.right(), kPageWidth - kMargin, 1);
   EXPECT_NEAR(left.left(), kMargin, 1);
   EXPECT_NEAR(end.right(), kPageWidth - kMargin, 1);
   EXPECT_NEAR(deux.right(), kPageWidth - kMargin, 1);
+  EXPECT_NEAR(amount.right(), kPageWidth - kMargin, 1) << "an expanded text aligns inside its share";
+  EXPECT_GT(amount.left(), kMargin + (kPageWidth - 2 * kMargin) * 3 / 4);
   EXPECT_NEAR(left.center().y(), end.center().y(), 1) << "texts of a row are vertically centred";
   EXPECT_NEAR(centred.height() / right.height(), 2.0, 0.1) << "20 points against the default 10";
   EXPECT_GT(foot.bottom(), kPageHeight - kMargin - 4) << "the flexible space pushed it to the foot";

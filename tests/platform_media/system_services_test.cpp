@@ -65,7 +65,7 @@ TEST_F(FileWriterTest, FailedWriteKeepsTheFileThatWasThere) {
   const QString file = path(QString(250, u'n') + QStringLiteral(".pdf"));
   {
     QFile old(file);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly)) << "the file system refuses long names";
+    if (!old.open(QIODevice::WriteOnly)) GTEST_SKIP() << "this file system refuses such long names";
     old.write("old content");
   }
   try {
