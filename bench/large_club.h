@@ -1,0 +1,58 @@
+#pragma once
+
+// The large club of the performance targets, written straight into an embedded store
+// in a temporary folder: 1,000 members, 5 seasons, 200,000 attendance records, 30,000
+// journal entries and their payment records. The same rows also go into plain SQLite
+// tables (one table per collection, indexed on what the services filter by), against
+// which benchmarks measure their floor. Built once per process; takes a few seconds.
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+#include "platform/sqlite/sqlite_db.h"
+#include "platform/store/document_store.h"
+#include "platform/store/embedded/embedded_store.h"
+
+namespace bench {
+
+class LargeClub {
+ public:
+  static constexpr int kMembers = 1000;
+  static constexpr int kSeasons = 5;
+  static constexpr int kAttendanceDays = 200;           // x 1,000 members = 200,000 records
+  static constexpr int kEntriesPerMemberAndSeason = 6;  // x 1,000 x 5 = 30,000 entries
+
+  // The club, built on first use.
+  static LargeClub& get();
+
+  store::DocumentStore& db() { return *m_db; }
+  store::embedded::EmbeddedStore& engine() { return *m_engine; }
+  // The same rows in plain tables: students, attendance, financial_transactions,
+  // insurance_payments, registration_payments, training_payments, grade_payments,
+  // belt_payments, financial_settings (columns named as the stored keys).
+  platform::sqlite::Database& plain() { return *m_plain; }
+
+  const QString& clubId() const { return m_clubId; }
+  const std::vector<QString>& studentIds() const { return m_studentIds; }
+  // Oldest first; the last one is the current season ("2025-2026").
+  const QStringList& seasons() const { return m_seasons; }
+  // The attendance day keys, in order.
+  const QStringList& attendanceDays() const { return m_days; }
+
+ private:
+  LargeClub();
+  void build();
+
+  QTemporaryDir m_dir;
+  std::shared_ptr<store::embedded::EmbeddedStore> m_engine;
+  std::unique_ptr<store::DocumentStore> m_db;
+  std::unique_ptr<platform::sqlite::Database> m_plain;
+  QString m_clubId;
+  std::vector<QString> m_studentIds;
+  QStringList m_seasons;
+  QStringList m_days;
+};
+
+}  // namespace bench
