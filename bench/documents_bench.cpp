@@ -1,0 +1,64 @@
+// The group list of 1,000 members, sorted, grouped, laid out and written to PDF bytes.
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+#include "models/belt_grades.h"
+#include "services/student_pdf_service.h"
+
+namespace {
+
+constexpr int kMembers = 1000;
+
+std::vector<models::Student> members() {
+  const QStringList grades = models::colourGrades();
+  const QDate today = QDate::currentDate();
+  std::vector<models::Student> list;
+  list.reserve(kMembers);
+  for (int i = 1; i <= kMembers; ++i) {
+    models::Student s;
+    s.id = QStringLiteral("student-%1").arg(i);
+    s.code = QStringLiteral("VMR-%1").arg(i, 4, 10, QLatin1Char('0'));
+    s.firstName = QStringLiteral("Élève %1").arg(i);
+    s.lastName = QStringLiteral("N’Diaye");
+    s.grade = grades.at(i % grades.size());
+    s.kup = models::keupForGrade(s.grade);
+    if (s.grade == models::kBlackBelt) s.dan = QStringLiteral("2e Dan");
+    s.birthDate = models::LocalDateTime(QDateTime(today.addYears(-(5 + i % 40)).addDays(-(i % 300)), QTime(0, 0)));
+    s.phone = QStringLiteral("77 123 45 67");
+    s.active = i % 9 != 0;
+    list.push_back(s);
+  }
+  return list;
+}
+
+void BM_GroupListToPdfBytes(benchmark::State& state) {
+  models::Club club;
+  club.name = QStringLiteral("Club Hwarang de Dakar");
+  const std::vector<models::Student> list = members();
+  qint64 size = 0;
+  int pages = 0;
+  for (auto _ : state) {
+    const pdf::LaidOutDocument document = services::StudentPdfService::groupDocument(club, list);
+    const QByteArray bytes = document.toPdf();
+    pages = document.pageCount();
+    size = bytes.size();
+    benchmark::DoNotOptimize(bytes.constData());
+  }
+  state.counters["pages"] = pages;
+  state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_GroupListToPdfBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Fonts need a GUI application; no window is shown.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
