@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Velmaron
 
-// The root view: one window, one page stack.
+// The root view: one window, one page stack, the session gate first.
 ApplicationWindow {
     id: window
 
@@ -24,6 +24,21 @@ ApplicationWindow {
     StackView {
         id: stack
         anchors.fill: parent
-        initialItem: HomePlaceholder {}
+        Component.onCompleted: Navigator.replaceAll("AuthGate")
     }
+
+    // The navigator decides; the stack only carries its requests out.
+    Connections {
+        target: Navigator
+        function onPushRequested(url, properties) { stack.push(url, properties) }
+        function onPopRequested() { stack.pop() }
+        function onReplaceAllRequested(url, properties) {
+            if (stack.depth === 0)
+                stack.push(url, properties, StackView.Immediate)
+            else
+                stack.replace(null, url, properties)
+        }
+    }
+
+    SnackbarHost {}
 }

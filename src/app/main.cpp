@@ -1,5 +1,6 @@
 // Start-up: the toolkit first, then the default cloud app, then the root view.
 #include <QApplication>
+#include <QDir>
 #include <QCoroTask>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
@@ -8,6 +9,7 @@
 #include "app/app_setup.h"
 #include "platform/cloud/cloud_app.h"
 #include "platform/core/errors.h"
+#include "platform/prefs/preferences_store.h"
 
 Q_IMPORT_QML_PLUGIN(VelmaronPlugin)
 
@@ -16,7 +18,10 @@ namespace {
 QCoro::Task<void> start(QQmlApplicationEngine& engine) {
   QString failure;
   try {
-    co_await cloud::CloudApp::initializeDefault(cloud::DeploymentSettings::load());
+    const cloud::DeploymentSettings settings = cloud::DeploymentSettings::load();
+    // Member photos are kept beside the club's data.
+    prefs::PreferencesStore::setDefaultFile(QDir(settings.dataFolder).filePath(QStringLiteral("preferences.db")));
+    co_await cloud::CloudApp::initializeDefault(settings);
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());
   }

@@ -1,0 +1,87 @@
+#include "app/auth_gate_state.h"
+
+#include <QPointer>
+
+#include "app/role_router.h"
+#include "app/session_resolver.h"
+#include "services/auth_service.h"
+#include "services/club_registration_service.h"
+
+namespace app {
+
+AuthGateState::AuthGateState(QObject* parent) : QObject(parent) {
+  services::AuthService authService;
+  authService.authStateChanges(this, [this](const auth::AuthState& state) { handleState(state); });
+  // A registration signs its president in before the club exists; once it is over,
+  // the latest state is resolved like any other.
+  connect(&services::RegistrationActivity::instance(), &services::RegistrationActivity::inProgressChanged, this,
+          [this](bool inProgress) {
+            services::AuthService current;
+            if (!inProgress && current.client().hasState()) handleState(current.client().state());
+          });
+}
+
+pages::PageRoute AuthGateState::view() const {
+  switch (m_status) {
+    case Status::Loading:
+      return pages::PageRoute(QStringLiteral("LoadingScreen"));
+    case Status::Welcome:
+      return pages::PageRoute(QStringLiteral("WelcomePage"));
+    case Status::SignedIn:
+      return dashboardForRole(m_profile->role, *m_club);
+  }
+  return {};
+}
+
+void AuthGateState::show(Status status) {
+  if (status != Status::SignedIn) {
+    m_profile.reset();
+    m_club.reset();
+  }
+  m_status = status;
+  Q_EMIT viewChanged();
+}
+
+void AuthGateState::handleState(const auth::AuthState& state) {
+  // Whatever an older resolution finds, it no longer decides anything.
+  const int generation = ++m_generation;
+  if (services::ClubRegistrationService::registrationInProgress()) return;
+  if (state.error || !state.user) {
+    show(Status::Welcome);
+    return;
+  }
+  show(Status::Loading);
+  resolve(state.user->uid, generation);
+}
+
+QCoro::Task<void> AuthGateState::resolve(QString uid, int generation) {
+  QPointer<AuthGateState> self(this);
+  bool resolved = false;
+  try {
+    resolved = co_await resolveSession(uid, generation);
+  } catch (...) {
+    // A failed read: the account stays signed in and the welcome page shows.
+    resolved = false;
+  }
+  if (!self || !self->isCurrent(generation)) co_return;
+  self->show(resolved ? Status::SignedIn : Status::Welcome);
+}
+
+QCoro::Task<bool> AuthGateState::resolveSession(QString uid, int generation) {
+  QPointer<AuthGateState> self(this);
+  const SessionCheck check = co_await checkSession(uid);
+  if (check.refusal) {
+    // Sign out only the account this resolution was started for, and only while it
+    // is still the newest state: a later sign-in must not be undone.
+    services::AuthService authService;
+    const std::optional<auth::AuthUser> current = authService.currentUser();
+    if (self && self->isCurrent(generation) && current && current->uid == uid) co_await authService.logout();
+    co_return false;
+  }
+  if (!self || !self->isCurrent(generation)) co_return false;
+  self->m_profile = check.profile;
+  self->m_club = check.club;
+  co_return true;
+}
+
+}  // namespace app

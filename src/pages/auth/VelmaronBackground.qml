@@ -1,0 +1,26 @@
+import QtQuick
+
+// The sign-in background: the photograph cropped to cover the page, a white band
+// down the middle and the page's content over both.
+Item {
+    id: root
+
+    default property alias content: holder.data
+
+    Image {
+        anchors.fill: parent
+        source: "qrc:/assets/images/velmaron_background.jpg"
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+    }
+    Rectangle {
+        anchors.horizontalCenter: parent.horizontalCenter
+        height: parent.height
+        width: Math.min(500, parent.width)
+        color: Qt.rgba(1, 1, 1, 0.8)
+    }
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+}

@@ -1,0 +1,15 @@
+import QtQuick
+import Velmaron
+
+// A symbol of the Material icon font, named by its ligature ("home", "logout").
+Text {
+    property string name
+    property real size: 24
+
+    text: name
+    font.family: Theme.iconFontFamily
+    font.pixelSize: size
+    color: Theme.onSurface
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+}

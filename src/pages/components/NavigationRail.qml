@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmaron
+
+// An extended navigation rail: a head, then one destination per entry.
+Pane {
+    id: root
+
+    // Entries as { label, icon }.
+    property var entries: []
+    property int currentIndex: 0
+    property string title
+    property string subtitle
+
+    signal selected(int index)
+
+    padding: 0
+    Material.elevation: 4
+    Material.background: Theme.surfaceContainerLow
+
+    ListView {
+        id: list
+        anchors.fill: parent
+        clip: true
+        model: root.entries
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        header: ColumnLayout {
+            width: list.width
+            spacing: 4
+            Item { Layout.preferredHeight: 20 }
+            Icon {
+                Layout.alignment: Qt.AlignHCenter
+                name: "sports_martial_arts"
+                size: 42
+                color: Theme.primary
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: root.title
+                font.pixelSize: 18
+                font.bold: true
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: root.subtitle
+                font.pixelSize: 12
+                color: Theme.onSurfaceVariant
+            }
+            Item { Layout.preferredHeight: 16 }
+        }
+
+        delegate: ItemDelegate {
+            id: destination
+
+            required property int index
+            required property var modelData
+            readonly property bool current: index === root.currentIndex
+
+            width: list.width
+            height: 52
+            leftPadding: 24
+            onClicked: root.selected(index)
+
+            background: Rectangle {
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                anchors.topMargin: 2
+                anchors.bottomMargin: 2
+                radius: height / 2
+                color: destination.current ? Theme.secondaryContainer
+                                           : destination.hovered ? Theme.surfaceContainerHigh : "transparent"
+            }
+            contentItem: RowLayout {
+                spacing: 12
+                Icon {
+                    name: destination.modelData.icon
+                    color: destination.current ? Theme.onSecondaryContainer : Theme.onSurfaceVariant
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: destination.modelData.label
+                    elide: Text.ElideRight
+                    font.bold: destination.current
+                    color: destination.current ? Theme.onSecondaryContainer : Theme.onSurface
+                }
+            }
+        }
+    }
+}

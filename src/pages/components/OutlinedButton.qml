@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import Velmaron
+
+// A button drawn as an outline, for the second choice beside a filled one.
+Button {
+    id: root
+
+    flat: true
+    topInset: 0
+    bottomInset: 0
+    font.bold: true
+
+    contentItem: Label {
+        text: root.text
+        font: root.font
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: root.enabled ? Theme.primary : Theme.onSurfaceVariant
+    }
+    background: Rectangle {
+        radius: 4
+        color: root.down ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
+                         : root.hovered ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.06)
+                                        : "transparent"
+        border.width: 1
+        border.color: Theme.outline
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QJSValue>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <vector>
+
+#include "pages/components/page_route.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace pages {
+
+// The window's one page stack. Pages and state classes ask it to push, pop or
+// replace pages; the root view carries the requests out on its StackView. It keeps
+// its own list of the pages so that state classes can be tested without a window.
+class Navigator : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
+
+ public:
+  using ResultHandler = std::function<void(const QVariant& result)>;
+
+  static Navigator& instance();
+  static Navigator* create(QQmlEngine*, QJSEngine*);
+
+  int depth() const { return static_cast<int>(m_entries.size()); }
+  // The pages from the bottom of the stack to its top.
+  QStringList pages() const;
+
+  // Pushes `page`; `onResult` runs with what the page pops with.
+  Q_INVOKABLE void push(const QString& page, const QVariantMap& properties = {}, const QJSValue& onResult = {});
+  void push(const PageRoute& route, ResultHandler onResult = {});
+  // Closes the top page, handing `result` to whoever pushed it. The first page stays.
+  Q_INVOKABLE void pop(const QVariant& result = {});
+  // Makes `page` the only page of the stack.
+  Q_INVOKABLE void replaceAll(const QString& page, const QVariantMap& properties = {});
+  void replaceAll(const PageRoute& route);
+
+ Q_SIGNALS:
+  void pushRequested(const QUrl& url, const QVariantMap& properties);
+  void popRequested();
+  void replaceAllRequested(const QUrl& url, const QVariantMap& properties);
+  void depthChanged();
+
+ private:
+  Navigator() = default;
+
+  struct Entry {
+    QString page;
+    ResultHandler onResult;
+  };
+  std::vector<Entry> m_entries;
+};
+
+}  // namespace pages

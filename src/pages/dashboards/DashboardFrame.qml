@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmaron
+
+// The frame of the three home pages: the branding bar with the sign-out button, a
+// light grey background with the branding faintly over it, and a centred column.
+Page {
+    id: root
+
+    property string brandingLabel: ""
+    default property alias content: column.data
+
+    signal logoutRequested()
+
+    header: ToolBar {
+        Material.background: Theme.surface
+        Material.foreground: Theme.onSurface
+        Material.elevation: 0
+        implicitHeight: 64
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 8
+
+            Image {
+                Layout.preferredHeight: 40
+                Layout.preferredWidth: 160
+                source: "qrc:/assets/branding/velmaron_branding.png"
+                fillMode: Image.PreserveAspectFit
+                horizontalAlignment: Image.AlignLeft
+                Accessible.name: root.brandingLabel
+            }
+            Item { Layout.fillWidth: true }
+            ToolButton {
+                contentItem: Icon { name: "logout" }
+                ToolTip.visible: hovered
+                ToolTip.text: "Se déconnecter"
+                onClicked: root.logoutRequested()
+            }
+        }
+    }
+
+    background: Rectangle {
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#F5F6F8" }
+            GradientStop { position: 1; color: "#E4E7EB" }
+        }
+        Image {
+            anchors.centerIn: parent
+            width: Math.min(parent.width * 0.7, 720)
+            fillMode: Image.PreserveAspectFit
+            source: "qrc:/assets/branding/velmaron_branding.png"
+            opacity: 0.05
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 48
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            x: (scroller.width - width) / 2
+            y: 24
+            width: Math.min(1100, scroller.width - 48)
+            spacing: 20
+        }
+    }
+}

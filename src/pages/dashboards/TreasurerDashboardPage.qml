@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmaron
+
+// The treasurer's home page: five finance module cards and the rights.
+DashboardFrame {
+    id: page
+
+    property clubValue club
+
+    onLogoutRequested: dashboard.logout()
+
+    TreasurerDashboardState {
+        id: dashboard
+        club: page.club
+    }
+
+    DashboardHeader {
+        Layout.fillWidth: true
+        from: "#1B5E20"
+        to: "#43A047"
+        icon: "account_balance_wallet"
+        title: "ESPACE TRÉSORIER"
+        clubName: dashboard.clubName
+        subtitle: "Gestion financière du club"
+    }
+    Label {
+        text: "MODULES FINANCIERS"
+        font.bold: true
+        font.pixelSize: 16
+    }
+    Flow {
+        id: modules
+        Layout.fillWidth: true
+        spacing: 16
+
+        Repeater {
+            model: dashboard.cards
+            delegate: FigureCard {
+                required property int index
+                required property var modelData
+                width: dashboard.cardWidth(modules.width)
+                icon: modelData.icon
+                title: modelData.title
+                text: modelData.text
+                accent: modelData.accent
+                mutedText: true
+                showArrow: true
+                tappable: true
+                onTapped: dashboard.open(index)
+            }
+        }
+    }
+    RightsNotice {
+        Layout.fillWidth: true
+        icon: "shield"
+        title: "Droits du Trésorier"
+        text: "Le Trésorier gère les cotisations, paiements et opérations financières du club."
+        note: "Les données administratives et les présences ne sont pas accessibles depuis cet espace."
+    }
+}

@@ -1,0 +1,91 @@
+#include "pages/dashboards/dashboard_figures.h"
+
+namespace pages::dashboard {
+
+namespace {
+constexpr double kSpacing = 16;
+QString number(std::int64_t value) { return QString::number(value); }
+}  // namespace
+
+QVariantList toVariantList(const std::vector<Card>& cards) {
+  QVariantList list;
+  for (const Card& card : cards)
+    list.append(QVariantMap{{QStringLiteral("title"), card.title},
+                            {QStringLiteral("text"), card.text},
+                            {QStringLiteral("icon"), card.icon},
+                            {QStringLiteral("accent"), card.accent}});
+  return list;
+}
+
+QString formatAmount(std::int64_t amount) {
+  const bool negative = amount < 0;
+  // Through unsigned so that the smallest value keeps its digits.
+  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
+  const QString digits = QString::number(magnitude);
+  QString grouped;
+  for (qsizetype i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += u' ';
+    grouped += digits[i];
+  }
+  return (negative ? QStringLiteral("-") : QString()) + grouped + QStringLiteral(" F CFA");
+}
+
+QString presenceRate(std::int64_t present, std::int64_t records) {
+  if (records <= 0) return QStringLiteral("0.0");
+  // Tenths of a percent, rounded half up in whole numbers: no floating-point ties.
+  const std::int64_t tenths = (2 * present * 1000 + records) / (2 * records);
+  return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+}
+
+QString headcountText(const models::ClubStatistics& s) {
+  return number(s.activeStudents) + QStringLiteral(" actifs sur ") + number(s.totalStudents) +
+         QStringLiteral(" inscrits");
+}
+
+QString attendanceText(const models::ClubStatistics& s) {
+  return QStringLiteral("Présence ") + presenceRate(s.presentCount, s.attendanceRecordCount) +
+         QStringLiteral(" % • ") + number(s.absentCount) + QStringLiteral(" absences • ") + number(s.lateCount) +
+         QStringLiteral(" retards");
+}
+
+std::vector<Card> presidentCards(const models::ClubStatistics& s) {
+  const auto grades = static_cast<std::int64_t>(s.gradeDistribution.size());
+  const auto kups = static_cast<std::int64_t>(s.kupDistribution.size());
+  return {
+      {QStringLiteral("Effectif"), headcountText(s), QStringLiteral("people"), QColor(0x15, 0x65, 0xC0)},
+      {QStringLiteral("Assiduité"), attendanceText(s), QStringLiteral("fact_check"), QColor(0x00, 0x89, 0x7B)},
+      {QStringLiteral("Montant encaissé"),
+       formatAmount(s.totalRevenue) + QStringLiteral(" • ") + number(s.transactionCount) +
+           QStringLiteral(" transactions"),
+       QStringLiteral("payments"), QColor(0x2E, 0x7D, 0x32)},
+      {QStringLiteral("Niveaux de pratique"),
+       number(grades) + QStringLiteral(" grades • ") + number(kups) + QStringLiteral(" niveaux de Kup • ") +
+           number(s.danCount) + QStringLiteral(" Dan"),
+       QStringLiteral("workspace_premium"), QColor(0x6A, 0x1B, 0x9A)},
+  };
+}
+
+std::vector<Card> secretaryCards(const models::ClubStatistics& s) {
+  const auto grades = static_cast<std::int64_t>(s.gradeDistribution.size());
+  const auto months = static_cast<std::int64_t>(s.registrationsByMonth.size());
+  return {
+      {QStringLiteral("Effectif"), headcountText(s), QStringLiteral("people"), QColor(0x15, 0x65, 0xC0)},
+      {QStringLiteral("Assiduité"), attendanceText(s), QStringLiteral("fact_check"), QColor(0x00, 0x89, 0x7B)},
+      {QStringLiteral("Grades"),
+       number(grades) + QStringLiteral(" niveaux de grade • ") + number(s.danCount) + QStringLiteral(" Dan"),
+       QStringLiteral("workspace_premium"), QColor(0x6A, 0x1B, 0x9A)},
+      {QStringLiteral("Inscriptions"), number(months) + QStringLiteral(" mois avec des inscriptions enregistrées"),
+       QStringLiteral("how_to_reg"), QColor(0xEF, 0x6C, 0x00)},
+  };
+}
+
+double figureCardWidth(double available) {
+  return available >= 900 ? (available - kSpacing) / 2 : available;
+}
+
+double moduleCardWidth(double available) {
+  const int columns = available >= 900 ? 3 : available >= 600 ? 2 : 1;
+  return (available - (columns - 1) * kSpacing) / columns;
+}
+
+}  // namespace pages::dashboard

@@ -1,0 +1,64 @@
+#include "pages/dashboards/treasurer_dashboard_state.h"
+
+#include "models/user_role.h"
+#include "pages/components/navigator.h"
+#include "pages/dashboards/club_dashboard_state.h"
+
+namespace pages {
+
+void TreasurerDashboardState::setClub(const ClubValue& club) {
+  if (club == m_club) return;
+  m_club = club;
+  Q_EMIT clubChanged();
+}
+
+std::vector<dashboard::Card> TreasurerDashboardState::cards() {
+  return {
+      {QStringLiteral("Finances"), QStringLiteral("Vue générale de la situation financière"),
+       QStringLiteral("account_balance_wallet"), QColor(0x2E, 0x7D, 0x32)},
+      {QStringLiteral("Cotisations"), QStringLiteral("Suivi des cotisations des membres"), QStringLiteral("payments"),
+       QColor(0x00, 0x89, 0x7B)},
+      {QStringLiteral("Paiements"), QStringLiteral("Enregistrement et suivi des paiements"),
+       QStringLiteral("receipt"), QColor(0x15, 0x65, 0xC0)},
+      {QStringLiteral("Opérations financières"), QStringLiteral("Recettes, dépenses et mouvements"),
+       QStringLiteral("swap_vert"), QColor(0xEF, 0x6C, 0x00)},
+      {QStringLiteral("Statistiques financières"), QStringLiteral("Indicateurs et évolution financière"),
+       QStringLiteral("bar_chart"), QColor(0x6A, 0x1B, 0x9A)},
+  };
+}
+
+PageRoute TreasurerDashboardState::routeFor(int index) const {
+  const QVariant club = QVariant::fromValue(m_club);
+  const QString k = QStringLiteral("club");
+  const std::vector<dashboard::Card> all = cards();
+  if (index < 0 || index >= static_cast<int>(all.size())) return {};
+  const QString& title = all[static_cast<std::size_t>(index)].title;
+  switch (index) {
+    case 0:
+      return PageRoute::orPlaceholder(QStringLiteral("FinancePage"), {{k, club}, {QStringLiteral("initialTab"), 0}},
+                                      title);
+    case 1:
+      return PageRoute::orPlaceholder(QStringLiteral("CotisationsPage"), {{k, club}}, title);
+    case 2:
+      return PageRoute::orPlaceholder(QStringLiteral("PaiementsPage"), {{k, club}}, title);
+    case 3:
+      // The same pages as the rail's entries of those names, rather than dead cards.
+      return PageRoute::orPlaceholder(
+          QStringLiteral("FinancialOperationsPage"),
+          {{k, club}, {QStringLiteral("role"), static_cast<int>(models::UserRole::tresorier)}}, title);
+    case 4:
+      return PageRoute::orPlaceholder(QStringLiteral("FinancialStatisticsPage"), {{k, club}}, title);
+  }
+  return {};
+}
+
+double TreasurerDashboardState::cardWidth(double available) { return dashboard::moduleCardWidth(available); }
+
+void TreasurerDashboardState::open(int index) {
+  const PageRoute route = routeFor(index);
+  if (!route.page().isEmpty()) Navigator::instance().push(route);
+}
+
+void TreasurerDashboardState::logout() { signOutToLogin(this); }
+
+}  // namespace pages

@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmaron
+
+// The signed-in workspace: the role's rail, the top bar and the entry's page.
+Page {
+    id: page
+
+    property int role: 0
+    property clubValue club
+
+    AppShellPageState {
+        id: shell
+        role: page.role
+        club: page.club
+        onCurrentPageChanged: content.show()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        NavigationRail {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 260
+            z: 1
+            title: "Velmaron"
+            subtitle: shell.roleLabel
+            entries: shell.items
+            currentIndex: shell.selectedIndex
+            onSelected: (index) => shell.select(index)
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            Pane {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 72
+                leftPadding: 24
+                rightPadding: 24
+                topPadding: 0
+                bottomPadding: 0
+                Material.elevation: 1
+                Material.background: Theme.surface
+                z: 1
+
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 16
+                    Label {
+                        Layout.fillWidth: true
+                        text: shell.currentLabel
+                        font.pixelSize: 24
+                        font.bold: true
+                        elide: Text.ElideRight
+                    }
+                    Label {
+                        text: shell.clubName
+                        font.pixelSize: 14
+                        color: Theme.onSurfaceVariant
+                        elide: Text.ElideRight
+                        Layout.maximumWidth: 320
+                    }
+                }
+            }
+
+            StackView {
+                id: content
+
+                function show() {
+                    replace(null, shell.currentPage.url, shell.currentPage.properties)
+                }
+
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                Component.onCompleted: show()
+
+                replaceEnter: Transition {
+                    NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180 }
+                }
+                replaceExit: Transition {
+                    NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 180 }
+                }
+            }
+        }
+    }
+}
