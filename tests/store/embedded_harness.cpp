@@ -23,7 +23,9 @@ class EmbeddedHarness : public StoreHarness {
 }  // namespace
 
 StoreImplementation embeddedImplementation() {
-  return {QStringLiteral("Embedded"), [](const QString& folder) { return std::make_unique<EmbeddedHarness>(folder); }};
+  return {QStringLiteral("Embedded"), [](const QString& folder) { return std::make_unique<EmbeddedHarness>(folder); }, {}};
 }
+
+std::vector<StoreImplementation> conformanceImplementations() { return {embeddedImplementation()}; }
 
 }  // namespace testsupport

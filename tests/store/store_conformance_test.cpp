@@ -13,10 +13,6 @@
 #include "support/qt_printers.h"
 #include "support/wait.h"
 
-namespace testsupport {
-StoreImplementation embeddedImplementation();
-}
-
 namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
@@ -41,6 +37,11 @@ class StoreConformance : public ::testing::TestWithParam<StoreImplementation> {
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
     m_harness = GetParam().make(m_dir.path());
+    if (!m_harness) {
+      const QString why = GetParam().skipReason ? GetParam().skipReason() : QString();
+      if (!why.isEmpty()) GTEST_SKIP() << GetParam().name.toStdString() << " is not available: " << why.toStdString();
+      FAIL() << GetParam().name.toStdString() << " could not start";
+    }
     m_store = std::make_unique<store::DocumentStore>(m_harness->client());
   }
 
@@ -81,7 +82,7 @@ TEST_P(StoreConformance, EveryValueKindReadsBackExactly) {
       {S("time"), store::Timestamp{1767225600, 123456000}},
       {S("point"), store::GeoPoint{5.35, -4.01}},
       {S("ref"), Value::reference(S("clubs/c1/students/s1"))},
-      {S("array"), Array{1, 1.5, S("x"), Value(), Array{}}},
+      {S("array"), Array{1, 1.5, S("x"), Value(), Map{{S("inner"), Array{2}}}}},
       {S("emptyArray"), Array{}},
       {S("map"), nested},
       {S("emptyMap"), Map{}},
@@ -95,6 +96,20 @@ TEST_P(StoreConformance, EveryValueKindReadsBackExactly) {
   EXPECT_EQ(back.value(S("wholeDouble")).kind(), Value::Kind::Double);
   EXPECT_EQ(back.value(S("int")).kind(), Value::Kind::Integer);
   EXPECT_EQ(back.value(S("map")).toMap().keys(), nested.keys());
+}
+
+TEST_P(StoreConformance, ArraysDirectlyInsideArraysAreRefused) {
+  auto ref = db().doc(S("kinds/nested"));
+  const std::vector<std::pair<const char*, Value>> refused = {
+      {"array in an array", Array{1, Array{2}}},
+      {"empty array in an array", Array{Array{}}},
+      {"inside a map", Map{{S("m"), Array{Array{1}}}}},
+      {"server timestamp in an array", Array{Value::serverTimestamp()}},
+  };
+  for (const auto& [name, value] : refused) {
+    EXPECT_EQ(codeOf([&] { testsupport::wait(ref.set({{S("v"), value}})); }), S("invalid-argument")) << name;
+  }
+  EXPECT_FALSE(testsupport::wait(ref.get()).exists()) << "nothing was written";
 }
 
 TEST_P(StoreConformance, MissingDocumentReadsAsAbsent) {
@@ -122,12 +137,12 @@ TEST_P(StoreConformance, SetWithMergeIsDeepAndAnEmptyMapReplaces) {
   const QString fees = S("fees");
   const std::vector<MergeCase> cases = {
       {"new keys are added, others kept", {{k, 1}}, {{S("n"), 2}}, {{k, 1}, {S("n"), 2}}},
-      {"written key replaced in place", {{k, 1}, {S("z"), 0}}, {{k, S("x")}},
-       {{k, S("x")}, {S("z"), 0}}},
+      {"a written key moves after the others", {{k, 1}, {S("z"), 0}}, {{k, S("x")}},
+       {{S("z"), 0}, {k, S("x")}}},
       {"nested maps merge key by key",
-       {{fees, Map{{S("Jaune"), 1000}, {S("Verte"), 2000}}}},
+       {{fees, Map{{S("Jaune"), 1000}, {S("Verte"), 2000}}}, {k, 1}},
        {{fees, Map{{S("Verte"), 2500}, {S("Bleue"), 3000}}}},
-       {{fees, Map{{S("Jaune"), 1000}, {S("Verte"), 2500}, {S("Bleue"), 3000}}}}},
+       {{k, 1}, {fees, Map{{S("Jaune"), 1000}, {S("Verte"), 2500}, {S("Bleue"), 3000}}}}},
       {"an empty map replaces a stored map", {{fees, Map{{S("Jaune"), 1000}}}}, {{fees, Map{}}},
        {{fees, Map{}}}},
       {"a map replaces a scalar", {{k, 1}}, {{k, Map{{S("a"), 1}}}}, {{k, Map{{S("a"), 1}}}}},
@@ -139,7 +154,12 @@ TEST_P(StoreConformance, SetWithMergeIsDeepAndAnEmptyMapReplaces) {
     const QString path = S("merge/m%1").arg(i++);
     write(path, c.stored);
     write(path, c.written, true);
-    EXPECT_EQ(read(path), c.expected) << c.name;
+    const Map back = read(path);
+    EXPECT_EQ(back, c.expected) << c.name;
+    EXPECT_EQ(back.keys(), c.expected.keys()) << c.name;
+    if (back.contains(fees) && back.value(fees).kind() == Value::Kind::Map) {
+      EXPECT_EQ(back.value(fees).toMap().keys(), c.expected.value(fees).toMap().keys()) << c.name;
+    }
   }
   // Merging into a missing document creates it.
   write(S("merge/fresh"), {{k, 1}}, true);
@@ -154,12 +174,16 @@ TEST_P(StoreConformance, UpdateNeedsAnExistingDocumentAndTakesFieldPaths) {
   write(ref.path(), {{S("a"), 1},
                      {S("m"), Map{{S("x"), 1}, {S("y"), 2}}},
                      {S("keep"), true}});
-  testsupport::wait(ref.update({{S("a"), 2}, {S("m.y"), 3}, {S("n.deep"), 4}}));
-  const Map expected{{S("a"), 2},
-                     {S("m"), Map{{S("x"), 1}, {S("y"), 3}}},
-                     {S("keep"), true},
+  testsupport::wait(ref.update({{S("a"), 2}, {S("m.x"), 3}, {S("n.deep"), 4}}));
+  // Each written path moves to the end of its map.
+  const Map expected{{S("keep"), true},
+                     {S("a"), 2},
+                     {S("m"), Map{{S("y"), 2}, {S("x"), 3}}},
                      {S("n"), Map{{S("deep"), 4}}}};
-  EXPECT_EQ(read(ref.path()), expected);
+  const Map back = read(ref.path());
+  EXPECT_EQ(back, expected);
+  EXPECT_EQ(back.keys(), expected.keys());
+  EXPECT_EQ(back.value(S("m")).toMap().keys(), (std::vector<QString>{S("y"), S("x")}));
   // A map given to update replaces the nested map whole.
   testsupport::wait(ref.update({{S("m"), Map{{S("z"), 0}}}}));
   EXPECT_EQ(read(ref.path()).value(S("m")), Value(Map{{S("z"), 0}}));
@@ -207,6 +231,7 @@ class QueryConformance : public StoreConformance {
  protected:
   void SetUp() override {
     StoreConformance::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     const QString s = S("items/");
     write(s + "d1", {{S("n"), 1}, {S("t"), S("b")}, {S("g"), S("x")}});
     write(s + "d2", {{S("n"), 1.0}, {S("t"), S("a")}, {S("g"), S("x")}});
@@ -265,7 +290,10 @@ TEST_P(QueryConformance, LimitAndDefaultOrderByIdentifier) {
 }
 
 TEST_P(StoreConformance, FiltersOnLongTextsNestedFieldsAndCompositeValues) {
-  const QString longText(3000, u'é');
+  // 749 two-byte letters: one byte short of the longest text a filter may hold.
+  const QString longText(749, u'é');
+  EXPECT_EQ(codeOf([&] { ids(db().collection(S("c")).whereEqualTo(S("t"), longText + u'é')); }),
+            S("invalid-argument"));
   write(S("c/a"), {{S("t"), longText}, {S("m"), Map{{S("k"), 7}}},
                                 {S("arr"), Array{1, 2}}});
   write(S("c/b"), {{S("t"), longText + u'x'}, {S("m"), Map{{S("k"), 8}}},
@@ -281,8 +309,11 @@ TEST_P(StoreConformance, FiltersOnLongTextsNestedFieldsAndCompositeValues) {
 TEST_P(StoreConformance, ServerTimestampIsSetByTheStore) {
   const auto before = store::Timestamp::now();
   write(S("counters/students"),
-        {{S("lastNumber"), 1}, {S("updatedAt"), Value::serverTimestamp()}}, true);
-  const Value stamped = read(S("counters/students")).value(S("updatedAt"));
+        {{S("updatedAt"), Value::serverTimestamp()}, {S("lastNumber"), 1}}, true);
+  const Map counter = read(S("counters/students"));
+  EXPECT_EQ(counter.keys(), (std::vector<QString>{S("lastNumber"), S("updatedAt")}))
+      << "a server timestamp is set after the written values";
+  const Value stamped = counter.value(S("updatedAt"));
   ASSERT_EQ(stamped.kind(), Value::Kind::Timestamp);
   EXPECT_GE(stamped.toTimestamp().toMicroseconds(), before.toMicroseconds() - 1000000);
   EXPECT_LE(stamped.toTimestamp().toMicroseconds(), store::Timestamp::now().toMicroseconds() + 1000000);
@@ -394,9 +425,9 @@ TEST_P(StoreConformance, TwoClientsDrawingFromOneCounterNeverShareANumber) {
   EXPECT_EQ(read(S("t/shared")).value(S("n")), Value(4));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StoreConformance, ::testing::Values(testsupport::embeddedImplementation()),
+INSTANTIATE_TEST_SUITE_P(Backends, StoreConformance, ::testing::ValuesIn(testsupport::conformanceImplementations()),
                          [](const auto& info) { return info.param.name.toStdString(); });
-INSTANTIATE_TEST_SUITE_P(Backends, QueryConformance, ::testing::Values(testsupport::embeddedImplementation()),
+INSTANTIATE_TEST_SUITE_P(Backends, QueryConformance, ::testing::ValuesIn(testsupport::conformanceImplementations()),
                          [](const auto& info) { return info.param.name.toStdString(); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/store/document_store.h"
 
@@ -19,7 +20,12 @@ class StoreHarness {
 
 struct StoreImplementation {
   QString name;
+  // Null when the back end cannot run here; `skipReason` then says why.
   std::function<std::unique_ptr<StoreHarness>(const QString& folder)> make;
+  std::function<QString()> skipReason;
 };
+
+// The back ends that this test program runs the conformance suite against.
+std::vector<StoreImplementation> conformanceImplementations();
 
 }  // namespace testsupport

@@ -10,10 +10,28 @@ namespace store {
 
 namespace {
 
+// The cloud store keeps no array directly inside another and no server timestamp
+// inside an array; both are refused before anything is sent.
+void checkValue(const Value& value, bool insideArray) {
+  if (value.kind() == Value::Kind::Array) {
+    if (insideArray) throw invalidArgument(QStringLiteral("Nested arrays are not supported."));
+    for (const Value& item : value.toArray()) checkValue(item, true);
+  } else if (value.kind() == Value::Kind::Map) {
+    const Map& map = value.toMap();
+    for (std::size_t i = 0; i < map.size(); ++i) {
+      if (map.keyAt(i).isEmpty()) throw invalidArgument(QStringLiteral("A field name must not be empty."));
+      checkValue(map.valueAt(i), false);
+    }
+  } else if (value.kind() == Value::Kind::ServerTimestamp && insideArray) {
+    throw invalidArgument(QStringLiteral("A server timestamp cannot be used inside an array."));
+  }
+}
+
 void checkData(const Map& data, bool allowDottedKeys) {
   for (std::size_t i = 0; i < data.size(); ++i) {
     if (data.keyAt(i).isEmpty()) throw invalidArgument(QStringLiteral("A field name must not be empty."));
     if (allowDottedKeys) paths::validateFieldPath(data.keyAt(i));
+    checkValue(data.valueAt(i), false);
   }
 }
 

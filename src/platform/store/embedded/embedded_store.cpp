@@ -17,6 +17,9 @@ using platform::sqlite::Statement;
 
 namespace {
 
+// The largest filter value the cloud store accepts is one byte short of this.
+constexpr qsizetype kMaxQueryValueBytes = 1500;
+
 // Longer texts and byte strings are kept out of the value index; filters on them
 // are checked on the documents themselves.
 constexpr qsizetype kMaxIndexedBytes = 1500;
@@ -166,6 +169,14 @@ DocumentSnapshot EmbeddedStore::getNow(const QString& path) {
 }
 
 std::vector<DocumentSnapshot> EmbeddedStore::queryNow(const QuerySpec& query) {
+  // The cloud store refuses a filter on a text or bytes too long to index.
+  for (const Filter& f : query.filters) {
+    const qsizetype size = f.value.kind() == Value::Kind::String ? f.value.toString().toUtf8().size()
+                           : f.value.kind() == Value::Kind::Bytes ? f.value.toBytes().size()
+                                                                 : 0;
+    if (size >= kMaxQueryValueBytes)
+      throw invalidArgument(QStringLiteral("value for %1 is too large to be used in a query").arg(f.field));
+  }
   return guarded([&] {
     std::vector<DocumentSnapshot> result;
     const std::int64_t coll = collectionId(query.collectionPath, false);

@@ -7,83 +7,100 @@ namespace store::embedded {
 
 namespace {
 
-Value resolved(const Value& v, const Timestamp& now) {
-  switch (v.kind()) {
-    case Value::Kind::ServerTimestamp:
-      return Value(now);
-    case Value::Kind::Array: {
-      Array out;
-      out.reserve(v.toArray().size());
-      for (const Value& item : v.toArray()) out.push_back(resolved(item, now));
-      return Value(std::move(out));
-    }
-    case Value::Kind::Map: {
-      const Map& m = v.toMap();
-      Map out;
-      for (std::size_t i = 0; i < m.size(); ++i) out.insert(m.keyAt(i), resolved(m.valueAt(i), now));
-      return Value(std::move(out));
-    }
-    default:
-      return v;
-  }
-}
+// Field order follows the cloud store: a write removes each field it touches and
+// appends it again, along the whole path, in the order the paths were written;
+// server timestamps are set afterwards.
 
-Map resolvedMap(const Map& m, const Timestamp& now) { return resolved(Value(m), now).toMap(); }
-
-// Deep merge: a non-empty map merges key by key into a stored map; any other value,
-// an empty map included, replaces what was there.
-void mergeInto(Map& target, const Map& source, const Timestamp& now) {
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    const QString& key = source.keyAt(i);
-    const Value& value = source.valueAt(i);
-    Value* current = target.find(key);
-    if (value.kind() == Value::Kind::Map && !value.toMap().isEmpty() && current &&
-        current->kind() == Value::Kind::Map) {
-      mergeInto(current->toMap(), value.toMap(), now);
-    } else if (value.kind() == Value::Kind::Map && !value.toMap().isEmpty()) {
-      Map fresh;
-      mergeInto(fresh, value.toMap(), now);
-      target.insert(key, Value(std::move(fresh)));
-    } else {
-      target.insert(key, resolved(value, now));
-    }
-  }
-}
-
-void setAtPath(Map& target, const QStringList& parts, qsizetype index, const Value& value) {
+void putAtPath(Map& target, const QStringList& parts, qsizetype index, const Value& value) {
   const QString& key = parts[index];
   if (index == parts.size() - 1) {
+    target.remove(key);
     target.insert(key, value);
     return;
   }
-  Value* current = target.find(key);
-  if (!current || current->kind() != Value::Kind::Map) {
-    target.insert(key, Value(Map()));
-    current = target.find(key);
+  const Value* current = target.find(key);
+  Value child = current && current->kind() == Value::Kind::Map ? *current : Value(Map());
+  target.remove(key);
+  putAtPath(child.toMap(), parts, index + 1, value);
+  target.insert(key, std::move(child));
+}
+
+// The value without its server-timestamp sentinels; a map that held nothing else is
+// left out, as its timestamps will make it.
+std::optional<Value> withoutSentinels(const Value& v) {
+  if (v.kind() == Value::Kind::ServerTimestamp) return std::nullopt;
+  if (v.kind() != Value::Kind::Map || v.toMap().isEmpty()) return v;
+  const Map& m = v.toMap();
+  Map out;
+  for (std::size_t i = 0; i < m.size(); ++i) {
+    if (auto kept = withoutSentinels(m.valueAt(i))) out.insert(m.keyAt(i), std::move(*kept));
   }
-  setAtPath(current->toMap(), parts, index + 1, value);
+  if (out.isEmpty()) return std::nullopt;
+  return Value(std::move(out));
+}
+
+void collectSentinels(const Value& v, const QStringList& path, std::vector<QStringList>& out) {
+  if (v.kind() == Value::Kind::ServerTimestamp) {
+    out.push_back(path);
+  } else if (v.kind() == Value::Kind::Map) {
+    const Map& m = v.toMap();
+    for (std::size_t i = 0; i < m.size(); ++i) collectSentinels(m.valueAt(i), path + QStringList{m.keyAt(i)}, out);
+  }
+}
+
+using FieldWrites = std::vector<std::pair<QStringList, Value>>;
+
+// What a merge writes: every leaf, an empty map being a leaf of its own.
+void collectMergeLeaves(const Map& m, const QStringList& prefix, FieldWrites& out) {
+  for (std::size_t i = 0; i < m.size(); ++i) {
+    const Value& v = m.valueAt(i);
+    const QStringList path = prefix + QStringList{m.keyAt(i)};
+    if (v.kind() == Value::Kind::ServerTimestamp) continue;
+    if (v.kind() == Value::Kind::Map && !v.toMap().isEmpty()) {
+      collectMergeLeaves(v.toMap(), path, out);
+    } else {
+      out.emplace_back(path, v);
+    }
+  }
+}
+
+Map applyFields(Map result, const FieldWrites& fields, const std::vector<QStringList>& stamps, const Timestamp& now) {
+  for (const auto& [path, value] : fields) putAtPath(result, path, 0, value);
+  for (const QStringList& path : stamps) putAtPath(result, path, 0, Value(now));
+  return result;
 }
 
 }  // namespace
 
 std::optional<Map> applyWrite(const Write& write, const std::optional<Map>& existing, const Timestamp& now) {
+  std::vector<QStringList> stamps;
+  FieldWrites fields;
   switch (write.op) {
-    case Write::Op::Set:
-      return resolvedMap(write.data, now);
-    case Write::Op::Merge: {
-      Map result = existing.value_or(Map());
-      mergeInto(result, write.data, now);
-      return result;
+    case Write::Op::Set: {
+      Map result;
+      for (std::size_t i = 0; i < write.data.size(); ++i) {
+        if (auto kept = withoutSentinels(write.data.valueAt(i))) result.insert(write.data.keyAt(i), std::move(*kept));
+      }
+      collectSentinels(Value(write.data), {}, stamps);
+      return applyFields(std::move(result), {}, stamps, now);
     }
+    case Write::Op::Merge:
+      collectMergeLeaves(write.data, {}, fields);
+      collectSentinels(Value(write.data), {}, stamps);
+      return applyFields(existing.value_or(Map()), fields, stamps, now);
     case Write::Op::Update: {
       if (!existing) {
         throw storeError(codes::notFound, QStringLiteral("No document to update: %1").arg(write.path));
       }
-      Map result = *existing;
       for (std::size_t i = 0; i < write.data.size(); ++i) {
-        setAtPath(result, paths::validateFieldPath(write.data.keyAt(i)), 0, resolved(write.data.valueAt(i), now));
+        const QStringList path = paths::validateFieldPath(write.data.keyAt(i));
+        const Value& v = write.data.valueAt(i);
+        // A map given here replaces the stored one whole.
+        if (v.kind() != Value::Kind::ServerTimestamp)
+          fields.emplace_back(path, withoutSentinels(v).value_or(Value(Map())));
+        collectSentinels(v, path, stamps);
       }
-      return result;
+      return applyFields(*existing, fields, stamps, now);
     }
     case Write::Op::Delete:
       return std::nullopt;

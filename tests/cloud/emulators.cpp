@@ -1,0 +1,167 @@
+#include "emulators.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+namespace {
+
+const char* kFirestoreJar = "/usr/lib/google-cloud-sdk/platform/cloud-firestore-emulator/cloud-firestore-emulator.jar";
+
+// A GET that answers at all (any status) within a second.
+bool answers(const QUrl& url) {
+  QNetworkAccessManager manager;
+  QNetworkReply* reply = manager.get(QNetworkRequest(url));
+  QElapsedTimer timer;
+  timer.start();
+  while (!reply->isFinished() && timer.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  const bool ok = reply->isFinished() && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+  reply->abort();
+  reply->deleteLater();
+  QCoreApplication::processEvents();
+  return ok;
+}
+
+class FirestoreEmulator : public Emulator {
+ protected:
+  QString prepare(QString& program, QStringList& arguments) override {
+    QString jar = qEnvironmentVariable("VELMARON_FIRESTORE_EMULATOR_JAR", QString::fromLatin1(kFirestoreJar));
+    if (!QFile::exists(jar))
+      return QStringLiteral("the Firestore emulator is not installed (package google-cloud-cli-firestore-emulator)");
+    program = QStandardPaths::findExecutable(QStringLiteral("java"));
+    if (program.isEmpty()) return QStringLiteral("no Java runtime to run the Firestore emulator");
+    m_port = freePort();
+    arguments << QStringLiteral("-cp") << jar << QStringLiteral("com.google.cloud.datastore.emulator.firestore.CloudFirestore")
+              << QStringLiteral("--host") << QStringLiteral("127.0.0.1") << QStringLiteral("--port")
+              << QString::number(m_port) << QStringLiteral("--project_id") << QStringLiteral("demo-velmaron")
+              << QStringLiteral("--rules") << QStringLiteral(VELMARON_SOURCE_DIR "/deploy/firestore.rules");
+    return {};
+  }
+  bool isReady() override { return answers(QUrl(endpoint() + QStringLiteral("/"))); }
+};
+
+class AuthEmulator : public Emulator {
+ protected:
+  QString prepare(QString& program, QStringList& arguments) override {
+    const QString cli = QStringLiteral(VELMARON_SOURCE_DIR "/tools/cloud-emulators/node_modules/firebase-tools/lib/bin/firebase.js");
+    if (!QFile::exists(cli)) return QStringLiteral("firebase-tools is not installed (run scripts/setup)");
+    program = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (program.isEmpty()) return QStringLiteral("no Node.js to run the Authentication emulator");
+    m_port = freePort();
+    m_config = std::make_unique<QTemporaryDir>();
+    QFile json(m_config->filePath(QStringLiteral("firebase.json")));
+    if (!json.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write the emulator configuration");
+    json.write(QStringLiteral(R"({"emulators":{"auth":{"host":"127.0.0.1","port":%1},"ui":{"enabled":false},"logging":{"level":"WARN"}}})")
+                   .arg(m_port)
+                   .toUtf8());
+    json.close();
+    arguments << cli << QStringLiteral("emulators:start") << QStringLiteral("--only") << QStringLiteral("auth")
+              << QStringLiteral("--project") << QStringLiteral("demo-velmaron") << QStringLiteral("--config")
+              << json.fileName();
+    return {};
+  }
+  bool isReady() override { return answers(QUrl(endpoint() + QStringLiteral("/"))); }
+
+ private:
+  std::unique_ptr<QTemporaryDir> m_config;
+};
+
+// Stops the emulators when the test program ends.
+class EmulatorEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    authEmulator().stop();
+    firestoreEmulator().stop();
+  }
+};
+
+const bool registered = [] {
+  ::testing::AddGlobalTestEnvironment(new EmulatorEnvironment);
+  return true;
+}();
+
+}  // namespace
+
+Emulator::~Emulator() { stop(); }
+
+QString Emulator::endpoint() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+bool Emulator::ensureRunning() {
+  if (m_tried) return m_running;
+  m_tried = true;
+  QString program;
+  QStringList arguments;
+  m_skipReason = prepare(program, arguments);
+  if (!m_skipReason.isEmpty()) return false;
+  m_process = std::make_unique<QProcess>();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // No update check, no prompts, no usage reports.
+  env.insert(QStringLiteral("CI"), QStringLiteral("true"));
+  env.insert(QStringLiteral("FIREBASE_CLI_EXPERIMENTS"), QString());
+  m_process->setProcessEnvironment(env);
+  m_process->setProcessChannelMode(QProcess::MergedChannels);
+  m_process->start(program, arguments);
+  if (!m_process->waitForStarted(10000)) {
+    ADD_FAILURE() << "cannot start " << program.toStdString() << ": " << m_process->errorString().toStdString();
+    return false;
+  }
+  QDeadlineTimer deadline{std::chrono::seconds{startTimeoutSeconds()}};
+  while (!deadline.hasExpired()) {
+    if (m_process->state() != QProcess::Running) break;
+    if (isReady()) {
+      m_running = true;
+      return true;
+    }
+    QThread::msleep(100);
+  }
+  ADD_FAILURE() << "the emulator did not start: " << m_process->readAll().toStdString();
+  stop();
+  return false;
+}
+
+void Emulator::stop() {
+  if (!m_process) return;
+  if (m_process->state() != QProcess::NotRunning) {
+    m_process->terminate();
+    if (!m_process->waitForFinished(10000)) {
+      m_process->kill();
+      m_process->waitForFinished(5000);
+    }
+  }
+  m_process.reset();
+  m_running = false;
+}
+
+Emulator& firestoreEmulator() {
+  static FirestoreEmulator emulator;
+  return emulator;
+}
+
+Emulator& authEmulator() {
+  static AuthEmulator emulator;
+  return emulator;
+}
+
+quint16 freePort() {
+  QTcpServer server;
+  server.listen(QHostAddress::LocalHost, 0);
+  return server.serverPort();
+}
+
+QString freshProjectId(const QString& stem) {
+  static int counter = 0;
+  return QStringLiteral("demo-%1-%2-%3").arg(stem).arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+}  // namespace testsupport
