@@ -11,6 +11,8 @@ using store::Value;
 
 namespace {
 
+thread_local int datesUnread = 0;
+
 [[noreturn]] void typeError(const Value& v, const char* expected, const QString& key) {
   throw platform::TypeError(Value::kindName(v.kind()), QString::fromLatin1(expected), key);
 }
@@ -56,9 +58,13 @@ bool boolean(const store::Map& map, const QString& key, bool fallback) {
 
 LocalDateTime dateTime(const store::Map& map, const QString& key) {
   const Value* v = map.find(key);
+  if (v && !v->isNull() && v->kind() != Value::Kind::String) typeError(*v, "String?", key);
+  if (datesUnread > 0) return LocalDateTime();
   if (!v || v->isNull()) return LocalDateTime::now();
-  if (v->kind() != Value::Kind::String) typeError(*v, "String?", key);
   return LocalDateTime::parse(v->toString()).value_or(LocalDateTime::now());
 }
+
+DatesUnread::DatesUnread() { ++datesUnread; }
+DatesUnread::~DatesUnread() { --datesUnread; }
 
 }  // namespace models::read

@@ -23,4 +23,17 @@ LocalDateTime dateTime(const store::Map& map, const QString& key);
 // Turns a stored number into an integer the same way; other kinds are type errors.
 std::int64_t toInteger(const store::Value& value, const QString& key = {});
 
+// While one exists, dateTime() still checks the value's kind but leaves the text
+// unconverted and gives an invalid LocalDateTime. For computations over many records
+// that use none of their dates (turning a text into a local time asks the system for
+// the zone's rules each time). Reading fails exactly as it would otherwise. Keep it to
+// synchronous code: never hold one across a co_await, where other reads may run.
+class DatesUnread {
+ public:
+  DatesUnread();
+  ~DatesUnread();
+  DatesUnread(const DatesUnread&) = delete;
+  DatesUnread& operator=(const DatesUnread&) = delete;
+};
+
 }  // namespace models::read

@@ -5,18 +5,32 @@
 #include <vector>
 
 #include "models/financial_transaction.h"
+#include "models/map_reading.h"
 
 namespace services {
 
 using models::FinancialTransactionType;
 
 FinancialDashboardService::FinancialDashboardService(store::DocumentStore store)
-    : m_transactions(store), m_debts(store), m_students(store) {}
+    : m_store(store), m_transactions(store), m_debts(store), m_students(store) {}
 
 QCoro::Task<models::FinancialDashboard> FinancialDashboardService::getSeasonDashboard(QString clubId, QString season) {
   FinancialDashboardService self = *this;
-  const std::vector<models::FinancialTransaction> entries =
-      co_await self.m_transactions.getSeasonHistory(clubId, season);
+  // The season's journal as getSeasonHistory reads it; the totals need neither its
+  // order nor its dates.
+  const std::vector<store::DocumentSnapshot> docs = co_await self.m_store.collection(QStringLiteral("clubs"))
+                                                        .doc(clubId)
+                                                        .collection(QStringLiteral("financial_transactions"))
+                                                        .whereEqualTo(QStringLiteral("season"), season)
+                                                        .get();
+  std::vector<models::FinancialTransaction> entries;
+  entries.reserve(docs.size());
+  {
+    const models::read::DatesUnread unread;
+    for (const store::DocumentSnapshot& doc : docs) {
+      entries.push_back(models::FinancialTransaction::fromMap(doc.id(), doc.data()));
+    }
+  }
 
   models::FinancialDashboard dashboard;
   dashboard.season = season;

@@ -22,6 +22,7 @@ class FinancialDashboardService {
   QCoro::Task<models::FinancialDashboard> getSeasonDashboard(QString clubId, QString season);
 
  private:
+  store::DocumentStore m_store;
   FinancialTransactionService m_transactions;
   FinancialDebtService m_debts;
   StudentService m_students;

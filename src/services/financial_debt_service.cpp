@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "models/insurance_payment.h"
+#include "models/map_reading.h"
 #include "models/registration_payment.h"
 #include "models/text_rules.h"
 #include "models/training_payment.h"
@@ -119,6 +120,7 @@ QCoro::Task<std::vector<std::vector<FinancialDebt>>> FinancialDebtService::getSt
   // A member's lookup takes the first record the store returns for its key; the
   // season's records come in the same order, so the first one per member is that record.
   const auto firstPerMember = [&](const std::vector<store::DocumentSnapshot>& docs, auto read, auto assign) {
+    const models::read::DatesUnread unread;  // only amounts count
     std::vector<bool> seen(studentIds.size(), false);
     for (const store::DocumentSnapshot& doc : docs) {
       const std::vector<std::size_t>* positions = nullptr;
@@ -155,11 +157,14 @@ QCoro::Task<std::vector<std::vector<FinancialDebt>>> FinancialDebtService::getSt
       co_await clubRecords(self.m_store, clubId, QStringLiteral("training_payments"))
           .whereEqualTo(QStringLiteral("year"), year)
           .get();
-  for (const store::DocumentSnapshot& doc : training) {
-    const std::vector<std::size_t>* positions = nullptr;
-    if (!wantedMember(doc, wanted, &positions)) continue;
-    const models::TrainingPayment record = models::TrainingPayment::fromMap(doc.id(), doc.data());
-    for (std::size_t i : *positions) addTraining(paid[i], record, year);
+  {
+    const models::read::DatesUnread unread;
+    for (const store::DocumentSnapshot& doc : training) {
+      const std::vector<std::size_t>* positions = nullptr;
+      if (!wantedMember(doc, wanted, &positions)) continue;
+      const models::TrainingPayment record = models::TrainingPayment::fromMap(doc.id(), doc.data());
+      for (std::size_t i : *positions) addTraining(paid[i], record, year);
+    }
   }
 
   result.reserve(studentIds.size());

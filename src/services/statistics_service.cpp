@@ -5,6 +5,7 @@
 
 #include "models/attendance_record.h"
 #include "models/financial_transaction.h"
+#include "models/map_reading.h"
 #include "models/student.h"
 #include "models/text_rules.h"
 
@@ -64,8 +65,12 @@ QCoro::Task<ClubStatistics> StatisticsService::getClubStatistics(QString clubId)
       co_await clubCollection(db, clubId, QStringLiteral("attendance")).get();
   std::vector<QString> statuses;
   statuses.reserve(attendance.size());
-  for (const store::DocumentSnapshot& doc : attendance) {
-    statuses.push_back(models::AttendanceRecord::fromMap(doc.data()).status);
+  {
+    // Only the statuses count; the records' dates are checked but not converted.
+    const models::read::DatesUnread unread;
+    for (const store::DocumentSnapshot& doc : attendance) {
+      statuses.push_back(models::AttendanceRecord::fromMap(doc.data()).status);
+    }
   }
 
   std::vector<models::FinancialTransaction> journal;
@@ -73,6 +78,7 @@ QCoro::Task<ClubStatistics> StatisticsService::getClubStatistics(QString clubId)
     const std::vector<store::DocumentSnapshot> entries =
         co_await clubCollection(db, clubId, QStringLiteral("financial_transactions")).get();
     journal.reserve(entries.size());
+    const models::read::DatesUnread unread;
     for (const store::DocumentSnapshot& doc : entries) {
       journal.push_back(models::FinancialTransaction::fromMap(doc.id(), doc.data()));
     }

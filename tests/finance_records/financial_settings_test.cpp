@@ -177,7 +177,8 @@ TEST_F(FinancialSettingsServiceTest, SaveMergesFeeTablesEntryByEntry) {
   FinancialSettings s = *testsupport::wait(service.getSettings(QStringLiteral("C1")));
   s.gradeFees = OrderedIntMap{{QStringLiteral("Jaune"), 3200}};
   testsupport::wait(service.saveSettings(s));
-  EXPECT_EQ(stored(general()).value("gradeFees"), Value(Map{{"Jaune", 3200}, {"Verte", 3500}}));
+  // Stored maps have no key order of their own.
+  EXPECT_TRUE(Value::storeEquals(stored(general()).value("gradeFees"), Value(Map{{"Jaune", 3200}, {"Verte", 3500}})));
 }
 
 TEST_F(FinancialSettingsServiceTest, AStoredAmountOfAnotherKindFailsTheRead) {
