@@ -62,8 +62,13 @@ class AuthEmulator : public Emulator {
     m_config = std::make_unique<QTemporaryDir>();
     QFile json(m_config->filePath(QStringLiteral("firebase.json")));
     if (!json.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write the emulator configuration");
-    json.write(QStringLiteral(R"({"emulators":{"auth":{"host":"127.0.0.1","port":%1},"ui":{"enabled":false},"logging":{"level":"WARN"}}})")
+    // The hub and the logging port too, so that two runs side by side do not clash.
+    json.write(QStringLiteral(R"({"emulators":{"auth":{"host":"127.0.0.1","port":%1},)"
+                              R"("hub":{"host":"127.0.0.1","port":%2},"logging":{"host":"127.0.0.1","port":%3},)"
+                              R"("ui":{"enabled":false}}})")
                    .arg(m_port)
+                   .arg(freePort())
+                   .arg(freePort())
                    .toUtf8());
     json.close();
     arguments << cli << QStringLiteral("emulators:start") << QStringLiteral("--only") << QStringLiteral("auth")
