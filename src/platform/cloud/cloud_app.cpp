@@ -2,29 +2,70 @@
 
 #include <QDir>
 #include <QMap>
+#include <QPointer>
 
 #include "platform/auth/embedded_auth_client.h"
+#include "platform/auth/identity_toolkit_auth_client.h"
+#include "platform/http/http_client.h"
+#include "platform/store/firestore/firestore_backend.h"
 #include "platform/store/embedded/embedded_store.h"
 
 namespace cloud {
 
-// What every app of one deployment shares: the settings, the database, the store.
+namespace {
+
+const QString kFirestoreEndpoint = QStringLiteral("https://firestore.googleapis.com");
+const QString kIdentityToolkitEndpoint = QStringLiteral("https://identitytoolkit.googleapis.com");
+const QString kSecureTokenEndpoint = QStringLiteral("https://securetoken.googleapis.com");
+
+// The account whose identity token the shared store sends: the default app's.
+struct TokenSource {
+  QPointer<auth::AuthClient> client;
+};
+
+QCoro::Task<std::optional<QString>> tokenOf(std::shared_ptr<TokenSource> source, bool forceRefresh) {
+  if (!source->client) co_return std::nullopt;
+  co_return co_await source->client->getIdToken(forceRefresh);
+}
+
+}  // namespace
+
+// What every app of one deployment shares: the settings, the store and, on the
+// embedded back end, the database.
 class Platform {
  public:
   explicit Platform(DeploymentSettings settings) : m_settings(std::move(settings)) {
     if (m_settings.backend == DeploymentSettings::Backend::Cloud) {
-      throw platform::GeneralException(
-          QStringLiteral("Le stockage en ligne n’est pas disponible dans cette version ; utilisez le stockage local."));
+      m_http = std::make_shared<http::NetworkHttpClient>();
+      store::firestore::FirestoreConfig config;
+      config.endpoint = m_settings.storeRestEndpoint.isEmpty() ? kFirestoreEndpoint : m_settings.storeRestEndpoint;
+      config.projectId = m_settings.options.projectId;
+      auto source = m_tokens;
+      config.tokens = [source](bool forceRefresh) { return tokenOf(source, forceRefresh); };
+      m_store = std::make_shared<store::firestore::FirestoreBackend>(config, m_http);
+      return;
     }
     m_database = store::embedded::EmbeddedDatabase::open(m_settings.databaseFile());
     m_store = std::make_shared<store::embedded::EmbeddedStore>(m_database);
   }
 
   std::unique_ptr<auth::AuthClient> makeAuthClient(const QString& appName) {
-    auth::EmbeddedAuthConfig config;
     // Only the default app keeps its session between runs.
-    if (appName == CloudApp::kDefaultName)
-      config.sessionFile = QDir(m_settings.dataFolder).filePath(QStringLiteral("session.key"));
+    const bool isDefault = appName == CloudApp::kDefaultName;
+    if (m_settings.backend == DeploymentSettings::Backend::Cloud) {
+      auth::IdentityToolkitConfig config;
+      config.apiKey = m_settings.options.apiKey;
+      config.authEndpoint = m_settings.authEndpoint.isEmpty() ? kIdentityToolkitEndpoint : m_settings.authEndpoint;
+      config.secureTokenEndpoint =
+          m_settings.secureTokenEndpoint.isEmpty() ? kSecureTokenEndpoint : m_settings.secureTokenEndpoint;
+      if (isDefault) config.sessionFile = QDir(m_settings.dataFolder).filePath(QStringLiteral("cloud-session.json"));
+      auto client = std::make_unique<auth::IdentityToolkitAuthClient>(config, m_http);
+      client->start();
+      if (isDefault) m_tokens->client = client.get();
+      return client;
+    }
+    auth::EmbeddedAuthConfig config;
+    if (isDefault) config.sessionFile = QDir(m_settings.dataFolder).filePath(QStringLiteral("session.key"));
     config.emailEnumerationProtection = m_settings.emailEnumerationProtection;
     config.maxFailedSignIns = m_settings.maxFailedSignIns;
     config.failedSignInWindowSeconds = m_settings.failedSignInWindowSeconds;
@@ -38,9 +79,12 @@ class Platform {
   const DeploymentSettings& settings() const { return m_settings; }
   std::shared_ptr<store::StoreBackend> store() const { return m_store; }
   std::shared_ptr<store::embedded::EmbeddedDatabase> database() const { return m_database; }
+  std::shared_ptr<http::HttpClient> http() const { return m_http; }
 
  private:
   DeploymentSettings m_settings;
+  std::shared_ptr<TokenSource> m_tokens = std::make_shared<TokenSource>();
+  std::shared_ptr<http::HttpClient> m_http;
   std::shared_ptr<store::embedded::EmbeddedDatabase> m_database;
   std::shared_ptr<store::StoreBackend> m_store;
 };
