@@ -5,6 +5,7 @@
 
 #include "emulators.h"
 #include "platform/cloud/cloud_app.h"
+#include "platform/filestorage/file_storage.h"
 #include "services/club_registration_service.h"
 #include "services/student_service.h"
 #include "services/team_auth_service.h"
@@ -64,6 +65,7 @@ TEST_F(CloudBackendTest, AClubIsRegisteredStaffedAndUsedAcrossRestarts) {
   startDefaultApp();
   EXPECT_FALSE(CloudApp::instance().auth().currentUser()) << "nobody signed in at first";
   EXPECT_EQ(CloudApp::instance().embeddedDatabase(), nullptr);
+  EXPECT_NE(CloudApp::instance().storage(), nullptr) << "backups can go to the bucket";
 
   const QString presidentEmail = freshEmail("president");
   services::ClubRegistrationService registration;

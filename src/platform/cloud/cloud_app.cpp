@@ -6,6 +6,7 @@
 
 #include "platform/auth/embedded_auth_client.h"
 #include "platform/auth/identity_toolkit_auth_client.h"
+#include "platform/filestorage/file_storage.h"
 #include "platform/http/http_client.h"
 #include "platform/store/firestore/firestore_backend.h"
 #include "platform/store/embedded/embedded_store.h"
@@ -17,6 +18,7 @@ namespace {
 const QString kFirestoreEndpoint = QStringLiteral("https://firestore.googleapis.com");
 const QString kIdentityToolkitEndpoint = QStringLiteral("https://identitytoolkit.googleapis.com");
 const QString kSecureTokenEndpoint = QStringLiteral("https://securetoken.googleapis.com");
+const QString kStorageEndpoint = QStringLiteral("https://firebasestorage.googleapis.com");
 
 // The account whose identity token the shared store sends: the default app's.
 struct TokenSource {
@@ -43,6 +45,11 @@ class Platform {
       auto source = m_tokens;
       config.tokens = [source](bool forceRefresh) { return tokenOf(source, forceRefresh); };
       m_store = std::make_shared<store::firestore::FirestoreBackend>(config, m_http);
+      filestorage::FirebaseStorageConfig files;
+      files.endpoint = m_settings.storageEndpoint.isEmpty() ? kStorageEndpoint : m_settings.storageEndpoint;
+      files.bucket = m_settings.options.storageBucket;
+      files.tokens = [source] { return tokenOf(source, false); };
+      m_fileStorage = std::make_shared<filestorage::FirebaseStorageClient>(files, m_http);
       return;
     }
     m_database = store::embedded::EmbeddedDatabase::open(m_settings.databaseFile());
@@ -80,6 +87,7 @@ class Platform {
   std::shared_ptr<store::StoreBackend> store() const { return m_store; }
   std::shared_ptr<store::embedded::EmbeddedDatabase> database() const { return m_database; }
   std::shared_ptr<http::HttpClient> http() const { return m_http; }
+  std::shared_ptr<filestorage::FileStorage> fileStorage() const { return m_fileStorage; }
 
  private:
   DeploymentSettings m_settings;
@@ -87,6 +95,7 @@ class Platform {
   std::shared_ptr<http::HttpClient> m_http;
   std::shared_ptr<store::embedded::EmbeddedDatabase> m_database;
   std::shared_ptr<store::StoreBackend> m_store;
+  std::shared_ptr<filestorage::FileStorage> m_fileStorage;
 };
 
 namespace {
@@ -157,6 +166,8 @@ QCoro::Task<void> CloudApp::deleteApp() {
 const DeploymentSettings& CloudApp::settings() const { return m_platform->settings(); }
 
 store::DocumentStore CloudApp::firestore() const { return store::DocumentStore(m_platform->store()); }
+
+std::shared_ptr<filestorage::FileStorage> CloudApp::storage() const { return m_platform->fileStorage(); }
 
 std::shared_ptr<store::embedded::EmbeddedDatabase> CloudApp::embeddedDatabase() const { return m_platform->database(); }
 

@@ -13,6 +13,10 @@ namespace store::embedded {
 class EmbeddedDatabase;
 }
 
+namespace filestorage {
+class FileStorage;
+}
+
 namespace cloud {
 
 class Platform;
@@ -44,6 +48,9 @@ class CloudApp {
   const DeploymentSettings& settings() const;
   auth::AuthClient& auth() const { return *m_auth; }
   store::DocumentStore firestore() const;
+  // The cloud file storage of the deployment's bucket, signed in as the default
+  // app's account; nullptr on the embedded back end, which keeps backups locally.
+  std::shared_ptr<filestorage::FileStorage> storage() const;
   // The embedded database, or nullptr on the cloud back end.
   std::shared_ptr<store::embedded::EmbeddedDatabase> embeddedDatabase() const;
 

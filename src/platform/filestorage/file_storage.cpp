@@ -1,0 +1,92 @@
+#include "platform/filestorage/file_storage.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+#include <sodium.h>
+
+namespace filestorage {
+
+namespace {
+
+platform::CloudException storageError(const QString& code, const QString& message) {
+  return platform::CloudException(kServiceName, code, message);
+}
+
+QString codeForStatus(int status) {
+  switch (status) {
+    case 401: return codes::unauthenticated;
+    case 403: return codes::unauthorized;
+    case 404: return codes::bucketNotFound;
+    case 429: return codes::quotaExceeded;
+    default: return codes::unknown;
+  }
+}
+
+// A boundary that cannot occur in the bytes by chance.
+QByteArray newBoundary() {
+  unsigned char random[16];
+  randombytes_buf(random, sizeof random);
+  return QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex();
+}
+
+}  // namespace
+
+FirebaseStorageClient::FirebaseStorageClient(FirebaseStorageConfig config, std::shared_ptr<http::HttpClient> http)
+    : m_config(std::move(config)), m_http(std::move(http)) {
+  while (m_config.endpoint.endsWith(u'/')) m_config.endpoint.chop(1);
+}
+
+QByteArray FirebaseStorageClient::multipartBody(const QString& path, const QByteArray& bytes,
+                                                const UploadMetadata& metadata, const QByteArray& boundary) {
+  QJsonObject custom;
+  for (const auto& [key, value] : metadata.customMetadata) custom.insert(key, value);
+  QJsonObject resource;
+  resource.insert(QStringLiteral("name"), path);
+  resource.insert(QStringLiteral("fullPath"), path);
+  resource.insert(QStringLiteral("contentType"), metadata.contentType);
+  resource.insert(QStringLiteral("metadata"), custom);
+  QByteArray body;
+  body += "--" + boundary + "\r\nContent-Type: application/json; charset=utf-8\r\n\r\n";
+  body += QJsonDocument(resource).toJson(QJsonDocument::Compact);
+  body += "\r\n--" + boundary + "\r\nContent-Type: " + metadata.contentType.toUtf8() + "\r\n\r\n";
+  body += bytes;
+  body += "\r\n--" + boundary + "--";
+  return body;
+}
+
+QCoro::Task<void> FirebaseStorageClient::putData(QString path, QByteArray bytes, UploadMetadata metadata) {
+  // The object's name is one query value: its "/" are encoded too.
+  const QUrl url(m_config.endpoint + QStringLiteral("/v0/b/") +
+                     QString::fromLatin1(QUrl::toPercentEncoding(m_config.bucket)) + QStringLiteral("/o?name=") +
+                     QString::fromLatin1(QUrl::toPercentEncoding(path)),
+                 QUrl::StrictMode);
+
+  const QByteArray boundary = newBoundary();
+  http::Headers headers{qMakePair(QByteArray("X-Goog-Upload-Protocol"), QByteArray("multipart")),
+                        qMakePair(QByteArray("Content-Type"), "multipart/related; boundary=" + boundary),
+                        qMakePair(QByteArray("Accept"), QByteArray("application/json"))};
+  if (m_config.tokens) {
+    const std::optional<QString> token = co_await m_config.tokens();
+    if (token && !token->isEmpty()) headers.append(qMakePair(QByteArray("Authorization"), "Firebase " + token->toUtf8()));
+  }
+  const QByteArray body = multipartBody(path, bytes, metadata, boundary);
+  http::Response response;
+  try {
+    response = co_await m_http->post(url, headers, body, m_config.deadline);
+  } catch (const http::HttpException& e) {
+    throw storageError(e.kind() == http::HttpException::Kind::Timeout ? codes::retryLimitExceeded : codes::unknown,
+                       e.text());
+  }
+  if (response.isSuccess()) co_return;
+  QString message = QJsonDocument::fromJson(response.body)
+                        .object()
+                        .value(QStringLiteral("error"))
+                        .toObject()
+                        .value(QStringLiteral("message"))
+                        .toString();
+  if (message.isEmpty()) message = QStringLiteral("The file storage answered %1.").arg(response.status);
+  throw storageError(codeForStatus(response.status), message);
+}
+
+}  // namespace filestorage
