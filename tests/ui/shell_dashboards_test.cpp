@@ -119,7 +119,7 @@ TEST(DashboardFigures, Amounts) {
       {12000, "12 000 F CFA"}, {1234567, "1 234 567 F CFA"}, {100000000, "100 000 000 F CFA"},
   };
   for (const auto& [amount, text] : cases) EXPECT_EQ(pages::dashboard::formatAmount(amount), text) << amount;
-  EXPECT_EQ(pages::PresidentDashboardState::formatAmount(1000), QStringLiteral("1 000 F CFA"));
+  EXPECT_EQ(pages::ClubDashboardState::formatAmount(1000), QStringLiteral("1 000 F CFA"));
 }
 
 TEST(DashboardFigures, PresenceRateRoundsHalfUp) {
@@ -192,7 +192,7 @@ TEST_F(DashboardTest, NewClubShowsZeroFigures) {
   models::Club club;
   club.id = QStringLiteral("club1");
   club.name = QStringLiteral("Dojang");
-  pages::PresidentDashboardState page;
+  pages::ClubDashboardState page;
   page.setClub(pages::ClubValue(club));
   page.load();
   ASSERT_TRUE(waitUntil([&] { return page.status() != pages::ClubDashboardState::Status::Loading; }));
@@ -206,7 +206,8 @@ TEST_F(DashboardTest, FailedReadShowsNoFigures) {
   // An identifier the store refuses makes the read fail.
   models::Club club;
   club.id = QStringLiteral("a/b");
-  pages::SecretaryDashboardState page;
+  pages::ClubDashboardState page;
+  page.setKind(pages::ClubDashboardState::Kind::Secretary);
   page.setClub(pages::ClubValue(club));
   page.load();
   ASSERT_TRUE(waitUntil([&] { return page.status() != pages::ClubDashboardState::Status::Loading; }));
@@ -217,7 +218,7 @@ TEST_F(DashboardTest, FailedReadShowsNoFigures) {
 TEST_F(DashboardTest, SignOutLeavesTheSignInPageAlone) {
   createOfficer(QStringLiteral("awa@club.sn"));
   signIn(QStringLiteral("awa@club.sn"));
-  pages::PresidentDashboardState page;
+  pages::ClubDashboardState page;
   page.logout();
   ASSERT_TRUE(waitUntil([&] { return !replacements.empty(); }));
   EXPECT_FALSE(signedInUid());

@@ -15,18 +15,14 @@ Button {
     bottomInset: 0
     font.bold: true
 
-    contentItem: Item {
-        implicitWidth: label.implicitWidth
-        implicitHeight: label.implicitHeight
+    // The label keeps its size while busy so that the button does not jump.
+    contentItem: Label {
+        text: root.text
+        font: root.font
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: root.busy ? "transparent" : root.enabled ? Theme.onPrimary : Theme.onSurfaceVariant
 
-        Label {
-            id: label
-            anchors.centerIn: parent
-            visible: !root.busy
-            text: root.text
-            font: root.font
-            color: root.enabled ? Theme.onPrimary : Theme.onSurfaceVariant
-        }
         BusyIndicator {
             anchors.centerIn: parent
             width: 22

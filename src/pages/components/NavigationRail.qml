@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -20,32 +22,30 @@ Pane {
     Material.elevation: 4
     Material.background: Theme.surfaceContainerLow
 
-    ListView {
-        id: list
+    ColumnLayout {
         anchors.fill: parent
-        clip: true
-        model: root.entries
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        spacing: 0
 
-        header: ColumnLayout {
-            width: list.width
+        ColumnLayout {
+            Layout.fillWidth: true
             spacing: 4
             Item { Layout.preferredHeight: 20 }
             Icon {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
                 name: "sports_martial_arts"
                 size: 42
                 color: Theme.primary
             }
             Label {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
                 text: root.title
                 font.pixelSize: 18
                 font.bold: true
             }
             Label {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
                 text: root.subtitle
                 font.pixelSize: 12
                 color: Theme.onSurfaceVariant
@@ -53,40 +53,50 @@ Pane {
             Item { Layout.preferredHeight: 16 }
         }
 
-        delegate: ItemDelegate {
-            id: destination
+        ListView {
+            id: list
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: root.entries
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
 
-            required property int index
-            required property var modelData
-            readonly property bool current: index === root.currentIndex
+            delegate: ItemDelegate {
+                id: destination
 
-            width: list.width
-            height: 52
-            leftPadding: 24
-            onClicked: root.selected(index)
+                required property int index
+                required property var modelData
+                readonly property bool current: index === root.currentIndex
 
-            background: Rectangle {
-                anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 12
-                anchors.topMargin: 2
-                anchors.bottomMargin: 2
-                radius: height / 2
-                color: destination.current ? Theme.secondaryContainer
-                                           : destination.hovered ? Theme.surfaceContainerHigh : "transparent"
-            }
-            contentItem: RowLayout {
-                spacing: 12
-                Icon {
-                    name: destination.modelData.icon
-                    color: destination.current ? Theme.onSecondaryContainer : Theme.onSurfaceVariant
+                width: list.width
+                height: 52
+                leftPadding: 24
+                onClicked: root.selected(index)
+
+                background: Rectangle {
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    anchors.topMargin: 2
+                    anchors.bottomMargin: 2
+                    radius: height / 2
+                    color: destination.current ? Theme.secondaryContainer
+                                               : destination.hovered ? Theme.surfaceContainerHigh : "transparent"
                 }
-                Label {
-                    Layout.fillWidth: true
-                    text: destination.modelData.label
-                    elide: Text.ElideRight
-                    font.bold: destination.current
-                    color: destination.current ? Theme.onSecondaryContainer : Theme.onSurface
+                contentItem: RowLayout {
+                    spacing: 12
+                    Icon {
+                        name: destination.modelData.icon
+                        color: destination.current ? Theme.onSecondaryContainer : Theme.onSurfaceVariant
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: destination.modelData.label
+                        elide: Text.ElideRight
+                        font.bold: destination.current
+                        color: destination.current ? Theme.onSecondaryContainer : Theme.onSurface
+                    }
                 }
             }
         }

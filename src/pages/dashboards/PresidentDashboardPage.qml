@@ -12,7 +12,8 @@ DashboardFrame {
     brandingLabel: "Velmaron"
     onLogoutRequested: dashboard.logout()
 
-    PresidentDashboardState {
+    ClubDashboardState {
+        kind: ClubDashboardState.President
         id: dashboard
         club: page.club
         Component.onCompleted: load()

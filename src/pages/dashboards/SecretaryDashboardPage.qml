@@ -11,7 +11,8 @@ DashboardFrame {
 
     onLogoutRequested: dashboard.logout()
 
-    SecretaryDashboardState {
+    ClubDashboardState {
+        kind: ClubDashboardState.Secretary
         id: dashboard
         club: page.club
         Component.onCompleted: load()

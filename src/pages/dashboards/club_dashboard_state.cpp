@@ -27,8 +27,16 @@ void ClubDashboardState::setClub(const ClubValue& club) {
   Q_EMIT clubChanged();
 }
 
+void ClubDashboardState::setKind(Kind kind) {
+  if (kind == m_kind) return;
+  m_kind = kind;
+  Q_EMIT figuresChanged();
+}
+
 QVariantList ClubDashboardState::cardList() const {
-  return m_statistics ? cardsFor(*m_statistics) : QVariantList();
+  if (!m_statistics) return {};
+  return dashboard::toVariantList(m_kind == Kind::President ? dashboard::presidentCards(*m_statistics)
+                                                            : dashboard::secretaryCards(*m_statistics));
 }
 
 double ClubDashboardState::cardWidth(double available) { return dashboard::figureCardWidth(available); }
@@ -57,16 +65,8 @@ QCoro::Task<void> ClubDashboardState::readFigures(QString clubId, int generation
   Q_EMIT self->figuresChanged();
 }
 
-QString PresidentDashboardState::formatAmount(double amount) {
+QString ClubDashboardState::formatAmount(double amount) {
   return dashboard::formatAmount(static_cast<std::int64_t>(std::llround(amount)));
-}
-
-QVariantList PresidentDashboardState::cardsFor(const models::ClubStatistics& stats) const {
-  return dashboard::toVariantList(dashboard::presidentCards(stats));
-}
-
-QVariantList SecretaryDashboardState::cardsFor(const models::ClubStatistics& stats) const {
-  return dashboard::toVariantList(dashboard::secretaryCards(stats));
 }
 
 }  // namespace pages

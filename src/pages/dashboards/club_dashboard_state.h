@@ -11,27 +11,34 @@
 
 namespace pages {
 
-// What the president's and the secretary's home pages share: the club, one read of
-// its figures per build of the page, and the sign-out.
+// The president's and the secretary's home pages: the club, one read of its figures
+// per build of the page, the cards of the page's kind, and the sign-out.
 class ClubDashboardState : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("The home pages create their own.")
+  Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY figuresChanged)
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)
   Q_PROPERTY(QString clubName READ clubName NOTIFY clubChanged)
   Q_PROPERTY(Status status READ status NOTIFY figuresChanged)
   Q_PROPERTY(QVariantList cards READ cardList NOTIFY figuresChanged)
 
  public:
+  enum class Kind { President, Secretary };
+  Q_ENUM(Kind)
   enum class Status { Loading, Ready, Unavailable };
   Q_ENUM(Status)
 
+  explicit ClubDashboardState(QObject* parent = nullptr) : QObject(parent) {}
+
+  Kind kind() const { return m_kind; }
+  void setKind(Kind kind);
   const ClubValue& club() const { return m_club; }
   void setClub(const ClubValue& club);
   QString clubName() const { return m_club.name(); }
   Status status() const { return m_status; }
   QVariantList cardList() const;
 
+  Q_INVOKABLE static QString formatAmount(double amount);
   Q_INVOKABLE static double cardWidth(double available);
   // Starts a new read of the club's figures.
   Q_INVOKABLE void load();
@@ -41,40 +48,14 @@ class ClubDashboardState : public QObject {
   void clubChanged();
   void figuresChanged();
 
- protected:
-  explicit ClubDashboardState(QObject* parent) : QObject(parent) {}
-  virtual QVariantList cardsFor(const models::ClubStatistics& stats) const = 0;
-
  private:
   QCoro::Task<void> readFigures(QString clubId, int generation);
 
+  Kind m_kind = Kind::President;
   ClubValue m_club;
   Status m_status = Status::Loading;
   std::optional<models::ClubStatistics> m_statistics;
   int m_generation = 0;
-};
-
-class PresidentDashboardState : public ClubDashboardState {
-  Q_OBJECT
-  QML_ELEMENT
-
- public:
-  explicit PresidentDashboardState(QObject* parent = nullptr) : ClubDashboardState(parent) {}
-  Q_INVOKABLE static QString formatAmount(double amount);
-
- protected:
-  QVariantList cardsFor(const models::ClubStatistics& stats) const override;
-};
-
-class SecretaryDashboardState : public ClubDashboardState {
-  Q_OBJECT
-  QML_ELEMENT
-
- public:
-  explicit SecretaryDashboardState(QObject* parent = nullptr) : ClubDashboardState(parent) {}
-
- protected:
-  QVariantList cardsFor(const models::ClubStatistics& stats) const override;
 };
 
 // Signs out and, if `page` is still there, leaves the sign-in page alone on the stack.
