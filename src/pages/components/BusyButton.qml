@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Velmaron
 
 // A filled button that, while its action runs, is disabled and shows a small progress
@@ -11,6 +12,7 @@ Button {
 
     enabled: !busy
     highlighted: true
+    Material.accent: Theme.primary
     topInset: 0
     bottomInset: 0
     font.bold: true
