@@ -13,6 +13,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace testsupport {
 
 namespace {
@@ -116,6 +121,10 @@ bool Emulator::ensureRunning() {
   env.insert(QStringLiteral("FIREBASE_CLI_EXPERIMENTS"), QString());
   m_process->setProcessEnvironment(env);
   m_process->setProcessChannelMode(QProcess::MergedChannels);
+#ifdef Q_OS_LINUX
+  // An emulator outlives no test program, even one that crashed.
+  m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
   m_process->start(program, arguments);
   if (!m_process->waitForStarted(10000)) {
     ADD_FAILURE() << "cannot start " << program.toStdString() << ": " << m_process->errorString().toStdString();

@@ -132,7 +132,9 @@ Json encodeFields(const Map& map, const QString& databaseName) {
 Value decodeValue(const Json& json, const QString& databaseName) {
   if (!json.is_object() || json.empty())
     throw storeError(codes::internal, QStringLiteral("Unreadable value in a store response."));
-  const auto& [key, v] = *json.items().begin();
+  const auto first = json.begin();
+  const std::string& key = first.key();
+  const Json& v = first.value();
   if (key == "nullValue") return Value();
   if (key == "booleanValue") return Value(v.get<bool>());
   if (key == "integerValue") {
