@@ -25,7 +25,8 @@ class Emulator {
   // Fills `program` and `arguments`, or returns a reason why it cannot run here.
   virtual QString prepare(QString& program, QStringList& arguments) = 0;
   virtual bool isReady() = 0;
-  virtual int startTimeoutSeconds() const { return 60; }
+  // Generous: a loaded two-core machine starts the JVM slowly.
+  virtual int startTimeoutSeconds() const { return 120; }
 
   quint16 m_port = 0;
 
