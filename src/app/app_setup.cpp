@@ -11,6 +11,11 @@
 namespace app {
 
 void configureApplication() {
+  // Once per process: the style cannot change after QML has loaded, and the fonts
+  // are registered once.
+  static bool configured = false;
+  if (configured) return;
+  configured = true;
   QCoreApplication::setOrganizationName(QStringLiteral("Velmaron"));
   QCoreApplication::setApplicationName(QStringLiteral("Velmaron"));
   // The program's texts are French; the toolkit's own texts stay in US English.
