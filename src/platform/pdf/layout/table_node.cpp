@@ -114,22 +114,22 @@ qreal TableNode::naturalWidth() const { return kFillAllWidth; }
 
 std::vector<qreal> TableNode::columnWidths(qreal width) const {
   std::vector<qreal> widths(static_cast<std::size_t>(m_columns), 0);
-  const QList<ColumnWidth>& specs = m_table.columnWidths();
+  const QList<ColumnWidth>& columns = m_table.columnWidths();
   qreal fixed = 0;
   qreal parts = 0;
   for (int i = 0; i < m_columns; ++i) {
-    const ColumnWidth spec = i < specs.size() ? specs[i] : ColumnWidth::flex(1);
-    if (spec.isFixed) {
-      fixed += std::max<qreal>(0, spec.value);
+    const ColumnWidth column = i < columns.size() ? columns[i] : ColumnWidth::flex(1);
+    if (column.isFixed) {
+      fixed += std::max<qreal>(0, column.value);
     } else {
-      parts += std::max<qreal>(0, spec.value);
+      parts += std::max<qreal>(0, column.value);
     }
   }
   const qreal free = std::max<qreal>(0, width - fixed);
   for (int i = 0; i < m_columns; ++i) {
-    const ColumnWidth spec = i < specs.size() ? specs[i] : ColumnWidth::flex(1);
-    const qreal value = std::max<qreal>(0, spec.value);
-    widths[static_cast<std::size_t>(i)] = spec.isFixed ? value : (parts > 0 ? free * value / parts : 0);
+    const ColumnWidth column = i < columns.size() ? columns[i] : ColumnWidth::flex(1);
+    const qreal value = std::max<qreal>(0, column.value);
+    widths[static_cast<std::size_t>(i)] = column.isFixed ? value : (parts > 0 ? free * value / parts : 0);
   }
   return widths;
 }
