@@ -74,6 +74,13 @@ Query Query::orderBy(const QString& field, Direction direction) const {
   return q;
 }
 
+Query Query::select(std::vector<QString> fields) const {
+  for (const QString& field : fields) paths::validateFieldPath(field);
+  Query q = *this;
+  q.m_spec.select = std::move(fields);
+  return q;
+}
+
 Query Query::limit(int count) const {
   if (count <= 0) throw invalidArgument(QStringLiteral("A query limit must be positive."));
   Query q = *this;

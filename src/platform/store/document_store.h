@@ -22,6 +22,10 @@ class Query {
   Query whereEqualTo(const QString& field, Value value) const;
   Query orderBy(const QString& field, Direction direction = Direction::Ascending) const;
   Query limit(int count) const;
+  // Returns only these fields of each document (field paths; an empty list returns
+  // the documents without their fields). Filters and ordering still apply to the
+  // whole document.
+  Query select(std::vector<QString> fields) const;
   QCoro::Task<std::vector<DocumentSnapshot>> get() const;
 
   const QuerySpec& spec() const { return m_spec; }

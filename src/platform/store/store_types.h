@@ -33,6 +33,9 @@ struct QuerySpec {
   std::vector<Filter> filters;
   std::optional<OrderBy> orderBy;
   std::optional<int> limit;
+  // The fields to return, as field paths; absent returns every field. A returned
+  // document holds only the selected fields it has (an empty list returns none).
+  std::optional<std::vector<QString>> select;
 };
 
 // One write of a batch or a transaction.
