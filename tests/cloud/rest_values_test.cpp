@@ -107,6 +107,7 @@ TEST(HttpDeadline, ARequestWithoutAnswerEndsAtItsDeadline) {
   config.endpoint = server.endpoint();
   config.projectId = S("p");
   config.deadline = std::chrono::milliseconds(300);
+  config.retry.initialDelay = std::chrono::milliseconds(1);
   store::firestore::FirestoreBackend backend(config, std::make_shared<http::NetworkHttpClient>());
   try {
     testsupport::wait(backend.getDocument(S("users/u1")));
