@@ -42,17 +42,6 @@ bool isTemporary(const QString& code) {
   return code == codes::unavailable || code == resourceExhausted || code == codes::deadlineExceeded;
 }
 
-// Capped exponential growth, with the upper half randomised so that clients that
-// failed together do not come back together.
-std::chrono::milliseconds retryDelay(const RetryPolicy& policy, int attempt) {
-  const qint64 cap = policy.maxDelay.count();
-  qint64 delay = policy.initialDelay.count();
-  for (int i = 1; i < attempt && delay < cap; ++i) delay *= 2;
-  delay = std::min(delay, cap);
-  const qint64 half = delay / 2;
-  return std::chrono::milliseconds(half + (half > 0 ? QRandomGenerator::global()->bounded(half + 1) : 0));
-}
-
 // A precondition on a version or on absence: a commit that carries one may have
 // applied before its answer was lost, and would then fail when sent again.
 bool hasVersionPrecondition(const Json& writes) {
@@ -127,6 +116,15 @@ Map nestUpdateData(const Map& data) {
 }
 
 }  // namespace
+
+std::chrono::milliseconds retryDelay(const RetryPolicy& policy, int attempt) {
+  const qint64 cap = policy.maxDelay.count();
+  qint64 delay = policy.initialDelay.count();
+  for (int i = 1; i < attempt && delay < cap; ++i) delay *= 2;
+  delay = std::min(delay, cap);
+  const qint64 half = delay / 2;
+  return std::chrono::milliseconds(half + (half > 0 ? QRandomGenerator::global()->bounded(half + 1) : 0));
+}
 
 struct FirestoreBackend::Transaction : TransactionContext {
   // The update time of each document read, or an empty text when it was missing.

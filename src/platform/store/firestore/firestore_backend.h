@@ -25,6 +25,11 @@ struct RetryPolicy {
   std::chrono::milliseconds maxDelay{8000};
 };
 
+// The wait before attempt `attempt` + 1: the initial delay doubled per attempt up to
+// the cap, of which the upper half is random, so that clients that failed together do
+// not come back together.
+std::chrono::milliseconds retryDelay(const RetryPolicy& policy, int attempt);
+
 struct FirestoreConfig {
   // Scheme and host, e.g. "https://firestore.googleapis.com" or an emulator's "http://127.0.0.1:8080".
   QString endpoint;
