@@ -127,42 +127,53 @@ TEST_F(ProjectionTest, ASelectedReadHoldsOnlyTheSelectedFieldsTheDocumentHas) {
   }
 }
 
+const QString kBigClub = S("BigClub0000000000001");
+
+// Twenty letters and digits, as the store draws them, numbered.
+QString storeLikeId(const char* stem, int n) {
+  return (S(stem) + QString::number(n)).rightJustified(20, u'0').right(20);
+}
+
 // A club of `members` members with `days` days of attendance and six journal entries
-// per member and season over five seasons, in the stored forms of the program.
+// per member and season over five seasons, in the stored forms and with identifiers
+// of the lengths of the program.
 std::vector<std::pair<QString, Map>> generatedClub(int members, int days) {
   std::vector<std::pair<QString, Map>> docs;
-  const QString club = S("clubs/big");
+  const QString club = S("clubs/") + kBigClub;
+  int attendanceNumber = 0;
   for (int m = 0; m < members; ++m) {
     models::Student s;
-    s.clubId = S("big");
+    s.clubId = kBigClub;
     s.code = QStringLiteral("VMR-%1").arg(m + 1, 4, 10, QChar(u'0'));
     s.firstName = QStringLiteral("Prénom%1").arg(m);
     s.lastName = QStringLiteral("Nom%1").arg(m);
     s.gender = m % 2 ? S("M") : S("F");
     s.address = S("Quartier des Écoles, rue 12");
     s.phone = S("0700000000");
-    const QString id = QStringLiteral("m%1").arg(m, 17, 10, QChar(u'0'));
+    const QString id = storeLikeId("Member", m);
     docs.emplace_back(club + S("/students/") + id, s.toMap());
     for (int d = 0; d < days; ++d) {
       models::AttendanceRecord r;
-      r.clubId = S("big");
+      r.clubId = kBigClub;
       r.studentId = id;
       r.date = QDate(2025, 9, 1).addDays(d).toString(Qt::ISODate);
       r.status = d % 7 ? S("present") : S("absent");
       r.createdAt = r.updatedAt = models::LocalDateTime::now();
-      docs.emplace_back(club + QStringLiteral("/attendance/a%1_%2").arg(m).arg(d), r.toMap());
+      docs.emplace_back(club + S("/attendance/") + storeLikeId("Att", ++attendanceNumber), r.toMap());
     }
     for (int e = 0; e < 30; ++e) {
       models::FinancialTransaction t;
-      t.clubId = S("big");
+      t.clubId = kBigClub;
       t.studentId = id;
       t.season = QStringLiteral("%1-%2").arg(2021 + e / 6).arg(2022 + e / 6);
       t.type = models::FinancialTransactionType::training;
       t.reference = S("03/2026");
       t.amount = 5000;
       t.transactionDate = models::LocalDateTime::now();
-      t.recordedBy = S("treasurer-account-id-0001");
-      docs.emplace_back(club + QStringLiteral("/financial_transactions/t%1_%2").arg(m).arg(e), t.toMap());
+      t.recordedBy = storeLikeId("Treasurer", 1) + S("abcdefgh");
+      // The payment page's identifiers: the member and the time in microseconds.
+      docs.emplace_back(club + S("/financial_transactions/") + id + QStringLiteral("_17700000000%1").arg(e, 5, 10, QChar(u'0')),
+                        t.toMap());
     }
   }
   return docs;
@@ -170,7 +181,7 @@ std::vector<std::pair<QString, Map>> generatedClub(int members, int days) {
 
 TEST_F(ProjectionTest, AProjectionDownloadsAFractionOfTheWholeDocuments) {
   writeAll(generatedClub(5, 8));
-  const store::CollectionReference attendance = db().collection(S("clubs/big/attendance"));
+  const store::CollectionReference attendance = db().collection(S("clubs/") + kBigClub + S("/attendance"));
   m_http->reset();
   EXPECT_EQ(testsupport::wait(attendance.get()).size(), 40u);
   const qint64 whole = m_http->received();
@@ -204,7 +215,7 @@ TEST_F(ProjectionTest, DISABLED_HomePageVisitOfAGeneratedClub) {
     qint64 requests = 0, bytes = 0, documents = 0;
     for (const Read& r : reads) {
       m_http->reset();
-      store::Query q = db().collection(S("clubs/big/") + S(r.collection));
+      store::Query q = db().collection(S("clubs/") + kBigClub + u'/' + S(r.collection));
       if (r.fields) q = q.select(*r.fields);
       const auto docs = testsupport::wait(q.get());
       std::printf("%-16s %-24s %8zu documents %12lld bytes %4lld requests\n", name, r.collection, docs.size(),
