@@ -64,8 +64,9 @@ TEST(FirestoreRetries, ReadsOutlastTemporaryFailures) {
       {{503, 200}, "ok", 2},
       {{429, 429, 200}, "ok", 3},
       {{504, 200}, "ok", 2},
-      {{kTimeout, 200}, "ok", 2},
       {{kNoNetwork, 503, 200}, "ok", 3},
+      // A stalled request waited its whole deadline already.
+      {{kTimeout, 200}, "deadline-exceeded", 1},
       {{503, 503, 503, 503, 503, 200}, "unavailable", 5},
       {{429, 429, 429, 429, 429}, "resource-exhausted", 5},
       {{403, 200}, "permission-denied", 1},
@@ -114,12 +115,12 @@ TEST(FirestoreRetries, CommitsAreSentAgainOnlyWhenRepeatingCannotChangeTheirOutc
   };
   const std::vector<Case> cases = {
       {"a batch", false, false, {503, 200}, "ok", 2},
-      {"a batch", false, false, {kTimeout, 429, 200}, "ok", 3},
+      {"a batch", false, false, {kNoNetwork, 429, 504, 200}, "ok", 4},
       {"a batch", false, false, {403}, "permission-denied", 1},
       {"a transaction without reads", true, false, {503, 200}, "ok", 2},
       // A version precondition: a first commit that applied unseen would fail when repeated.
       {"a transaction over a document read", true, true, {503, 200}, "unavailable", 1},
-      {"a transaction over a document read", true, true, {kTimeout, 200}, "deadline-exceeded", 1},
+      {"a transaction over a document read", true, true, {429, 200}, "resource-exhausted", 1},
   };
   for (const Case& c : cases) {
     auto answers = std::make_shared<std::deque<int>>(c.answers.begin(), c.answers.end());

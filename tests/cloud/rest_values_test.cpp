@@ -188,6 +188,7 @@ class SilentServer {
     });
   }
   QString endpoint() const { return S("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+  std::size_t connections() const { return m_sockets.size(); }
 
  private:
   QTcpServer m_server;
@@ -209,7 +210,6 @@ TEST(HttpDeadline, ARequestWithoutAnswerEndsAtItsDeadline) {
   config.endpoint = server.endpoint();
   config.projectId = S("p");
   config.deadline = std::chrono::milliseconds(300);
-  config.retry.initialDelay = std::chrono::milliseconds(1);
   store::firestore::FirestoreBackend backend(config, std::make_shared<http::NetworkHttpClient>());
   try {
     testsupport::wait(backend.getDocument(S("users/u1")));
@@ -217,6 +217,7 @@ TEST(HttpDeadline, ARequestWithoutAnswerEndsAtItsDeadline) {
   } catch (const platform::CloudException& e) {
     EXPECT_EQ(e.code(), store::codes::deadlineExceeded);
   }
+  EXPECT_EQ(server.connections(), 2u) << "a stalled request is not sent again";
 }
 
 

@@ -64,7 +64,9 @@ QCoro::Task<Response> NetworkHttpClient::send(QByteArray verb, QUrl url, Headers
   stall.setInterval(deadline);
   QObject::connect(&stall, &QTimer::timeout, reply.data(), [&stalled, reply] {
     stalled = true;
-    if (reply) reply->abort();
+    // Queued: the abort resumes this coroutine, which ends the timer, so not from
+    // inside the timer's own signal.
+    if (reply) QMetaObject::invokeMethod(reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
   });
   QObject::connect(reply.data(), &QNetworkReply::downloadProgress, &stall, qOverload<>(&QTimer::start));
   QObject::connect(reply.data(), &QNetworkReply::uploadProgress, &stall, qOverload<>(&QTimer::start));

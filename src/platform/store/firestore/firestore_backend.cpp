@@ -188,7 +188,10 @@ QCoro::Task<Json> FirestoreBackend::call(QString method, QString resource, std::
         if (e.contains("message") && e["message"].is_string()) message = toQString(e["message"]);
       }
     } catch (const http::HttpException& e) {
-      code = e.kind() == http::HttpException::Kind::Timeout ? codes::deadlineExceeded : codes::unavailable;
+      // A request that stalled already waited its whole deadline: it is not sent again,
+      // so that a silent server costs one deadline, not one per attempt.
+      if (e.kind() == http::HttpException::Kind::Timeout) throw storeError(codes::deadlineExceeded, e.text());
+      code = codes::unavailable;
       message = e.text();
     }
     if (repeatable && isTemporary(code) && attempt < maxAttempts) {

@@ -17,8 +17,10 @@ namespace store::firestore {
 // server refused the last one. None: the request goes without a token.
 using TokenProvider = std::function<QCoro::Task<std::optional<QString>>(bool forceRefresh)>;
 
-// Temporary failures (unavailable, resource-exhausted, deadline-exceeded) of a request
-// that may safely be sent again are retried after a capped, randomised exponential wait.
+// Temporary failures (answers unavailable, resource-exhausted or deadline-exceeded, and
+// connections that failed) of a request that may safely be sent again are retried after
+// a capped, randomised exponential wait. A request that stalled past its own deadline
+// is not.
 struct RetryPolicy {
   int maxAttempts = 5;
   std::chrono::milliseconds initialDelay{250};
