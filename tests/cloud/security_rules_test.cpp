@@ -124,9 +124,17 @@ TEST_F(SecurityRulesTest, OfficersReadTheirOwnClubOnly) {
       {"presB", "another club's members", "read", "clubs/A/students/s1", false},
       {"oldA", "own club while inactive", "read", "clubs/A/students/s1", false},
       {"nobody", "a club", "read", "clubs/A", false},
-      // Clubs are never changed once written.
+      // Clubs and profiles are never changed once written, by any role.
       {"presA", "own club", "set", "clubs/A", false},
       {"presA", "own club", "delete", "clubs/A", false},
+      {"secA", "own club", "set", "clubs/A", false},
+      {"tresA", "own club", "delete", "clubs/A", false},
+      {"presB", "another club", "delete", "clubs/A", false},
+      {"presA", "own profile", "set", "users/presA", false},
+      {"tresA", "own profile", "set", "users/tresA", false},
+      {"presA", "own profile", "delete", "users/presA", false},
+      {"presA", "an officer's profile", "delete", "users/tresA", false},
+      {"oldA", "own inactive profile", "set", "users/oldA", false},
   };
   for (const Case& c : cases) {
     store::DocumentStore db = as(S(c.who));
