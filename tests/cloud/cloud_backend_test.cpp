@@ -1,13 +1,24 @@
 // The program's services on the cloud back end: the default app built from cloud
 // deployment settings, against the Authentication and Firestore emulators.
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "emulators.h"
 #include "platform/cloud/cloud_app.h"
 #include "platform/filestorage/file_storage.h"
+#include "services/attendance_service.h"
+#include "services/belt_payment_service.h"
 #include "services/club_registration_service.h"
+#include "services/financial_settings_service.h"
+#include "services/financial_transaction_service.h"
+#include "services/grade_payment_service.h"
+#include "services/grade_service.h"
+#include "services/insurance_payment_service.h"
+#include "services/payment_receipt_service.h"
+#include "services/registration_payment_service.h"
 #include "services/student_service.h"
+#include "services/training_payment_service.h"
 #include "services/team_auth_service.h"
 #include "services/team_service.h"
 #include "support/wait.h"
@@ -111,6 +122,112 @@ TEST_F(CloudBackendTest, AClubIsRegisteredStaffedAndUsedAcrossRestarts) {
   wait(services::StudentService().createStudent(student));
   students = wait(services::StudentService().getStudents(club.id));
   EXPECT_EQ(students.size(), 2u);
+}
+
+// Each write the program makes, by each role whose pages make it, through the
+// services and the security rules.
+TEST_F(CloudBackendTest, EveryWriteOfTheProgramPassesTheRulesForItsRoles) {
+  startDefaultApp();
+  auth::AuthClient& auth = CloudApp::instance().auth();
+  const QString presidentEmail = freshEmail("president");
+  const models::Club club = wait(services::ClubRegistrationService().registerClub(
+      {S("Club des Rules"), presidentEmail, S("secret1"), S(""), S("Awa")}));
+  struct Officer {
+    QString email;
+    models::UserRole role;
+  };
+  const std::vector<Officer> officers = {{freshEmail("secretaire"), models::UserRole::secretaire},
+                                         {freshEmail("tresorier"), models::UserRole::tresorier}};
+  for (const Officer& o : officers) {
+    const auto account = wait(services::TeamAuthService().createTeamAccount(o.email, S("secret2")));
+    ASSERT_TRUE(account.user);
+    wait(services::TeamService().createTeamMember({club.id, S("Officer"), o.email, S(""), o.role, account.user->uid}));
+  }
+
+  const auto membersWork = [&](const QString& who) {
+    SCOPED_TRACE(who.toStdString());
+    models::Student student;
+    student.clubId = club.id;
+    student.firstName = who;
+    student.lastName = S("Koné");
+    const QString studentId = wait(services::StudentService().createStudent(student));
+    auto stored = wait(services::StudentService().getStudent(club.id, studentId));
+    if (!stored) {
+      ADD_FAILURE() << "the new member reads back";
+      return studentId;
+    }
+    stored->phone = S("0700000001");
+    wait(services::StudentService().updateStudent(*stored));
+    // A new day, then the same day again over the records just made.
+    services::AttendanceService attendance;
+    wait(attendance.saveAttendanceBatch(club.id, S("2026-03-05"), {{studentId, S("present")}}));
+    wait(attendance.saveAttendanceBatch(club.id, S("2026-03-05"), {{studentId, S("late")}}));
+    EXPECT_EQ(wait(attendance.getAttendanceByStudent(club.id, studentId)).size(), 1u);
+    models::GradeHistory promotion;
+    promotion.id = QString::number(QDateTime::currentMSecsSinceEpoch() * 1000);
+    promotion.clubId = club.id;
+    promotion.studentId = studentId;
+    promotion.previousGrade = S("Blanche");
+    promotion.newGrade = S("Jaune");
+    promotion.date = models::LocalDateTime::now();
+    promotion.createdAt = models::LocalDateTime::now();
+    wait(services::GradeService().saveGradeHistory(promotion));
+    return studentId;
+  };
+  const auto financeWork = [&](const QString& uid, const QString& studentId) {
+    SCOPED_TRACE(uid.toStdString());
+    const auto now = models::LocalDateTime::now();
+    wait(services::FinancialSettingsService().getOrCreateSettings(club.id));
+    wait(services::FinancialSettingsService().updateGeneralFees(15000, club.id, 40000, 5000));
+    models::FinancialTransaction entry;
+    entry.id = studentId + S("_") + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000);
+    entry.clubId = club.id;
+    entry.studentId = studentId;
+    entry.season = S("2025-2026");
+    entry.reference = S("2025-2026");
+    entry.amount = 5000;
+    entry.transactionDate = now;
+    entry.recordedBy = uid;
+    wait(services::FinancialTransactionService().addTransaction(entry));
+    models::PaymentReceipt receipt;
+    receipt.id = S("receipt_") + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000);
+    receipt.clubId = club.id;
+    receipt.studentId = studentId;
+    receipt.season = S("2025-2026");
+    receipt.receiptNumber = S("REC-2026-000001");
+    receipt.amount = 5000;
+    receipt.issuedAt = now;
+    receipt.issuedBy = uid;
+    wait(services::PaymentReceiptService().createReceipt(receipt));
+    // Twice each: the first payment makes the record, the second adds to it.
+    for (int i = 0; i < 2; ++i) {
+      wait(services::InsurancePaymentService().recordPayment(1000, club.id, now, uid, S("2025-2026"), studentId));
+      wait(services::RegistrationPaymentService().recordPayment(1000, club.id, now, uid, S("2025-2026"), studentId));
+      wait(services::TrainingPaymentService().recordPayment(1000, club.id, 3, now, uid, S("2025-2026"), studentId, 2026));
+      wait(services::GradePaymentService().recordPayment(1000, club.id, S("Jaune"), now, uid, S("2025-2026"), studentId));
+      wait(services::BeltPaymentService().recordPayment(1000, S("Jaune"), club.id, now, uid, S("2025-2026"), studentId));
+    }
+    return entry.id;
+  };
+
+  const QString presidentUid = auth.currentUser()->uid;
+  const QString first = membersWork(S("president"));
+  const QString entry = financeWork(presidentUid, first);
+  wait(services::FinancialTransactionService().deleteTransaction(club.id, entry));
+
+  wait(auth.signOut());
+  wait(auth.signInWithEmailAndPassword(officers[0].email, S("secret2")));
+  membersWork(S("secretaire"));
+
+  wait(auth.signOut());
+  wait(auth.signInWithEmailAndPassword(officers[1].email, S("secret2")));
+  financeWork(auth.currentUser()->uid, first);
+  EXPECT_EQ(wait(services::FinancialTransactionService().getHistory(club.id)).size(), 1u);
+  const auto students = wait(services::StudentService().getStudents(club.id));
+  ASSERT_EQ(students.size(), 2u);
+  QStringList codes{students[0].code, students[1].code};
+  codes.sort();
+  EXPECT_EQ(codes, (QStringList{S("VMR-0001"), S("VMR-0002")}));
 }
 
 TEST_F(CloudBackendTest, AFailedRegistrationLeavesNoAccountBehind) {

@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_LINUX
@@ -59,7 +60,9 @@ class FirestoreEmulator : public Emulator {
 class AuthEmulator : public Emulator {
  protected:
   QString prepare(QString& program, QStringList& arguments) override {
-    const QString cli = QStringLiteral(VELMARON_SOURCE_DIR "/tools/cloud-emulators/node_modules/firebase-tools/lib/bin/firebase.js");
+    const QString cli = qEnvironmentVariable(
+        "VELMARON_FIREBASE_TOOLS_CLI",
+        QStringLiteral(VELMARON_SOURCE_DIR "/tools/cloud-emulators/node_modules/firebase-tools/lib/bin/firebase.js"));
     if (!QFile::exists(cli)) return QStringLiteral("firebase-tools is not installed (run scripts/setup)");
     program = QStandardPaths::findExecutable(QStringLiteral("node"));
     if (program.isEmpty()) return QStringLiteral("no Node.js to run the Authentication emulator");
@@ -96,10 +99,25 @@ class EmulatorEnvironment : public ::testing::Environment {
   }
 };
 
+// Says, in a line CTest looks for, that a run passed only because cases were skipped,
+// so that CTest reports the run as skipped rather than passed. A run with a failure
+// prints nothing and fails.
+class SkipReport : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
+    if (unit.Passed() && unit.skipped_test_count() > 0)
+      std::printf("\nCLOUD TESTS SKIPPED: %d cases could not run here\n", unit.skipped_test_count());
+  }
+};
+
 const bool registered = [] {
   ::testing::AddGlobalTestEnvironment(new EmulatorEnvironment);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new SkipReport);
   return true;
 }();
+
+// Continuous integration installs the emulators, so there a missing one is a fault.
+bool requiredHere() { return qEnvironmentVariable("CI") == u"true"; }
 
 }  // namespace
 
@@ -113,7 +131,13 @@ bool Emulator::ensureRunning() {
   QString program;
   QStringList arguments;
   m_skipReason = prepare(program, arguments);
-  if (!m_skipReason.isEmpty()) return false;
+  if (!m_skipReason.isEmpty()) {
+    if (requiredHere()) {
+      ADD_FAILURE() << "CI=true and " << m_skipReason.toStdString();
+      m_skipReason.clear();
+    }
+    return false;
+  }
   m_process = std::make_unique<QProcess>();
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   // No update check, no prompts, no usage reports.

@@ -13,7 +13,8 @@ class Emulator {
   virtual ~Emulator();
 
   // True once the emulator answers; false with `skipReason()` when its programs are
-  // not installed. A program that is installed but fails to start is a failure.
+  // not installed. A program that is installed but fails to start is a failure, and
+  // so is a missing one under CI (CI=true): `skipReason()` is then empty.
   bool ensureRunning();
   const QString& skipReason() const { return m_skipReason; }
   // "http://127.0.0.1:<port>".

@@ -1,9 +1,15 @@
 // The REST value encoding of the Firestore back end, and the HTTP client's deadline.
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTcpSocket>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
+#ifdef Q_OS_UNIX
+#include <time.h>
+#endif
 
 #include "platform/http/http_client.h"
 #include "platform/store/errors.h"
@@ -69,6 +75,102 @@ TEST(RestValues, DecodeWhatTheServerSends) {
   EXPECT_EQ(ordered.toMap().keys(), (std::vector<QString>{S("z"), S("a")})) << "the server's field order is kept";
 }
 
+// Sets the process's time zone for the life of the object.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_before(qgetenv("TZ")) {
+    qputenv("TZ", zone);
+    apply();
+  }
+  ~LocalZone() {
+    if (m_had) {
+      qputenv("TZ", m_before);
+    } else {
+      qunsetenv("TZ");
+    }
+    apply();
+  }
+
+ private:
+  static void apply() {
+#ifdef Q_OS_UNIX
+    tzset();
+#endif
+  }
+  bool m_had;
+  QByteArray m_before;
+};
+
+TEST(RestValues, TimestampsAreUtcWhateverTheLocalZone) {
+  // In Paris, 02:30 on 29 March 2026 does not exist locally and 02:30 on 25 October
+  // happens twice; neither matters to a UTC moment.
+  LocalZone paris("Europe/Paris");
+  const std::vector<std::pair<const char*, store::Timestamp>> moments = {
+      {"2026-03-29T02:30:00Z", {1774751400, 0}},
+      {"2026-03-29T01:00:00.5Z", {1774746000, 500000000}},
+      {"2026-10-25T02:30:00.000001Z", {1792895400, 1000}},
+      {"1970-01-01T00:00:00Z", {0, 0}},
+      {"1969-12-31T23:59:59Z", {-1, 0}},
+      {"2024-02-29T12:00:00Z", {1709208000, 0}},
+  };
+  for (const auto& [text, expected] : moments) {
+    const store::Timestamp got = store::firestore::parseTimestamp(S(text));
+    EXPECT_EQ(got.seconds, expected.seconds) << text;
+    EXPECT_EQ(got.nanoseconds, expected.nanoseconds) << text;
+    EXPECT_EQ(store::firestore::parseTimestamp(store::firestore::formatTimestamp(got)).seconds, expected.seconds) << text;
+  }
+  // The member counter as the store stamps it reads back.
+  const store::Map counter = store::firestore::decodeFields(
+      Json::parse(R"({"lastNumber":{"integerValue":"12"},"updatedAt":{"timestampValue":"2026-03-29T02:30:00Z"}})"), kDb);
+  EXPECT_EQ(counter.value(S("updatedAt")).toTimestamp().seconds, 1774751400);
+
+  for (const char* invalid : {"2026-02-29T00:00:00Z", "2026-13-01T00:00:00Z", "2026-03-29T24:00:00Z",
+                              "2026-03-29T02:60:00Z", "2026-03-29T02:30:00", "2026-03-29T02:30:00+01:00"}) {
+    EXPECT_THROW(store::firestore::parseTimestamp(S(invalid)), platform::CloudException) << invalid;
+  }
+}
+
+TEST(RestValues, MalformedValuesAreStoreErrors) {
+  const std::vector<const char*> malformed = {
+      R"({"booleanValue":"yes"})",
+      R"({"booleanValue":1})",
+      R"({"integerValue":true})",
+      R"({"integerValue":"12x"})",
+      R"({"integerValue":1.5})",
+      R"({"doubleValue":"many"})",
+      R"({"doubleValue":null})",
+      R"({"timestampValue":5})",
+      R"({"timestampValue":"yesterday"})",
+      R"({"stringValue":7})",
+      R"({"stringValue":null})",
+      R"({"bytesValue":"!!!"})",
+      R"({"bytesValue":3})",
+      R"({"referenceValue":{}})",
+      R"({"geoPointValue":"5,3"})",
+      R"({"geoPointValue":{"latitude":"north"}})",
+      R"({"arrayValue":[]})",
+      R"({"arrayValue":{"values":{}}})",
+      R"({"arrayValue":{"values":[{"booleanValue":"no"}]}})",
+      R"({"mapValue":"x"})",
+      R"({"mapValue":{"fields":[]}})",
+      R"({"mapValue":{"fields":{"a":{"integerValue":{}}}}})",
+      R"({"somethingValue":1})",
+      R"({})",
+      R"([])",
+      R"("text")",
+  };
+  for (const char* json : malformed) {
+    try {
+      store::firestore::decodeValue(Json::parse(json), kDb);
+      ADD_FAILURE() << json << " decoded";
+    } catch (const platform::CloudException& e) {
+      EXPECT_EQ(e.code(), store::codes::internal) << json;
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << json << " escaped as " << e.what();
+    }
+  }
+}
+
 TEST(RestValues, FieldPathsQuoteWhatIsNotAnIdentifier) {
   EXPECT_EQ(store::firestore::encodeFieldPath({S("fees"), S("Jaune")}), S("fees.Jaune"));
   EXPECT_EQ(store::firestore::encodeFieldPath({S("2026-03-05")}), S("`2026-03-05`"));
@@ -86,6 +188,7 @@ class SilentServer {
     });
   }
   QString endpoint() const { return S("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+  std::size_t connections() const { return m_sockets.size(); }
 
  private:
   QTcpServer m_server;
@@ -114,6 +217,67 @@ TEST(HttpDeadline, ARequestWithoutAnswerEndsAtItsDeadline) {
   } catch (const platform::CloudException& e) {
     EXPECT_EQ(e.code(), store::codes::deadlineExceeded);
   }
+  EXPECT_EQ(server.connections(), 2u) << "a stalled request is not sent again";
+}
+
+
+// A server that answers every request slowly: the headers, then one part of the body
+// every `gap` until `parts` have gone out.
+class TrickleServer {
+ public:
+  TrickleServer(int parts, std::chrono::milliseconds gap) : m_parts(parts) {
+    m_server.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&m_server, &QTcpServer::newConnection, [this, gap] {
+      while (QTcpSocket* s = m_server.nextPendingConnection()) {
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, gap] {
+          s->readAll();
+          if (s->property("answered").toBool()) return;
+          s->setProperty("answered", true);
+          s->write(QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: ") +
+                   QByteArray::number(m_parts * 10 + 2) + "\r\n\r\n[");
+          auto* timer = new QTimer(s);
+          auto sent = std::make_shared<int>(0);
+          QObject::connect(timer, &QTimer::timeout, s, [this, s, timer, sent] {
+            s->write(QByteArray(10, ' '));
+            if (++*sent == m_parts) {
+              s->write("]");
+              timer->stop();
+            }
+          });
+          timer->start(gap);
+        });
+      }
+    });
+  }
+  QString endpoint() const { return S("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+ private:
+  QTcpServer m_server;
+  int m_parts;
+};
+
+TEST(HttpDeadline, ALongAnswerThatKeepsComingIsNeverCutOff) {
+  // Eight parts 100 ms apart: 800 ms in all, against a deadline of 300 ms.
+  TrickleServer server(8, std::chrono::milliseconds(100));
+  http::NetworkHttpClient client;
+  QElapsedTimer timer;
+  timer.start();
+  const http::Response response =
+      testsupport::wait(client.get(QUrl(server.endpoint() + S("/slow")), {}, std::chrono::milliseconds(300)));
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(response.body.size(), 8 * 10 + 2);
+  EXPECT_GE(timer.elapsed(), 700) << "the answer really took longer than the deadline";
+
+  // The same answer through the store: no deadline error, and the (empty) results.
+  store::firestore::FirestoreConfig config;
+  config.endpoint = server.endpoint();
+  config.projectId = S("p");
+  config.deadline = std::chrono::milliseconds(300);
+  config.retry.maxAttempts = 1;
+  store::firestore::FirestoreBackend backend(config, std::make_shared<http::NetworkHttpClient>());
+  store::QuerySpec query;
+  query.collectionPath = S("clubs/c1/attendance");
+  EXPECT_TRUE(testsupport::wait(backend.runQuery(query)).empty());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The Firestore security rules of deploy/ against the emulator, with the tokens of
 // the officers of two clubs.
 #include <QDateTime>
+#include <algorithm>
+#include <functional>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -105,7 +107,7 @@ struct Case {
   bool allowed;
 };
 
-TEST_F(SecurityRulesTest, OfficersReachTheirOwnClubAsTheirRoleAllows) {
+TEST_F(SecurityRulesTest, OfficersReadTheirOwnClubOnly) {
   const std::vector<Case> cases = {
       // Profiles.
       {"presA", "own profile", "read", "users/presA", true},
@@ -122,34 +124,17 @@ TEST_F(SecurityRulesTest, OfficersReachTheirOwnClubAsTheirRoleAllows) {
       {"presB", "another club's members", "read", "clubs/A/students/s1", false},
       {"oldA", "own club while inactive", "read", "clubs/A/students/s1", false},
       {"nobody", "a club", "read", "clubs/A", false},
-      // Member, attendance and grade writes: president and secretary.
-      {"presA", "a member", "set", "clubs/A/students/s2", true},
-      {"secA", "a member", "set", "clubs/A/students/s3", true},
-      {"secA", "attendance", "set", "clubs/A/attendance/2026-03-05_s1", true},
-      {"secA", "the member counter", "set", "clubs/A/counters/students", true},
-      {"secA", "grade history", "set", "clubs/A/grade_history/g1", true},
-      {"tresA", "a member", "set", "clubs/A/students/s4", false},
-      {"tresA", "attendance", "set", "clubs/A/attendance/2026-03-05_s1", false},
-      {"oldA", "a member while inactive", "set", "clubs/A/students/s5", false},
-      {"presB", "another club's member", "set", "clubs/A/students/s6", false},
-      // Finance writes: president and treasurer.
-      {"tresA", "fee settings", "set", "clubs/A/financial_settings/general", true},
-      {"tresA", "a journal entry", "set", "clubs/A/financial_transactions/j2", true},
-      {"tresA", "a receipt", "set", "clubs/A/payment_receipts/r1", true},
-      {"tresA", "a training payment", "set", "clubs/A/training_payments/p1", true},
-      {"presA", "a belt payment", "set", "clubs/A/belt_payments/p2", true},
-      {"secA", "a journal entry", "set", "clubs/A/financial_transactions/j3", false},
-      {"secA", "a receipt", "set", "clubs/A/payment_receipts/r2", false},
-      {"secA", "fee settings", "set", "clubs/A/financial_settings/general", false},
-      {"presA", "the debts nobody writes", "set", "clubs/A/financial_debts/d1", false},
-      // Journal deletions: the president alone.
-      {"secA", "a journal entry", "delete", "clubs/A/financial_transactions/j1", false},
-      {"tresA", "a journal entry", "delete", "clubs/A/financial_transactions/j1", false},
-      {"presB", "another club's journal entry", "delete", "clubs/A/financial_transactions/j1", false},
-      {"presA", "a journal entry", "delete", "clubs/A/financial_transactions/j1", true},
-      // Clubs and profiles are never changed once written.
+      // Clubs and profiles are never changed once written, by any role.
       {"presA", "own club", "set", "clubs/A", false},
       {"presA", "own club", "delete", "clubs/A", false},
+      {"secA", "own club", "set", "clubs/A", false},
+      {"tresA", "own club", "delete", "clubs/A", false},
+      {"presB", "another club", "delete", "clubs/A", false},
+      {"presA", "own profile", "set", "users/presA", false},
+      {"tresA", "own profile", "set", "users/tresA", false},
+      {"presA", "own profile", "delete", "users/presA", false},
+      {"presA", "an officer's profile", "delete", "users/tresA", false},
+      {"oldA", "own inactive profile", "set", "users/oldA", false},
   };
   for (const Case& c : cases) {
     store::DocumentStore db = as(S(c.who));
@@ -167,6 +152,256 @@ TEST_F(SecurityRulesTest, OfficersReachTheirOwnClubAsTheirRoleAllows) {
     });
     EXPECT_EQ(got, c.allowed ? S("allowed") : S("permission-denied")) << c.who << " " << c.op << " " << c.what;
   }
+}
+
+// One collection of a club, with the document the program writes there (as `who`, in
+// club A) and which roles may create, update and delete.
+struct CollectionRights {
+  const char* collection;
+  const char* existingId;  // stored before each case
+  const char* newId;       // absent before each case
+  std::function<Map(const QString& who)> created;
+  std::function<Map(const QString& who)> updated;
+  std::vector<const char*> create, update, remove;
+};
+
+Map journalEntry(const QString& who) {
+  return Map{{S("clubId"), S("A")},       {S("studentId"), S("s1")}, {S("season"), S("2025-2026")},
+             {S("type"), S("training")},  {S("reference"), S("03/2026")}, {S("amount"), 5000},
+             {S("transactionDate"), S("2026-03-05T10:00:00.000")}, {S("recordedBy"), who}};
+}
+
+Map receipt(const QString& who) {
+  return Map{{S("clubId"), S("A")},        {S("studentId"), S("s1")},    {S("season"), S("2025-2026")},
+             {S("receiptNumber"), S("REC-2026-000001")}, {S("type"), S("training")}, {S("reference"), S("03/2026")},
+             {S("amount"), 5000},          {S("issuedAt"), S("2026-03-05T10:00:00.000")}, {S("printedAt"), Value()},
+             {S("issuedBy"), who},         {S("label"), S("Mensualité")}, {S("studentName"), S("Awa Koné")},
+             {S("studentCode"), S("VMR-0001")}, {S("grade"), S("Blanche")}, {S("kup"), S("10e KUP")},
+             {S("dan"), S("")},            {S("amountDue"), 5000},        {S("advance"), 0},
+             {S("remainingAmount"), 0}};
+}
+
+Map payment(const QString& who, Map extra = {}) {
+  Map m{{S("clubId"), S("A")}, {S("studentId"), S("s1")}, {S("season"), S("2025-2026")}};
+  for (std::size_t i = 0; i < extra.size(); ++i) m.insert(extra.keyAt(i), extra.valueAt(i));
+  m.insert(S("amount"), 5000);
+  m.insert(S("paidAt"), S("2026-03-05T10:00:00.000"));
+  m.insert(S("recordedBy"), who);
+  m.insert(S("paid"), true);
+  return m;
+}
+
+Map member(const QString&) {
+  return Map{{S("clubId"), S("A")}, {S("code"), S("VMR-0002")}, {S("firstName"), S("Moussa")},
+             {S("lastName"), S("Traoré")}, {S("active"), true}, {S("createdAt"), S("2026-03-05T10:00:00.000")}};
+}
+
+Map attendance(const QString&) {
+  return Map{{S("clubId"), S("A")},  {S("studentId"), S("s1")}, {S("date"), S("2026-03-05")},
+             {S("status"), S("late")}, {S("session"), Value()}, {S("note"), Value()},
+             {S("recordedBy"), Value()}, {S("createdAt"), S("2026-03-05T10:00:00.000")},
+             {S("updatedAt"), S("2026-03-05T10:00:00.000")}};
+}
+
+Map promotion(const QString&) {
+  return Map{{S("clubId"), S("A")},         {S("studentId"), S("s1")},   {S("previousGrade"), S("Blanche")},
+             {S("previousKup"), S("10e KUP")}, {S("previousDan"), Value()}, {S("newGrade"), S("Jaune")},
+             {S("newKup"), S("9e KUP")},     {S("newDan"), Value()},       {S("date"), S("2026-03-05T10:00:00.000")},
+             {S("recordedBy"), Value()},     {S("note"), Value()},         {S("createdAt"), S("2026-03-05T10:00:00.000")}};
+}
+
+Map settings(const QString&) {
+  return Map{{S("clubId"), S("A")},           {S("assuranceAnnualAmount"), 15000}, {S("trainingMonthlyAmount"), 5000},
+             {S("registrationAmount"), 40000}, {S("gradeFees"), Map{}},            {S("beltFees"), Map{}},
+             {S("updatedAt"), S("2026-03-05T10:00:00.000")}};
+}
+
+Map counterAt(std::int64_t n) { return Map{{S("lastNumber"), n}, {S("updatedAt"), Value::serverTimestamp()}}; }
+
+const std::vector<const char*> kMembersOffice{"presA", "secA"};
+const std::vector<const char*> kFinanceOffice{"presA", "tresA"};
+const std::vector<const char*> kEveryone{"presA", "secA", "tresA", "oldA", "presB", "nobody"};
+
+std::vector<CollectionRights> clubCollections() {
+  auto same = [](Map (*f)(const QString&)) { return std::function<Map(const QString&)>(f); };
+  auto paymentOf = [](Map extra) {
+    return std::function<Map(const QString&)>([extra](const QString& who) { return payment(who, extra); });
+  };
+  return {
+      {"students", "s1", "s2", same(member), same(member), kMembersOffice, kMembersOffice, {}},
+      // The counter starts at one and moves on by one (it holds 5 before each case).
+      {"counters", "students", "students", [](const QString&) { return counterAt(1); },
+       [](const QString&) { return counterAt(6); }, kMembersOffice, kMembersOffice, {}},
+      {"attendance", "a1", "a2", same(attendance), same(attendance), kMembersOffice, kMembersOffice, {}},
+      {"grade_history", "g1", "g2", same(promotion), same(promotion), kMembersOffice, kMembersOffice, {}},
+      {"financial_settings", "general", "general", same(settings), same(settings), kFinanceOffice, kFinanceOffice, {}},
+      {"financial_transactions", "j1", "j2", same(journalEntry), same(journalEntry), kFinanceOffice, {}, {"presA"}},
+      {"payment_receipts", "r1", "r2", same(receipt), same(receipt), kFinanceOffice, {}, {}},
+      {"insurance_payments", "p1", "p2", paymentOf({}), paymentOf({}), kFinanceOffice, kFinanceOffice, {}},
+      {"registration_payments", "p1", "p2", paymentOf({}), paymentOf({}), kFinanceOffice, kFinanceOffice, {}},
+      {"training_payments", "p1", "p2", paymentOf({{S("month"), 3}, {S("year"), 2026}}),
+       paymentOf({{S("month"), 3}, {S("year"), 2026}}), kFinanceOffice, kFinanceOffice, {}},
+      {"grade_payments", "p1", "p2", paymentOf({{S("grade"), S("Jaune")}}), paymentOf({{S("grade"), S("Jaune")}}),
+       kFinanceOffice, kFinanceOffice, {}},
+      {"belt_payments", "p1", "p2", paymentOf({{S("belt"), S("Jaune")}}), paymentOf({{S("belt"), S("Jaune")}}),
+       kFinanceOffice, kFinanceOffice, {}},
+      // Nobody writes these.
+      {"financial_debts", "d1", "d2", paymentOf({}), paymentOf({}), {}, {}, {}},
+      {"notes", "n1", "n2", paymentOf({}), paymentOf({}), {}, {}, {}},
+  };
+}
+
+bool contains(const std::vector<const char*>& roles, const QString& who) {
+  return std::any_of(roles.begin(), roles.end(), [&](const char* r) { return who == QLatin1String(r); });
+}
+
+// Every role, every collection of a club, every kind of write, with the document the
+// program writes there: the roles of the table may, nobody else may.
+TEST_F(SecurityRulesTest, EachRoleWritesExactlyWhatThePageOfItsRoleWrites) {
+  store::DocumentStore admin = as(S("owner"));
+  for (const CollectionRights& c : clubCollections()) {
+    const QString base = S("clubs/A/") + S(c.collection) + u'/';
+    const QString existing = base + S(c.existingId);
+    const QString fresh = base + S(c.newId);
+    const Map stored = S(c.collection) == u"counters" ? Map{{S("lastNumber"), 5}, {S("updatedAt"), S("x")}}
+                                                       : c.created(S("presA"));
+    for (const char* who : kEveryone) {
+      store::DocumentStore db = as(S(who));
+      for (const char* op : {"create", "update", "delete"}) {
+        // Each case starts from the same stored state.
+        testsupport::wait(admin.doc(fresh).remove());
+        testsupport::wait(admin.doc(existing).set(stored));
+        const QString kind = S(op);
+        const QString got = outcome([&] {
+          if (kind == u"create") {
+            if (fresh == existing) testsupport::wait(admin.doc(existing).remove());
+            testsupport::wait(db.doc(fresh).set(c.created(S(who)), {.merge = true}));
+          } else if (kind == u"update") {
+            testsupport::wait(db.doc(existing).set(c.updated(S(who)), {.merge = true}));
+          } else {
+            testsupport::wait(db.doc(existing).remove());
+          }
+        });
+        const auto& roles = kind == u"create" ? c.create : kind == u"update" ? c.update : c.remove;
+        EXPECT_EQ(got, contains(roles, S(who)) ? S("allowed") : S("permission-denied"))
+            << who << " " << op << " " << c.collection;
+      }
+    }
+  }
+}
+
+// Writes by a role that may write there, of a document the program never writes.
+TEST_F(SecurityRulesTest, RecordsCannotBeForgedRewrittenOrWoundBack) {
+  store::DocumentStore admin = as(S("owner"));
+  const Map stored{{S("lastNumber"), 5}};
+  struct Attack {
+    const char* who;
+    const char* what;
+    const char* op;  // create (plain set of a new document), merge, update (plain set over it)
+    const char* path;
+    Map data;
+  };
+  auto with = [](Map m, const char* key, Value v) {
+    m.insert(S(key), std::move(v));
+    return m;
+  };
+  const QString sec = S("secA"), tres = S("tresA"), pres = S("presA");
+  const std::vector<Attack> attacks = {
+      // The journal and the receipts are only ever added to.
+      {"tresA", "empty a journal entry", "update", "clubs/A/financial_transactions/j1", Map{}},
+      {"tresA", "rewrite a journal entry's amount", "merge", "clubs/A/financial_transactions/j1",
+       Map{{S("amount"), 1}}},
+      {"presA", "rewrite a journal entry", "update", "clubs/A/financial_transactions/j1", journalEntry(pres)},
+      {"tresA", "empty a receipt", "update", "clubs/A/payment_receipts/r1", Map{}},
+      {"tresA", "delete a receipt", "delete", "clubs/A/payment_receipts/r1", {}},
+      {"tresA", "delete a payment record", "delete", "clubs/A/insurance_payments/p1", {}},
+      {"tresA", "delete the fee settings", "delete", "clubs/A/financial_settings/general", {}},
+      // Who recorded it and where it is filed.
+      {"tresA", "a journal entry in another's name", "create", "clubs/A/financial_transactions/j9",
+       journalEntry(pres)},
+      {"tresA", "a journal entry without recorder", "create", "clubs/A/financial_transactions/j9",
+       with(journalEntry(tres), "recordedBy", Value())},
+      {"tresA", "a journal entry of club B", "create", "clubs/A/financial_transactions/j9",
+       with(journalEntry(tres), "clubId", S("B"))},
+      {"tresA", "a receipt in another's name", "create", "clubs/A/payment_receipts/r9", receipt(pres)},
+      {"tresA", "a receipt of club B", "create", "clubs/A/payment_receipts/r9", with(receipt(tres), "clubId", S("B"))},
+      {"tresA", "a payment record in another's name", "create", "clubs/A/training_payments/p9", payment(pres)},
+      {"tresA", "a payment record moved to another's name", "merge", "clubs/A/insurance_payments/p1",
+       Map{{S("recordedBy"), pres}}},
+      {"tresA", "a payment record of club B", "create", "clubs/A/belt_payments/p9",
+       with(payment(tres), "clubId", S("B"))},
+      {"tresA", "fee settings of club B", "merge", "clubs/A/financial_settings/general",
+       with(settings(tres), "clubId", S("B"))},
+      {"tresA", "a second fee settings document", "create", "clubs/A/financial_settings/other", settings(tres)},
+      {"secA", "a member of club B", "create", "clubs/A/students/s9", with(member(sec), "clubId", S("B"))},
+      {"secA", "a member moved to club B", "merge", "clubs/A/students/s1", Map{{S("clubId"), S("B")}}},
+      {"secA", "attendance in another's name", "create", "clubs/A/attendance/a9",
+       with(attendance(sec), "recordedBy", pres)},
+      {"secA", "attendance of club B", "create", "clubs/A/attendance/a9", with(attendance(sec), "clubId", S("B"))},
+      {"secA", "a promotion in another's name", "create", "clubs/A/grade_history/g9",
+       with(promotion(sec), "recordedBy", pres)},
+      // Members and what follows them are never removed.
+      {"secA", "delete a member", "delete", "clubs/A/students/s1", {}},
+      {"presA", "delete a member", "delete", "clubs/A/students/s1", {}},
+      {"secA", "delete attendance", "delete", "clubs/A/attendance/a1", {}},
+      {"secA", "delete a promotion", "delete", "clubs/A/grade_history/g1", {}},
+      // The member counter only moves on by one.
+      {"secA", "delete the member counter", "delete", "clubs/A/counters/students", {}},
+      {"secA", "lower the member counter", "merge", "clubs/A/counters/students", counterAt(4)},
+      {"secA", "keep the member counter", "merge", "clubs/A/counters/students", counterAt(5)},
+      {"secA", "skip a number", "merge", "clubs/A/counters/students", counterAt(7)},
+      {"secA", "a counter number as text", "merge", "clubs/A/counters/students",
+       Map{{S("lastNumber"), S("6")}, {S("updatedAt"), Value::serverTimestamp()}}},
+      {"secA", "a counter time of one's own", "merge", "clubs/A/counters/students",
+       Map{{S("lastNumber"), 6}, {S("updatedAt"), S("2026-03-05T10:00:00.000")}}},
+      {"secA", "another field in the counter", "merge", "clubs/A/counters/students",
+       with(counterAt(6), "note", S("x"))},
+      {"presA", "another counter", "create", "clubs/A/counters/other", counterAt(1)},
+      // Profiles are not edited, not even one's own.
+      {"secA", "edit one's own profile", "merge", "users/secA", Map{{S("displayName"), S("Chef")}}},
+      {"presA", "edit one's own profile", "merge", "users/presA", Map{{S("phone"), S("0102030405")}}},
+      {"presA", "replace an officer's profile", "update", "users/secA", profile("secA", "A", "tresorier")},
+      {"secA", "delete one's own profile", "delete", "users/secA", {}},
+  };
+  for (const Attack& a : attacks) {
+    // Each attack meets the documents as the program leaves them.
+    auto batch = admin.batch();
+    batch.set(admin.doc(S("clubs/A/financial_transactions/j1")), journalEntry(tres));
+    batch.set(admin.doc(S("clubs/A/payment_receipts/r1")), receipt(tres));
+    batch.set(admin.doc(S("clubs/A/insurance_payments/p1")), payment(tres));
+    batch.set(admin.doc(S("clubs/A/financial_settings/general")), settings(tres));
+    batch.set(admin.doc(S("clubs/A/students/s1")), member(sec));
+    batch.set(admin.doc(S("clubs/A/attendance/a1")), attendance(sec));
+    batch.set(admin.doc(S("clubs/A/grade_history/g1")), promotion(sec));
+    batch.set(admin.doc(S("clubs/A/counters/students")), stored);
+    testsupport::wait(batch.commit());
+
+    store::DocumentStore db = as(S(a.who));
+    const QString op = S(a.op);
+    const QString got = outcome([&] {
+      if (op == u"delete") {
+        testsupport::wait(db.doc(S(a.path)).remove());
+      } else {
+        testsupport::wait(db.doc(S(a.path)).set(a.data, {.merge = op == u"merge"}));
+      }
+    });
+    EXPECT_EQ(got, S("permission-denied")) << a.who << ": " << a.what;
+  }
+
+  // What the program does write next to those attacks passes.
+  store::DocumentStore secretary = as(sec);
+  EXPECT_EQ(outcome([&] { testsupport::wait(secretary.doc(S("clubs/A/counters/students")).set(counterAt(6), {.merge = true})); }),
+            S("allowed"));
+  EXPECT_EQ(outcome([&] {
+              testsupport::wait(
+                  secretary.doc(S("clubs/A/attendance/a9")).set(with(attendance(sec), "recordedBy", sec), {.merge = true}));
+            }),
+            S("allowed"))
+      << "a recorder, when there is one, is the caller";
+  testsupport::wait(admin.doc(S("clubs/A/counters/students")).set(Map{{S("updatedAt"), S("x")}}));
+  EXPECT_EQ(outcome([&] { testsupport::wait(secretary.doc(S("clubs/A/counters/students")).set(counterAt(1), {.merge = true})); }),
+            S("allowed"))
+      << "a counter without a number starts at one";
 }
 
 TEST_F(SecurityRulesTest, QueriesStayInsideTheOfficersClub) {

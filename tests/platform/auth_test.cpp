@@ -190,6 +190,33 @@ TEST_F(AuthTest, SavedSessionIsRestoredAndSignOutForgetsIt) {
   EXPECT_FALSE(client()->currentUser().has_value());
 }
 
+TEST_F(AuthTest, ATokenIsTakenOnlyInTheSpellingItWasIssuedIn) {
+  auto c = client();
+  wait(c->createUserWithEmailAndPassword(QStringLiteral("junk@club.ci"), QStringLiteral("secret1")));
+  const QString token = *wait(c->getIdToken());
+  ASSERT_TRUE(EmbeddedAuthClient::verifyIdToken(*m_db, token, m_now).has_value());
+  const qsizetype payloadStart = token.indexOf(u'.') + 1;
+  const qsizetype signatureStart = token.lastIndexOf(u'.') + 1;
+  // The signature's last character carries two bits of padding: flipping one of them
+  // decodes to the same bytes.
+  QString sameBytes = token;
+  const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_");
+  const qsizetype last = alphabet.indexOf(token.back());
+  sameBytes.back() = alphabet.at(last ^ 1);
+  const std::vector<std::pair<const char*, QString>> cases = {
+      {"junk after the signature", token + QStringLiteral("!!")},
+      {"junk inside the signature", QString(token).insert(signatureStart + 4, QStringLiteral("*~"))},
+      {"padding after the signature", token + QStringLiteral("=")},
+      {"a line break in the signature", QString(token).insert(signatureStart + 10, u'\n')},
+      {"other padding bits", sameBytes},
+      {"junk inside the payload", QString(token).insert(payloadStart + 2, QStringLiteral("$"))},
+      {"a non-ASCII character", token + QStringLiteral("é")},
+  };
+  for (const auto& [what, forged] : cases) {
+    EXPECT_FALSE(EmbeddedAuthClient::verifyIdToken(*m_db, forged, m_now).has_value()) << what;
+  }
+}
+
 TEST_F(AuthTest, TokensAreSignedExpireAndDieWithThePassword) {
   auto c = client();
   EXPECT_FALSE(wait(c->getIdToken()).has_value()) << "nobody signed in";

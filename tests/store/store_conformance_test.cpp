@@ -410,6 +410,24 @@ TEST_P(StoreConformance, TransactionRacingAnotherWriterIsRunAgain) {
   EXPECT_EQ(read(S("t/hot")).value(S("n")), Value(attempts));
 }
 
+TEST_P(StoreConformance, TransactionUpdatingAMissingDocumentIsNotFoundAtOnce) {
+  // Read as missing, then updated; and updated without a read.
+  for (const bool readFirst : {true, false}) {
+    int runs = 0;
+    const std::function<QCoro::Task<int>(store::Transaction&)> body =
+        [this, &runs, readFirst](store::Transaction& tx) -> QCoro::Task<int> {
+      ++runs;
+      if (readFirst) co_await tx.get(db().doc(S("t/missing")));
+      const Map change{{S("n"), 1}};
+      tx.update(db().doc(S("t/missing")), change);
+      co_return 0;
+    };
+    EXPECT_EQ(codeOf([&] { testsupport::wait(db().runTransaction<int>(body)); }), S("not-found")) << readFirst;
+    EXPECT_EQ(runs, 1) << "no race to run again; read first: " << readFirst;
+    EXPECT_FALSE(testsupport::wait(db().doc(S("t/missing")).get()).exists());
+  }
+}
+
 TEST_P(StoreConformance, TwoClientsDrawingFromOneCounterNeverShareANumber) {
   store::DocumentStore other = m_harness->otherClient();
   std::vector<int> drawn;

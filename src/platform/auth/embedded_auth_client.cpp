@@ -79,6 +79,16 @@ QByteArray sign(const QByteArray& key, const QByteArray& message) {
 
 constexpr auto kB64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
+// A token part in the one spelling that encoding gives: any other character, and any
+// other text that happens to decode to the same bytes, is refused.
+std::optional<QByteArray> strictBase64(const QString& text) {
+  const QByteArray latin = text.toLatin1();
+  if (QString::fromLatin1(latin) != text) return std::nullopt;
+  auto decoded = QByteArray::fromBase64Encoding(latin, kB64 | QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded || decoded.decoded.toBase64(kB64) != latin) return std::nullopt;
+  return std::move(decoded.decoded);
+}
+
 QByteArray readSessionFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -354,11 +364,14 @@ std::optional<AuthUser> EmbeddedAuthClient::verifyIdToken(EmbeddedDatabase& data
   try {
     const QByteArray signingInput = (parts[0] + u'.' + parts[1]).toLatin1();
     const QByteArray expected = sign(tokenKey(database.db()), signingInput);
-    const QByteArray given = QByteArray::fromBase64(parts[2].toLatin1(), kB64);
+    const std::optional<QByteArray> signature = strictBase64(parts[2]);
+    const std::optional<QByteArray> payloadJson = strictBase64(parts[1]);
+    if (!signature || !payloadJson) return std::nullopt;
+    const QByteArray& given = *signature;
     if (given.size() != expected.size() ||
         sodium_memcmp(given.constData(), expected.constData(), static_cast<size_t>(expected.size())) != 0)
       return std::nullopt;
-    const QJsonObject payload = QJsonDocument::fromJson(QByteArray::fromBase64(parts[1].toLatin1(), kB64)).object();
+    const QJsonObject payload = QJsonDocument::fromJson(*payloadJson).object();
     if (payload.value(QStringLiteral("exp")).toInteger() * kMicros <= nowMicros) return std::nullopt;
     const QString uid = payload.value(QStringLiteral("uid")).toString();
     auto s = database.db().prepare("SELECT email, disabled, token_generation FROM auth_accounts WHERE uid = ?");

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoroFuture>
+#include <QPromise>
 #include <QSaveFile>
 #include <QUrl>
 #include <QUrlQuery>
@@ -178,6 +180,32 @@ QCoro::Task<std::optional<QString>> IdentityToolkitAuthClient::getIdToken(bool f
   if (!forceRefresh && !m_session->idToken.isEmpty() && m_session->expiresAtMs - kRefreshMarginMs > nowMs()) {
     co_return QString(m_session->idToken);
   }
+  // Callers that need a new token while one is being fetched wait for that one:
+  // one refresh request, however many requests found their token expired.
+  if (m_refresh) {
+    const QFuture<Refresh> pending = *m_refresh;
+    const Refresh shared = co_await pending;
+    if (shared.failure) std::rethrow_exception(shared.failure);
+    co_return shared.token;
+  }
+  QPromise<Refresh> promise;
+  m_refresh = promise.future();
+  promise.start();
+  Refresh outcome;
+  try {
+    outcome.token = co_await refreshIdToken();
+  } catch (...) {
+    outcome.failure = std::current_exception();
+  }
+  m_refresh.reset();
+  promise.addResult(outcome);
+  promise.finish();
+  if (outcome.failure) std::rethrow_exception(outcome.failure);
+  co_return outcome.token;
+}
+
+QCoro::Task<std::optional<QString>> IdentityToolkitAuthClient::refreshIdToken() {
+  if (!m_session) co_return std::nullopt;
   const Session before = *m_session;
   QUrlQuery form;
   form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("refresh_token"));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -63,7 +65,14 @@ class IdentityToolkitAuthClient : public AuthClient {
     qint64 expiresAtMs = 0;
   };
 
+  // The outcome of one token refresh, which every caller that asked meanwhile shares.
+  struct Refresh {
+    std::optional<QString> token;
+    std::exception_ptr failure;
+  };
+
   qint64 nowMs() const;
+  QCoro::Task<std::optional<QString>> refreshIdToken();
   QCoro::Task<QByteArray> post(QString url, QByteArray body, QByteArray contentType);
   QCoro::Task<QByteArray> callAccounts(QString method, QByteArray jsonBody);
   QCoro::Task<UserCredential> signInWith(QString method, QString email, QString password);
@@ -75,6 +84,8 @@ class IdentityToolkitAuthClient : public AuthClient {
   IdentityToolkitConfig m_config;
   std::shared_ptr<http::HttpClient> m_http;
   std::optional<Session> m_session;
+  // The refresh under way, if any.
+  std::optional<QFuture<Refresh>> m_refresh;
 };
 
 }  // namespace auth

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QCoroNetworkReply>
 
 namespace http {
@@ -56,16 +57,29 @@ QCoro::Task<Response> NetworkHttpClient::send(QByteArray verb, QUrl url, Headers
   } else {
     reply = m_manager->sendCustomRequest(request, verb, body);
   }
-  auto awaitable = qCoro(reply.data());
-  const bool finished = co_await awaitable.waitForFinished(deadline);
+  // Any progress either way restarts the wait.
+  bool stalled = false;
+  QTimer stall;
+  stall.setSingleShot(true);
+  stall.setInterval(deadline);
+  QObject::connect(&stall, &QTimer::timeout, reply.data(), [&stalled, reply] {
+    stalled = true;
+    // Queued: the abort resumes this coroutine, which ends the timer, so not from
+    // inside the timer's own signal.
+    if (reply) QMetaObject::invokeMethod(reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+  });
+  QObject::connect(reply.data(), &QNetworkReply::downloadProgress, &stall, qOverload<>(&QTimer::start));
+  QObject::connect(reply.data(), &QNetworkReply::uploadProgress, &stall, qOverload<>(&QTimer::start));
+  stall.start();
+  if (!reply->isFinished()) co_await qCoro(reply.data()).waitForFinished();
+  stall.stop();
   if (!reply) throw HttpException(HttpException::Kind::Network, QStringLiteral("The request was cancelled."));
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply.data(),
                                                                  [](QNetworkReply* r) { r->deleteLater(); });
-  if (!finished) {
-    reply->abort();
+  if (stalled) {
     // The path only: the query may hold a key.
     throw HttpException(HttpException::Kind::Timeout,
-                        QStringLiteral("TimeoutException after %1 ms: %2 %3")
+                        QStringLiteral("TimeoutException after %1 ms without progress: %2 %3")
                             .arg(deadline.count())
                             .arg(QString::fromLatin1(verb), url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
   }

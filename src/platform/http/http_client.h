@@ -28,7 +28,7 @@ struct Response {
   QString text() const;
 };
 
-// A request that got no answer: the deadline passed or the network failed.
+// A request that got no answer: it stalled past its deadline or the network failed.
 class HttpException : public platform::AppException {
  public:
   enum class Kind { Timeout, Network };
@@ -42,6 +42,9 @@ class HttpException : public platform::AppException {
 inline constexpr std::chrono::milliseconds kDefaultDeadline{30000};
 
 // A small HTTP client. A response of any status is returned; only a missing answer throws.
+// The deadline is the longest wait for progress: a request fails when neither a byte
+// went out nor a byte came in for that long, so that a long answer still arriving
+// is never cut off.
 class HttpClient {
  public:
   virtual ~HttpClient() = default;

@@ -1,9 +1,13 @@
 #include "platform/store/firestore/firestore_backend.h"
 
+#include <QCoroTimer>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QSet>
-#include <cmath>
 #include <QUrl>
+#include <algorithm>
+#include <utility>
+#include <cmath>
 
 #include "platform/store/errors.h"
 #include "platform/store/paths.h"
@@ -32,9 +36,33 @@ QString codeFromHttpStatus(int status) {
   }
 }
 
+const QString resourceExhausted = QStringLiteral("resource-exhausted");
+
+bool isTemporary(const QString& code) {
+  return code == codes::unavailable || code == resourceExhausted || code == codes::deadlineExceeded;
+}
+
+// A precondition on a version or on absence: a commit that carries one may have
+// applied before its answer was lost, and would then fail when sent again.
+bool hasVersionPrecondition(const Json& writes) {
+  for (const Json& w : writes) {
+    const auto current = w.find("currentDocument");
+    if (current == w.end()) continue;
+    if (current->contains("updateTime")) return true;
+    const auto exists = current->find("exists");
+    if (exists != current->end() && *exists == false) return true;
+  }
+  return false;
+}
+
+// A response whose shape is not the one expected is a store error.
+[[noreturn]] void unreadableResponse() {
+  throw storeError(codes::internal, QStringLiteral("Unreadable store response."));
+}
+
 Json parseBody(const QByteArray& body) {
   Json parsed = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
-  if (parsed.is_discarded()) throw storeError(codes::internal, QStringLiteral("Unreadable store response."));
+  if (parsed.is_discarded()) unreadableResponse();
   return parsed;
 }
 
@@ -89,6 +117,15 @@ Map nestUpdateData(const Map& data) {
 
 }  // namespace
 
+std::chrono::milliseconds retryDelay(const RetryPolicy& policy, int attempt) {
+  const qint64 cap = policy.maxDelay.count();
+  qint64 delay = policy.initialDelay.count();
+  for (int i = 1; i < attempt && delay < cap; ++i) delay *= 2;
+  delay = std::min(delay, cap);
+  const qint64 half = delay / 2;
+  return std::chrono::milliseconds(half + (half > 0 ? QRandomGenerator::global()->bounded(half + 1) : 0));
+}
+
 struct FirestoreBackend::Transaction : TransactionContext {
   // The update time of each document read, or an empty text when it was missing.
   QMap<QString, QString> readVersions;
@@ -104,7 +141,8 @@ QString FirestoreBackend::documentName(const QString& path) const {
   return m_databaseName + QStringLiteral("/documents/") + path;
 }
 
-QCoro::Task<Json> FirestoreBackend::call(QString method, QString resource, std::optional<Json> body) {
+QCoro::Task<Json> FirestoreBackend::call(QString method, QString resource, std::optional<Json> body,
+                                         bool repeatable) {
   // Path segments are percent-encoded one by one; the resource's own "/" stay.
   QStringList encoded;
   for (const QString& segment : resource.split(u'/')) {
@@ -114,48 +152,66 @@ QCoro::Task<Json> FirestoreBackend::call(QString method, QString resource, std::
   if (!method.isEmpty()) target += u':' + method;
   const QUrl url(target, QUrl::StrictMode);
   const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
+  const int maxAttempts = std::max(1, m_config.retry.maxAttempts);
 
-  for (int attempt = 0;; ++attempt) {
+  bool refreshed = false;
+  bool forceRefresh = false;
+  for (int attempt = 1;; ++attempt) {
     http::Headers headers{{"Accept", "application/json"}};
     if (body) headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
     if (m_config.tokens) {
-      const std::optional<QString> token = co_await m_config.tokens(attempt > 0);
+      const std::optional<QString> token = co_await m_config.tokens(std::exchange(forceRefresh, false));
       if (token && !token->isEmpty()) headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + token->toUtf8()));
     }
-    http::Response response;
+    QString code;
+    QString message;
     try {
+      http::Response response;
       if (body) {
         response = co_await m_http->post(url, headers, payload, m_config.deadline);
       } else {
         response = co_await m_http->get(url, headers, m_config.deadline);
       }
+      if (response.isSuccess()) co_return parseBody(response.body);
+      // An expired token is refused once; a fresh one is asked for before giving up.
+      if (response.status == 401 && !refreshed && m_config.tokens) {
+        refreshed = forceRefresh = true;
+        --attempt;
+        continue;
+      }
+      code = codeFromHttpStatus(response.status);
+      message = QStringLiteral("HTTP %1").arg(response.status);
+      const Json error = Json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
+      if (error.is_object() && error.contains("error") && error["error"].is_object()) {
+        const Json& e = error["error"];
+        if (e.contains("status") && e["status"].is_string()) code = codeFromStatus(toQString(e["status"]));
+        if (e.contains("message") && e["message"].is_string()) message = toQString(e["message"]);
+      }
     } catch (const http::HttpException& e) {
-      throw storeError(e.kind() == http::HttpException::Kind::Timeout ? codes::deadlineExceeded : codes::unavailable,
-                       e.text());
+      // A request that stalled already waited its whole deadline: it is not sent again,
+      // so that a silent server costs one deadline, not one per attempt.
+      if (e.kind() == http::HttpException::Kind::Timeout) throw storeError(codes::deadlineExceeded, e.text());
+      code = codes::unavailable;
+      message = e.text();
     }
-    if (response.isSuccess()) co_return parseBody(response.body);
-    // An expired token is refused once; a fresh one is asked for before giving up.
-    if (response.status == 401 && attempt == 0 && m_config.tokens) continue;
-    QString code = codeFromHttpStatus(response.status);
-    QString message = QStringLiteral("HTTP %1").arg(response.status);
-    const Json error = Json::parse(response.body.constBegin(), response.body.constEnd(), nullptr, false);
-    if (error.is_object() && error.contains("error") && error["error"].is_object()) {
-      const Json& e = error["error"];
-      if (e.contains("status") && e["status"].is_string()) code = codeFromStatus(toQString(e["status"]));
-      if (e.contains("message") && e["message"].is_string()) message = toQString(e["message"]);
+    if (repeatable && isTemporary(code) && attempt < maxAttempts) {
+      co_await QCoro::sleepFor(retryDelay(m_config.retry, attempt));
+      continue;
     }
     throw storeError(code, message);
   }
 }
 
 DocumentSnapshot FirestoreBackend::snapshotFrom(const QString& path, const Json& document) const {
-  return DocumentSnapshot(path, document.contains("fields") ? decodeFields(document["fields"], m_databaseName) : Map());
+  if (!document.is_object()) unreadableResponse();
+  const auto fields = document.find("fields");
+  return DocumentSnapshot(path, fields != document.end() ? decodeFields(*fields, m_databaseName) : Map());
 }
 
 QCoro::Task<DocumentSnapshot> FirestoreBackend::getDocument(QString path) {
   const QString name = documentName(path);
   try {
-    const Json document = co_await call(QString(), name, std::nullopt);
+    const Json document = co_await call(QString(), name, std::nullopt, true);
     co_return snapshotFrom(path, document);
   } catch (const platform::CloudException& e) {
     if (e.code() != codes::notFound) throw;
@@ -167,6 +223,16 @@ QCoro::Task<std::vector<DocumentSnapshot>> FirestoreBackend::runQuery(QuerySpec 
   const QString parentPath = paths::parentPath(query.collectionPath);
   const QString parent = parentPath.isEmpty() ? m_databaseName + QStringLiteral("/documents") : documentName(parentPath);
   Json structured = Json::object();
+  if (query.select) {
+    // The server returns each document with only these fields; none at all is
+    // asked for as the document's name alone.
+    Json fields = Json::array();
+    for (const QString& field : *query.select) {
+      fields.push_back(Json{{"fieldPath", toStd(encodeFieldPath(fieldSegments(field)))}});
+    }
+    if (fields.empty()) fields.push_back(Json{{"fieldPath", "__name__"}});
+    structured["select"] = Json{{"fields", std::move(fields)}};
+  }
   structured["from"] = Json::array({Json{{"collectionId", toStd(paths::lastSegment(query.collectionPath))}}});
   Json filters = Json::array();
   for (const Filter& f : query.filters) {
@@ -194,13 +260,22 @@ QCoro::Task<std::vector<DocumentSnapshot>> FirestoreBackend::runQuery(QuerySpec 
   Json body = Json::object();
   body["structuredQuery"] = std::move(structured);
 
-  const Json results = co_await call(QStringLiteral("runQuery"), parent, std::move(body));
+  const Json results = co_await call(QStringLiteral("runQuery"), parent, std::move(body), true);
+  if (!results.is_array()) unreadableResponse();
   std::vector<DocumentSnapshot> out;
+  out.reserve(results.size());
   const QString prefix = m_databaseName + QStringLiteral("/documents/");
   for (const Json& item : results) {
-    if (!item.is_object() || !item.contains("document")) continue;
-    const Json& document = item["document"];
-    out.push_back(snapshotFrom(toQString(document["name"]).mid(prefix.size()), document));
+    // Items without a document report progress only.
+    if (!item.is_object()) unreadableResponse();
+    const auto document = item.find("document");
+    if (document == item.end()) continue;
+    if (!document->is_object()) unreadableResponse();
+    const auto name = document->find("name");
+    if (name == document->end() || !name->is_string()) unreadableResponse();
+    const QString fullName = toQString(*name);
+    if (!fullName.startsWith(prefix)) unreadableResponse();
+    out.push_back(snapshotFrom(fullName.mid(prefix.size()), *document));
   }
   co_return out;
 }
@@ -256,7 +331,9 @@ QCoro::Task<void> FirestoreBackend::commit(std::vector<Write> writes) {
   for (const Write& w : writes) encoded.push_back(encodeWrite(w));
   Json body = Json::object();
   body["writes"] = std::move(encoded);
-  co_await call(QStringLiteral("commit"), m_databaseName + QStringLiteral("/documents"), std::move(body));
+  // Writes without version preconditions land the same way however often they are sent.
+  const bool repeatable = !hasVersionPrecondition(body["writes"]);
+  co_await call(QStringLiteral("commit"), m_databaseName + QStringLiteral("/documents"), std::move(body), repeatable);
 }
 
 QCoro::Task<std::unique_ptr<TransactionContext>> FirestoreBackend::beginTransaction() {
@@ -268,13 +345,17 @@ QCoro::Task<DocumentSnapshot> FirestoreBackend::transactionGet(TransactionContex
   Json body = Json::object();
   body["documents"] = Json::array({toStd(documentName(path))});
   const Json results = co_await call(QStringLiteral("batchGet"), m_databaseName + QStringLiteral("/documents"),
-                                     std::move(body));
+                                     std::move(body), true);
+  if (!results.is_array()) unreadableResponse();
   for (const Json& item : results) {
-    if (item.contains("found")) {
-      const Json& document = item["found"];
-      tx.readVersions.insert(path, toQString(document["updateTime"]));
-      co_return snapshotFrom(path, document);
-    }
+    if (!item.is_object()) unreadableResponse();
+    const auto found = item.find("found");
+    if (found == item.end()) continue;
+    if (!found->is_object()) unreadableResponse();
+    const auto updateTime = found->find("updateTime");
+    if (updateTime == found->end() || !updateTime->is_string()) unreadableResponse();
+    tx.readVersions.insert(path, toQString(*updateTime));
+    co_return snapshotFrom(path, *found);
   }
   tx.readVersions.insert(path, QString());
   co_return DocumentSnapshot(path, std::nullopt);
@@ -289,6 +370,10 @@ QCoro::Task<void> FirestoreBackend::commitTransaction(TransactionContext& contex
     Json write = encodeWrite(w);
     const auto read = tx.readVersions.constFind(w.path);
     if (read != tx.readVersions.constEnd() && !written.contains(w.path)) {
+      // Updating what the transaction saw missing fails as it would in any
+      // transaction: at once, and not as a race to run again.
+      if (read->isEmpty() && w.op == Write::Op::Update)
+        throw storeError(codes::notFound, QStringLiteral("No document to update: %1").arg(w.path));
       if (!read->isEmpty()) {
         write["currentDocument"] = Json{{"updateTime", toStd(*read)}};
       } else if (w.op != Write::Op::Update) {
@@ -312,7 +397,9 @@ QCoro::Task<void> FirestoreBackend::commitTransaction(TransactionContext& contex
   Json body = Json::object();
   body["writes"] = std::move(encoded);
   try {
-    co_await call(QStringLiteral("commit"), m_databaseName + QStringLiteral("/documents"), std::move(body));
+    const bool repeatable = !hasVersionPrecondition(body["writes"]);
+    co_await call(QStringLiteral("commit"), m_databaseName + QStringLiteral("/documents"), std::move(body),
+                  repeatable);
   } catch (const platform::CloudException& e) {
     // A failed version precondition means another writer came first.
     const bool contention = e.code() == codes::failedPrecondition || e.code() == codes::alreadyExists ||

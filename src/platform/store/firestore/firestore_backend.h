@@ -17,12 +17,29 @@ namespace store::firestore {
 // server refused the last one. None: the request goes without a token.
 using TokenProvider = std::function<QCoro::Task<std::optional<QString>>(bool forceRefresh)>;
 
+// Temporary failures (answers unavailable, resource-exhausted or deadline-exceeded, and
+// connections that failed) of a request that may safely be sent again are retried after
+// a capped, randomised exponential wait. A request that stalled past its own deadline
+// is not.
+struct RetryPolicy {
+  int maxAttempts = 5;
+  std::chrono::milliseconds initialDelay{250};
+  std::chrono::milliseconds maxDelay{8000};
+};
+
+// The wait before attempt `attempt` + 1: the initial delay doubled per attempt up to
+// the cap, of which the upper half is random, so that clients that failed together do
+// not come back together.
+std::chrono::milliseconds retryDelay(const RetryPolicy& policy, int attempt);
+
 struct FirestoreConfig {
   // Scheme and host, e.g. "https://firestore.googleapis.com" or an emulator's "http://127.0.0.1:8080".
   QString endpoint;
   QString projectId;
   QString databaseId = QStringLiteral("(default)");
+  // The longest wait for the server's next bytes (see http::HttpClient).
   std::chrono::milliseconds deadline = http::kDefaultDeadline;
+  RetryPolicy retry;
   TokenProvider tokens;
 };
 
@@ -53,7 +70,9 @@ class FirestoreBackend : public StoreBackend {
   struct Transaction;
 
   QString documentName(const QString& path) const;
-  QCoro::Task<Json> call(QString method, QString resource, std::optional<Json> body);
+  // `repeatable`: sending the request twice cannot change its outcome, so a temporary
+  // failure is retried.
+  QCoro::Task<Json> call(QString method, QString resource, std::optional<Json> body, bool repeatable);
   Json encodeWrite(const Write& write) const;
   DocumentSnapshot snapshotFrom(const QString& path, const Json& document) const;
 

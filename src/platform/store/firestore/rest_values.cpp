@@ -40,14 +40,18 @@ QString formatTimestamp(const Timestamp& t) {
 
 Timestamp parseTimestamp(const QString& text) {
   static const QRegularExpression pattern(
-      QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2})(?:\\.(\\d{1,9}))?Z$"));
+      QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})T(\\d{2}:\\d{2}:\\d{2})(?:\\.(\\d{1,9}))?Z$"));
   const auto m = pattern.match(text);
   if (!m.hasMatch()) throw invalidArgument(QStringLiteral("Invalid timestamp \"%1\".").arg(text));
-  QDateTime dt = QDateTime::fromString(m.captured(1), Qt::ISODate);
-  if (!dt.isValid()) throw invalidArgument(QStringLiteral("Invalid timestamp \"%1\".").arg(text));
-  dt.setTimeSpec(Qt::UTC);
-  const QString fraction = m.captured(2).leftJustified(9, u'0');
-  return {dt.toSecsSinceEpoch(), static_cast<std::int32_t>(fraction.toInt())};
+  // Counted from the calendar directly: the text is UTC, and no local time zone
+  // (nor its daylight-saving gaps) may come into it.
+  const QDate date = QDate::fromString(m.captured(1), Qt::ISODate);
+  const QTime time = QTime::fromString(m.captured(2), QStringLiteral("HH:mm:ss"));
+  if (!date.isValid() || !time.isValid()) throw invalidArgument(QStringLiteral("Invalid timestamp \"%1\".").arg(text));
+  constexpr qint64 kEpochJulianDay = 2440588;
+  const qint64 seconds = (date.toJulianDay() - kEpochJulianDay) * 86400 + time.msecsSinceStartOfDay() / 1000;
+  const QString fraction = m.captured(3).leftJustified(9, u'0');
+  return {seconds, static_cast<std::int32_t>(fraction.toInt())};
 }
 
 QString encodeFieldPath(const QStringList& segments) {
@@ -129,50 +133,94 @@ Json encodeFields(const Map& map, const QString& databaseName) {
   return fields;
 }
 
+namespace {
+
+[[noreturn]] void unreadable(const char* what) {
+  throw storeError(codes::internal, QStringLiteral("Unreadable %1 in a store response.").arg(QLatin1String(what)));
+}
+
+const std::string& textOf(const Json& v, const char* what) {
+  if (!v.is_string()) unreadable(what);
+  return v.get_ref<const std::string&>();
+}
+
+double coordinate(const Json& point, const char* key) {
+  const auto it = point.find(key);
+  if (it == point.end()) return 0.0;
+  if (!it->is_number()) unreadable("geographical point");
+  return it->get<double>();
+}
+
+}  // namespace
+
+// Every kind is checked before it is taken, so that a malformed answer is a store
+// error and never the JSON library's own exception.
 Value decodeValue(const Json& json, const QString& databaseName) {
-  if (!json.is_object() || json.empty())
-    throw storeError(codes::internal, QStringLiteral("Unreadable value in a store response."));
+  if (!json.is_object() || json.empty()) unreadable("value");
   const auto first = json.begin();
   const std::string& key = first.key();
   const Json& v = first.value();
   if (key == "nullValue") return Value();
-  if (key == "booleanValue") return Value(v.get<bool>());
+  if (key == "booleanValue") {
+    if (!v.is_boolean()) unreadable("boolean");
+    return Value(v.get<bool>());
+  }
   if (key == "integerValue") {
     if (v.is_number_integer()) return Value(v.get<std::int64_t>());
     bool ok = false;
-    const qlonglong n = toQString(v).toLongLong(&ok);
-    if (!ok) throw storeError(codes::internal, QStringLiteral("Unreadable integer in a store response."));
+    const qlonglong n = QString::fromStdString(textOf(v, "integer")).toLongLong(&ok);
+    if (!ok) unreadable("integer");
     return Value(static_cast<std::int64_t>(n));
   }
   if (key == "doubleValue") return Value(decodeDouble(v));
-  if (key == "timestampValue") return Value(parseTimestamp(toQString(v)));
-  if (key == "stringValue") return Value(toQString(v));
-  if (key == "bytesValue") return Value::bytes(QByteArray::fromBase64(QByteArray::fromStdString(v.get<std::string>())));
+  if (key == "timestampValue") {
+    try {
+      return Value(parseTimestamp(QString::fromStdString(textOf(v, "timestamp"))));
+    } catch (const platform::CloudException&) {
+      unreadable("timestamp");
+    }
+  }
+  if (key == "stringValue") return Value(QString::fromStdString(textOf(v, "text")));
+  if (key == "bytesValue") {
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(textOf(v, "bytes")),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) unreadable("bytes");
+    return Value::bytes(*decoded);
+  }
   if (key == "referenceValue") {
-    QString path = toQString(v);
+    QString path = QString::fromStdString(textOf(v, "reference"));
     const QString prefix = documentsPrefix(databaseName);
     if (path.startsWith(prefix)) path = path.mid(prefix.size());
     return Value::reference(path);
   }
   if (key == "geoPointValue") {
+    if (!v.is_object()) unreadable("geographical point");
     // Zero coordinates are left out of the JSON form.
-    return Value(GeoPoint{v.value("latitude", 0.0), v.value("longitude", 0.0)});
+    return Value(GeoPoint{coordinate(v, "latitude"), coordinate(v, "longitude")});
   }
   if (key == "arrayValue") {
+    if (!v.is_object()) unreadable("array");
     Array items;
-    if (v.contains("values")) {
-      for (const Json& item : v["values"]) items.push_back(decodeValue(item, databaseName));
+    const auto values = v.find("values");
+    if (values != v.end()) {
+      if (!values->is_array()) unreadable("array");
+      items.reserve(values->size());
+      for (const Json& item : *values) items.push_back(decodeValue(item, databaseName));
     }
     return Value(std::move(items));
   }
-  if (key == "mapValue") return Value(v.contains("fields") ? decodeFields(v["fields"], databaseName) : Map());
+  if (key == "mapValue") {
+    if (!v.is_object()) unreadable("map");
+    const auto fields = v.find("fields");
+    return Value(fields != v.end() ? decodeFields(*fields, databaseName) : Map());
+  }
   throw storeError(codes::internal, QStringLiteral("Unknown value kind \"%1\" in a store response.")
                                         .arg(QString::fromStdString(key)));
 }
 
 Map decodeFields(const Json& fields, const QString& databaseName) {
+  if (!fields.is_object()) unreadable("document fields");
   Map map;
-  if (!fields.is_object()) return map;
   for (const auto& [key, v] : fields.items()) map.insert(QString::fromStdString(key), decodeValue(v, databaseName));
   return map;
 }
