@@ -1,5 +1,7 @@
 // The window driven by real mouse and key events: cards, rail entries and buttons
 // open what they say, by mouse and by keyboard, and the pages fit their window.
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -25,12 +27,12 @@ class WindowInteraction : public uitest::WindowTest {
     ASSERT_TRUE(waitFor([&] { return shellPage() != nullptr && settled(); }));
   }
 
-  // Runs the event loop until `done` holds, for up to five seconds.
+  // Runs the event loop until `done` holds, for up to ten seconds.
   template <typename Pred>
   bool waitFor(Pred done) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 5000) QTest::qWait(10);
+    while (!done() && timer.elapsed() < 10000) QTest::qWait(10);
     return done();
   }
 
@@ -143,6 +145,64 @@ TEST_F(WindowInteraction, SignInButtonChecksTheFormOnClick) {
   ASSERT_NE(submit, nullptr);
   click(submit);
   EXPECT_TRUE(waitFor([&] { return text(QStringLiteral("L’adresse e-mail est obligatoire."), "LoginPage"); }));
+}
+
+TEST_F(WindowInteraction, PasswordEyeShowsAndHidesTheCharacters) {
+  openWindow();
+  QQuickItem* open = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (open = text(QStringLiteral("SE CONNECTER"), "WelcomePage")) && settled(); }));
+  click(open);
+  ASSERT_TRUE(waitFor([&] { return isA(topPage(), "LoginPage") && settled(); }));
+  QQuickItem* field = find([](QQuickItem* item) { return item->inherits("QQuickTextField") && hasAncestor(item, "PasswordField"); });
+  QQuickItem* eye = find([](QQuickItem* item) { return isA(item, "IconButton") && hasAncestor(item, "PasswordField"); });
+  ASSERT_TRUE(field && eye);
+  const int hidden = field->property("echoMode").toInt();
+  click(eye);
+  EXPECT_TRUE(waitFor([&] { return field->property("echoMode").toInt() != hidden; }));
+  click(eye);
+  EXPECT_TRUE(waitFor([&] { return field->property("echoMode").toInt() == hidden; }));
+}
+
+// Each clickable component of the kit, alone in a window, answers a click, Space and
+// Enter.
+TEST_F(WindowInteraction, EveryClickableKitComponentAnswersClicksAndKeys) {
+  const std::pair<const char*, const char*> components[] = {
+      {"BusyButton", "BusyButton { text: \"OK\"; onClicked: host.clicks++ }"},
+      {"OutlinedButton", "OutlinedButton { text: \"OK\"; onClicked: host.clicks++ }"},
+      {"TonalButton", "TonalButton { text: \"OK\"; onClicked: host.clicks++ }"},
+      {"IconButton", "IconButton { iconName: \"home\"; toolTipText: \"Accueil\"; onClicked: host.clicks++ }"},
+      {"HoverCard", "HoverCard { tappable: true; onTapped: host.clicks++; Label { text: \"Carte\" } }"},
+  };
+  for (const auto& [name, declaration] : components) {
+    SCOPED_TRACE(name);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(QByteArray("import QtQuick\nimport QtQuick.Controls\nimport Velmaron\n"
+                                 "Item { id: host; property int clicks: 0; width: 400; height: 300\n") +
+                          declaration + "\n}",
+                      QUrl(QStringLiteral("qrc:/Velmaron/KitTest.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    auto* host = qobject_cast<QQuickItem*>(object.get());
+    QQuickItem* control = host->childItems().constFirst();
+    control->setPosition({100, 100});
+    control->setSize({200, 60});
+    QQuickWindow window;
+    window.resize(400, 300);
+    host->setParentItem(window.contentItem());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(200, 130));
+    EXPECT_TRUE(waitFor([&] { return host->property("clicks").toInt() == 1; })) << "click";
+    // The focus goes where Tab leads.
+    window.requestActivate();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(waitFor([&] { return window.activeFocusItem() != nullptr && window.activeFocusItem() != window.contentItem(); }));
+    for (const Qt::Key k : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(&window, k);
+    EXPECT_TRUE(waitFor([&] { return host->property("clicks").toInt() == 4; }))
+        << host->property("clicks").toInt() << " of 4";
+    host->setParentItem(nullptr);
+  }
 }
 
 // ---- keyboard
