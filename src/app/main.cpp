@@ -9,6 +9,7 @@
 #include "app/app_setup.h"
 #include "app/startup_failure.h"
 #include "platform/cloud/cloud_app.h"
+#include "platform/core/errors.h"
 #include "platform/prefs/preferences_store.h"
 
 Q_IMPORT_QML_PLUGIN(VelmaronPlugin)
@@ -20,6 +21,9 @@ QCoro::Task<QString> start(QQmlApplicationEngine& engine) {
   cloud::DeploymentSettings settings;
   try {
     settings = cloud::DeploymentSettings::load();
+  } catch (const platform::FormatException& e) {
+    // Its message names the file and the fault; the type word is of no use here.
+    co_return app::settingsFailureMessage(e.message());
   } catch (const std::exception& e) {
     co_return app::settingsFailureMessage(QString::fromUtf8(e.what()));
   }
