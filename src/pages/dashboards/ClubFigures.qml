@@ -14,7 +14,7 @@ Item {
     property ClubDashboardState dashboard
     property bool showArrows: false
 
-    implicitHeight: root.dashboard && root.dashboard.status === ClubDashboardState.Ready ? flow.implicitHeight
+    implicitHeight: root.dashboard && root.dashboard.status === ClubDashboardState.Ready ? grid.implicitHeight
                                                                                  : placeholder.implicitHeight
 
     Pane {
@@ -42,7 +42,7 @@ Item {
 
     // Cards of one row take the tallest one's height.
     GridLayout {
-        id: flow
+        id: grid
         width: parent.width
         columns: root.dashboard ? root.dashboard.cardColumns(width) : 1
         columnSpacing: 16
