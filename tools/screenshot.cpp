@@ -1,10 +1,14 @@
 // Developer tool: renders a QML view of the program to a PNG file.
 //   velmaron_screenshot --out page.png [--qml qrc:/Velmaron/SomePage.qml]
 //                       [--width 1280] [--height 800] [--wait 800] [--data folder]
+//                       [--role president|secretaire|tresorier]
+// With --role, a demo club and an officer of that role are written to the (new) data
+// folder and signed in first, so that the root view opens on that role's shell.
 // Run it under xvfb-run (tools/screenshot does) so that the Material style renders.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoroTask>
+#include <QEventLoop>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -19,6 +23,49 @@
 
 Q_IMPORT_QML_PLUGIN(VelmaronPlugin)
 
+namespace {
+
+// A demo club with one officer of `role`, signed in.
+QCoro::Task<void> seedDemoClub(QString role) {
+  cloud::CloudApp& app = cloud::CloudApp::instance();
+  const auth::UserCredential credential = co_await app.auth().createUserWithEmailAndPassword(
+      QStringLiteral("demo@velmaron.sn"), QStringLiteral("demo-velmaron"));
+  const QString uid = credential.user->uid;
+  store::DocumentStore firestore = app.firestore();
+  // Built apart from the co_await lines: GCC cannot take braced lists of string
+  // literals inside a coroutine's awaited expression.
+  store::Map club;
+  club.insert(QStringLiteral("name"), QStringLiteral("Dojang Velmaron"));
+  club.insert(QStringLiteral("presidentId"), uid);
+  club.insert(QStringLiteral("createdAt"), QStringLiteral("2026-01-05T10:00:00.000"));
+  club.insert(QStringLiteral("active"), true);
+  store::Map profile;
+  profile.insert(QStringLiteral("uid"), uid);
+  profile.insert(QStringLiteral("clubId"), QStringLiteral("demo"));
+  profile.insert(QStringLiteral("email"), QStringLiteral("demo@velmaron.sn"));
+  profile.insert(QStringLiteral("displayName"), QStringLiteral("Awa Diop"));
+  profile.insert(QStringLiteral("phone"), QStringLiteral("770000000"));
+  profile.insert(QStringLiteral("role"), role);
+  profile.insert(QStringLiteral("active"), true);
+  co_await firestore.doc(QStringLiteral("clubs/demo")).set(club);
+  co_await firestore.doc(QStringLiteral("users/") + uid).set(profile);
+}
+
+// Makes the default app over `data`, seeds it for `role` when one is given, and
+// returns whether all went well.
+QCoro::Task<bool> prepare(QString data, QString role) {
+  try {
+    co_await cloud::CloudApp::initializeDefault(cloud::DeploymentSettings::embeddedDefaults(data));
+    if (!role.isEmpty()) co_await seedDemoClub(role);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    co_return false;
+  }
+  co_return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   app::configureApplication();
@@ -32,6 +79,8 @@ int main(int argc, char** argv) {
   parser.addOption({QStringLiteral("wait"), QStringLiteral("Milliseconds before the capture."), QStringLiteral("ms"),
                     QStringLiteral("800")});
   parser.addOption({QStringLiteral("data"), QStringLiteral("Data folder (default: a new empty one)."), QStringLiteral("folder")});
+  parser.addOption({QStringLiteral("role"), QStringLiteral("Sign in a demo officer of this role first."),
+                    QStringLiteral("role")});
   parser.process(application);
   if (!parser.isSet(QStringLiteral("out"))) {
     std::fprintf(stderr, "--out is required\n");
@@ -40,7 +89,14 @@ int main(int argc, char** argv) {
 
   QTemporaryDir scratch;
   const QString data = parser.isSet(QStringLiteral("data")) ? parser.value(QStringLiteral("data")) : scratch.path();
-  auto init = cloud::CloudApp::initializeDefault(cloud::DeploymentSettings::embeddedDefaults(data));
+  bool prepared = false;
+  bool done = false;
+  auto init = [](QString data, QString role, bool* ok, bool* finished) -> QCoro::Task<void> {
+    *ok = co_await prepare(data, role);
+    *finished = true;
+  }(data, parser.value(QStringLiteral("role")), &prepared, &done);
+  while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (!prepared) return 1;
 
   QQmlApplicationEngine engine;
   engine.load(QUrl(parser.value(QStringLiteral("qml"))));

@@ -9,7 +9,9 @@ ApplicationWindow {
 
     width: 1280
     height: 800
-    minimumWidth: 360
+    // The shell's rail keeps its 260 beside a content pane where the top bar's title
+    // and a home page's bar fit whole.
+    minimumWidth: 640
     minimumHeight: 480
     visible: true
     title: "Velmaron"

@@ -7,6 +7,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include "app/app_setup.h"
+#include "app/startup_failure.h"
 #include "platform/cloud/cloud_app.h"
 #include "platform/core/errors.h"
 #include "platform/prefs/preferences_store.h"
@@ -15,24 +16,40 @@ Q_IMPORT_QML_PLUGIN(VelmaronPlugin)
 
 namespace {
 
-QCoro::Task<void> start(QQmlApplicationEngine& engine) {
+// The message of a start-up that cannot go on, or nothing once the root view shows.
+QCoro::Task<QString> start(QQmlApplicationEngine& engine) {
+  cloud::DeploymentSettings settings;
+  try {
+    settings = cloud::DeploymentSettings::load();
+  } catch (const platform::FormatException& e) {
+    // Its message names the file and the fault; the type word is of no use here.
+    co_return app::settingsFailureMessage(e.message());
+  } catch (const std::exception& e) {
+    co_return app::settingsFailureMessage(QString::fromUtf8(e.what()));
+  }
   QString failure;
   try {
-    const cloud::DeploymentSettings settings = cloud::DeploymentSettings::load();
     // Member photos are kept beside the club's data.
     prefs::PreferencesStore::setDefaultFile(QDir(settings.dataFolder).filePath(QStringLiteral("preferences.db")));
     co_await cloud::CloudApp::initializeDefault(settings);
   } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
+    const QString detail = QString::fromUtf8(e.what());
+    failure = settings.backend == cloud::DeploymentSettings::Backend::Embedded
+                  ? app::databaseFailureMessage(QDir::toNativeSeparators(settings.databaseFile()), detail)
+                  : app::backendFailureMessage(detail);
   }
-  if (!failure.isEmpty()) {
-    // Without its data the program cannot run: say why instead of an empty window.
-    QMessageBox::critical(nullptr, QStringLiteral("Velmaron"),
-                          QStringLiteral("Velmaron n’a pas pu démarrer :\n%1").arg(failure));
-    QCoreApplication::exit(1);
-    co_return;
-  }
-  if (!app::loadRootView(engine)) QCoreApplication::exit(1);
+  if (!failure.isEmpty()) co_return failure;
+  if (!app::loadRootView(engine)) co_return app::windowFailureMessage();
+  co_return QString();
+}
+
+// Runs the start-up; on a failure keeps its message and ends the event loop with 1.
+// The exit is queued so that it takes effect even when start-up fails before the
+// event loop has started.
+QCoro::Task<void> run(QQmlApplicationEngine& engine, QString* failure) {
+  *failure = co_await start(engine);
+  if (!failure->isEmpty())
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -41,8 +58,16 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   app::configureApplication();
   QQmlApplicationEngine engine;
-  auto startup = start(engine);
-  const int code = application.exec();
+  QString failure;
+  auto startup = run(engine, &failure);
+  int code = application.exec();
+  if (!failure.isEmpty()) {
+    // Without its data the program cannot run: say why, then end instead of leaving
+    // a process without a window.
+    qCritical("%s", qPrintable(failure));
+    QMessageBox::critical(nullptr, QStringLiteral("Velmaron"), failure);
+    code = 1;
+  }
   cloud::CloudApp::shutdownAll();
   return code;
 }

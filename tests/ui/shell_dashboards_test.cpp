@@ -183,6 +183,12 @@ TEST(DashboardFigures, CardWidths) {
                                                {599, 599}};
   for (const auto& [available, width] : modules)
     EXPECT_DOUBLE_EQ(pages::dashboard::moduleCardWidth(available), width) << available;
+  // The grid's columns match the widths.
+  const std::tuple<double, int, int> columns[] = {{1000, 2, 3}, {900, 2, 3}, {899, 1, 2}, {600, 1, 2}, {599, 1, 1}};
+  for (const auto& [available, figures, moduleCount] : columns) {
+    EXPECT_EQ(pages::ClubDashboardState::cardColumns(available), figures) << available;
+    EXPECT_EQ(pages::TreasurerDashboardState::cardColumns(available), moduleCount) << available;
+  }
 }
 
 class DashboardTest : public uitest::PageTest {};

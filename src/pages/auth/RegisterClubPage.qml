@@ -20,15 +20,16 @@ Page {
     Flickable {
         id: scroller
         anchors.fill: parent
-        contentHeight: form.implicitHeight + 48
+        // As on the sign-in page: centred while it fits, scrolling from the top once not.
+        contentHeight: Math.max(form.implicitHeight + 48, height)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: form
-            x: (scroller.width - width) / 2
-            y: 24
+            objectName: "registrationForm"
+            anchors.centerIn: parent
             width: Math.min(600, scroller.width) - 48
             spacing: 14
 

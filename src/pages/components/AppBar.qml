@@ -23,9 +23,9 @@ ToolBar {
         anchors.rightMargin: 8
         spacing: 8
 
-        ToolButton {
+        IconButton {
             visible: root.showBack
-            contentItem: Icon { name: "arrow_back" }
+            iconName: "arrow_back"
             onClicked: Navigator.pop()
         }
         Label {

@@ -17,6 +17,12 @@ Button {
     bottomInset: 0
     font.bold: true
 
+    // Enter presses the focused button as Space does.
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
+    FocusRing { control: root }
+
     // The label keeps its size while busy so that the button does not jump.
     contentItem: Label {
         text: root.text

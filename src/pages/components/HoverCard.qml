@@ -4,13 +4,15 @@ import QtQuick.Controls.Material
 import Velmaron
 
 // A card that rises a little, with a deeper shadow, while the mouse is over it.
-// With `tappable` it answers a tap with the ink ripple.
+// With `tappable` it is a button: a click, Enter or Space gives `tapped`, with the
+// ink ripple and the focus outline.
 Pane {
     id: root
 
     property bool tappable: false
-    property real lift: hover.hovered ? 4 : 0
-    property real shadow: hover.hovered ? 6 : 1
+    readonly property bool raised: hover.hovered || tap.visualFocus
+    property real lift: raised ? 4 : 0
+    property real shadow: raised ? 6 : 1
 
     signal tapped()
 
@@ -26,14 +28,23 @@ Pane {
         id: hover
     }
 
-    // A transparent button under the content gives the ripple and the tap.
+    // Over the content rather than in the background: a Pane takes the presses that
+    // reach it, so a button beneath its content never sees them.
     Button {
-        parent: root.background
+        id: tap
+
+        parent: root
         anchors.fill: parent
+        z: 1
         topInset: 0
         bottomInset: 0
         flat: true
         visible: root.tappable
+        Accessible.role: Accessible.Button
         onClicked: root.tapped()
+        Keys.onReturnPressed: root.tapped()
+        Keys.onEnterPressed: root.tapped()
+
+        FocusRing { control: tap }
     }
 }

@@ -28,8 +28,8 @@ Pane {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 4
-            Item { Layout.preferredHeight: 20 }
+            spacing: 2
+            Item { Layout.preferredHeight: 12 }
             Icon {
                 Layout.fillWidth: true
                 name: "sports_martial_arts"
@@ -50,17 +50,25 @@ Pane {
                 font.pixelSize: 12
                 color: Theme.onSurfaceVariant
             }
-            Item { Layout.preferredHeight: 16 }
+            Item { Layout.preferredHeight: 8 }
         }
 
         ListView {
             id: list
+
+            // Entries that do not fit scroll, with the bar always shown beside them.
+            readonly property bool scrolls: contentHeight > height
+
+            objectName: "railEntries"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             model: root.entries
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+                id: bar
+                policy: list.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
 
             delegate: ItemDelegate {
                 id: destination
@@ -69,10 +77,13 @@ Pane {
                 required property var modelData
                 readonly property bool current: index === root.currentIndex
 
-                width: list.width
-                height: 52
+                width: list.width - (list.scrolls ? bar.width : 0)
+                height: 44
                 leftPadding: 24
+                focusPolicy: Qt.StrongFocus
                 onClicked: root.selected(index)
+                Keys.onReturnPressed: root.selected(index)
+                Keys.onEnterPressed: root.selected(index)
 
                 background: Rectangle {
                     anchors.fill: parent
@@ -81,6 +92,8 @@ Pane {
                     anchors.topMargin: 2
                     anchors.bottomMargin: 2
                     radius: height / 2
+                    border.width: destination.visualFocus ? 2 : 0
+                    border.color: Theme.primary
                     color: destination.current ? Theme.secondaryContainer
                                                : destination.hovered ? Theme.surfaceContainerHigh : "transparent"
                 }

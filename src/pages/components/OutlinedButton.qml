@@ -11,6 +11,12 @@ Button {
     bottomInset: 0
     font.bold: true
 
+    // Enter presses the focused button as Space does.
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
+
+    FocusRing { control: root }
+
     contentItem: Label {
         text: root.text
         font: root.font

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velmaron
 
 // A password field with the eye that shows or hides the characters.
@@ -13,11 +12,12 @@ FormField {
     icon: "lock"
     echoMode: hidden ? TextInput.Password : TextInput.Normal
 
-    ToolButton {
+    IconButton {
         width: 40
         height: 40
         // Open eye while hidden, struck-through eye while shown.
-        contentItem: Icon { name: root.hidden ? "visibility" : "visibility_off"; color: Theme.onSurfaceVariant }
+        iconName: root.hidden ? "visibility" : "visibility_off"
+        iconColor: Theme.onSurfaceVariant
         onClicked: root.toggleRequested()
     }
 }

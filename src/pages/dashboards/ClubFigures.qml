@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Velmaron
 
 // The figures of a club dashboard: a waiting card, the sentence when they cannot be
@@ -13,7 +14,7 @@ Item {
     property ClubDashboardState dashboard
     property bool showArrows: false
 
-    implicitHeight: root.dashboard && root.dashboard.status === ClubDashboardState.Ready ? flow.implicitHeight
+    implicitHeight: root.dashboard && root.dashboard.status === ClubDashboardState.Ready ? grid.implicitHeight
                                                                                  : placeholder.implicitHeight
 
     Pane {
@@ -39,17 +40,22 @@ Item {
         }
     }
 
-    Flow {
-        id: flow
+    // Cards of one row take the tallest one's height.
+    GridLayout {
+        id: grid
         width: parent.width
-        spacing: 16
+        columns: root.dashboard ? root.dashboard.cardColumns(width) : 1
+        columnSpacing: 16
+        rowSpacing: 16
         visible: !placeholder.visible
 
         Repeater {
             model: root.dashboard ? root.dashboard.cards : []
             delegate: FigureCard {
                 required property var modelData
-                width: root.dashboard.cardWidth(flow.width)
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: root.dashboard.cardWidth(root.width)
                 icon: modelData.icon
                 title: modelData.title
                 text: modelData.text

@@ -11,6 +11,8 @@ Page {
 
     property string brandingLabel: ""
     default property alias content: column.data
+    // The width of the centred column the content is laid out in.
+    readonly property alias columnWidth: column.width
 
     signal logoutRequested()
 
@@ -34,10 +36,10 @@ Page {
                 Accessible.name: root.brandingLabel
             }
             Item { Layout.fillWidth: true }
-            ToolButton {
-                contentItem: Icon { name: "logout" }
-                ToolTip.visible: hovered
-                ToolTip.text: "Se déconnecter"
+            IconButton {
+                Layout.alignment: Qt.AlignVCenter
+                iconName: "logout"
+                toolTipText: "Se déconnecter"
                 onClicked: root.logoutRequested()
             }
         }

@@ -32,17 +32,22 @@ DashboardFrame {
         font.bold: true
         font.pixelSize: 16
     }
-    Flow {
+    // Cards of one row take the tallest one's height.
+    GridLayout {
         id: modules
         Layout.fillWidth: true
-        spacing: 16
+        columns: dashboard.cardColumns(page.columnWidth)
+        columnSpacing: 16
+        rowSpacing: 16
 
         Repeater {
             model: dashboard.cards
             delegate: FigureCard {
                 required property int index
                 required property var modelData
-                width: dashboard.cardWidth(modules.width)
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: dashboard.cardWidth(page.columnWidth)
                 icon: modelData.icon
                 title: modelData.title
                 text: modelData.text

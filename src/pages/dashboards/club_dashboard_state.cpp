@@ -41,6 +41,8 @@ QVariantList ClubDashboardState::cardList() const {
 
 double ClubDashboardState::cardWidth(double available) { return dashboard::figureCardWidth(available); }
 
+int ClubDashboardState::cardColumns(double available) { return dashboard::figureColumns(available); }
+
 void ClubDashboardState::load() {
   m_status = Status::Loading;
   m_statistics.reset();

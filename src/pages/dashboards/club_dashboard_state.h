@@ -40,6 +40,7 @@ class ClubDashboardState : public QObject {
 
   Q_INVOKABLE static QString formatAmount(double amount);
   Q_INVOKABLE static double cardWidth(double available);
+  Q_INVOKABLE static int cardColumns(double available);
   // Starts a new read of the club's figures.
   Q_INVOKABLE void load();
   Q_INVOKABLE void logout();

@@ -79,13 +79,18 @@ std::vector<Card> secretaryCards(const models::ClubStatistics& s) {
   };
 }
 
-double figureCardWidth(double available) {
-  return available >= 900 ? (available - kSpacing) / 2 : available;
-}
+namespace {
 
-double moduleCardWidth(double available) {
-  const int columns = available >= 900 ? 3 : available >= 600 ? 2 : 1;
-  return (available - (columns - 1) * kSpacing) / columns;
-}
+double cardWidth(double available, int columns) { return (available - (columns - 1) * kSpacing) / columns; }
+
+}  // namespace
+
+int figureColumns(double available) { return available >= 900 ? 2 : 1; }
+
+double figureCardWidth(double available) { return cardWidth(available, figureColumns(available)); }
+
+int moduleColumns(double available) { return available >= 900 ? 3 : available >= 600 ? 2 : 1; }
+
+double moduleCardWidth(double available) { return cardWidth(available, moduleColumns(available)); }
 
 }  // namespace pages::dashboard

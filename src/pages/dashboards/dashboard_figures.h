@@ -34,8 +34,10 @@ std::vector<Card> presidentCards(const models::ClubStatistics& stats);
 std::vector<Card> secretaryCards(const models::ClubStatistics& stats);
 
 // Two cards a row from a width of 900, one below it.
+int figureColumns(double available);
 double figureCardWidth(double available);
 // Three module cards a row from 900, two from 600, one below.
+int moduleColumns(double available);
 double moduleCardWidth(double available);
 
 }  // namespace pages::dashboard

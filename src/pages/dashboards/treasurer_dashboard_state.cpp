@@ -54,6 +54,8 @@ PageRoute TreasurerDashboardState::routeFor(int index) const {
 
 double TreasurerDashboardState::cardWidth(double available) { return dashboard::moduleCardWidth(available); }
 
+int TreasurerDashboardState::cardColumns(double available) { return dashboard::moduleColumns(available); }
+
 void TreasurerDashboardState::open(int index) {
   const PageRoute route = routeFor(index);
   if (!route.page().isEmpty()) Navigator::instance().push(route);

@@ -32,6 +32,7 @@ class TreasurerDashboardState : public QObject {
   PageRoute routeFor(int index) const;
 
   Q_INVOKABLE static double cardWidth(double available);
+  Q_INVOKABLE static int cardColumns(double available);
   Q_INVOKABLE void open(int index);
   Q_INVOKABLE void logout();
 

@@ -50,21 +50,30 @@ Page {
                 z: 1
 
                 RowLayout {
+                    id: topBar
                     anchors.fill: parent
                     spacing: 16
+                    // The title keeps its whole width; the club's name gives way first.
                     Label {
-                        Layout.fillWidth: true
+                        objectName: "shellTitle"
+                        Layout.minimumWidth: Math.min(implicitWidth, topBar.width)
                         text: shell.currentLabel
                         font.pixelSize: 24
                         font.bold: true
                         elide: Text.ElideRight
                     }
+                    Item { Layout.fillWidth: true }
                     Label {
+                        objectName: "shellClubName"
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
+                        Layout.maximumWidth: 320
+                        Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                        horizontalAlignment: Text.AlignRight
                         text: shell.clubName
                         font.pixelSize: 14
                         color: Theme.onSurfaceVariant
                         elide: Text.ElideRight
-                        Layout.maximumWidth: 320
                     }
                 }
             }

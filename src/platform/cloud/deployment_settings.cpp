@@ -1,5 +1,6 @@
 #include "platform/cloud/deployment_settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -11,8 +12,11 @@
 namespace cloud {
 
 QString DeploymentSettings::defaultConfigFile() {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-      .filePath(QStringLiteral("deployment.json"));
+  // One folder named after the program in the user's configuration folder
+  // (~/.config/Velmaron on Linux, %LOCALAPPDATA%\Velmaron on Windows), not the
+  // organisation-then-application pair that AppConfigLocation would give.
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+      .filePath(QCoreApplication::applicationName() + QStringLiteral("/deployment.json"));
 }
 
 QString DeploymentSettings::defaultDataFolder() {

@@ -43,6 +43,7 @@ struct DeploymentSettings {
   QString secureTokenEndpoint;
   QString storageEndpoint;
 
+  // <configuration folder>/<application name>/deployment.json
   static QString defaultConfigFile();
   static QString defaultDataFolder();
   // The settings of `file`, or the embedded defaults when it does not exist.
