@@ -3,6 +3,7 @@
 #include "platform/pdf/layout/box_node.h"
 #include "platform/pdf/layout/divider_node.h"
 #include "platform/pdf/layout/flex_node.h"
+#include "platform/pdf/layout/headed_node.h"
 #include "platform/pdf/layout/space_node.h"
 #include "platform/pdf/layout/text_node.h"
 
@@ -56,5 +57,11 @@ Element box(Element child, const BoxStyle& style) {
 }
 
 Element padded(Element child, EdgeInsets insets) { return box(std::move(child), BoxStyle{.padding = insets}); }
+
+Element headed(Element heading, Element body) {
+  if (heading.isNull()) return body;
+  if (body.isNull()) return heading;
+  return Element(std::make_shared<layout::HeadedNode>(heading.node(), body.node()));
+}
 
 }  // namespace pdf

@@ -21,6 +21,8 @@ class Element {
 
   bool isNull() const { return !m_node; }
   int flex() const { return m_flex; }
+  // The width taken when nothing forces another: a text's widest line unbroken.
+  qreal naturalWidth() const { return m_node ? m_node->naturalWidth() : 0; }
   const layout::NodePtr& node() const { return m_node; }
 
  private:
@@ -60,5 +62,10 @@ Element box(Element child, const BoxStyle& style);
 
 // Room around `child`.
 Element padded(Element child, EdgeInsets insets);
+
+// `heading` over `body`. In a flowing page body the heading never stays alone at a
+// page's foot: it goes with the start of the body, and every page the body continues
+// on starts with it again.
+Element headed(Element heading, Element body);
 
 }  // namespace pdf
