@@ -455,20 +455,32 @@ TEST(PdfLayout, TextsTooWideForTheirRowShareItAndWrap) {
       pdf::spread(pdf::text(longLeft), pdf::text(longRight)),
       pdf::spread(pdf::text(QStringLiteral("Court")), pdf::text(longRight)),
   })));
+  constexpr qreal kGap = 8;  // a spread's least room between its two texts
   const qreal middle = kPageWidth / 2;
   int left = 0;
   int right = 0;
+  qreal rightmostLeft = 0;
+  qreal leftmostRight = kPageWidth;
+  qreal firstRowBottom = 0;
+  for (const auto& word : file.words(1)) {
+    if (word.text == QStringLiteral("Gauche")) firstRowBottom = std::max(firstRowBottom, word.box.bottom() + 1);
+  }
   for (const auto& word : file.words(1)) {
     EXPECT_GE(word.box.left(), kMargin - 0.5);
     EXPECT_LE(word.box.right(), kPageWidth - kMargin + 0.5);
     if (word.text == QStringLiteral("Gauche")) {
       ++left;
-      EXPECT_LE(word.box.right(), middle + 0.5) << "even shares";
+      rightmostLeft = std::max(rightmostLeft, word.box.right());
     }
-    if (word.text == QStringLiteral("Droite")) ++right;
+    if (word.text == QStringLiteral("Droite")) {
+      ++right;
+      if (word.box.bottom() < firstRowBottom) leftmostRight = std::min(leftmostRight, word.box.left());
+    }
   }
   EXPECT_EQ(left, 60) << "nothing cut off";
   EXPECT_EQ(right, 120);
+  EXPECT_LE(rightmostLeft, middle - kGap / 2 + 0.5) << "even shares";
+  EXPECT_GE(leftmostRight, middle + kGap / 2 - 0.5);
   // A short text keeps its width; the long one takes the rest.
   const QRectF court = file.wordBox(1, QStringLiteral("Court"));
   EXPECT_NEAR(court.left(), kMargin, 1);
@@ -478,7 +490,7 @@ TEST(PdfLayout, TextsTooWideForTheirRowShareItAndWrap) {
       secondRowLeft = std::min(secondRowLeft, word.box.left());
     }
   }
-  EXPECT_NEAR(secondRowLeft, court.right(), 1);
+  EXPECT_NEAR(secondRowLeft, court.right() + kGap, 1);
 }
 
 TEST(PdfLayout, TableColumnWidthsAndPerCellStyles) {

@@ -11,6 +11,8 @@ namespace pdf {
 
 namespace {
 
+constexpr qreal kSpreadGap = 8;
+
 std::vector<layout::FlexNode::Child> childrenOf(const QList<Element>& elements) {
   std::vector<layout::FlexNode::Child> children;
   children.reserve(static_cast<std::size_t>(elements.size()));
@@ -43,7 +45,9 @@ Element row(QList<Element> children, MainAxisAlignment main, CrossAxisAlignment 
 }
 
 Element spread(Element left, Element right) {
-  return row({std::move(left), std::move(right)}, MainAxisAlignment::SpaceBetween, CrossAxisAlignment::Center);
+  // The gap only shows when the two are too wide to leave room between them.
+  return row({std::move(left), space(kSpreadGap), std::move(right)}, MainAxisAlignment::SpaceBetween,
+             CrossAxisAlignment::Center);
 }
 
 Element space(qreal extent) { return Element(layout::SpaceNode::fixed(extent)); }
