@@ -1,9 +1,12 @@
-// The group list of 1,000 members, sorted, grouped, laid out and written to PDF bytes.
+// The group list of 1,000 members, sorted, grouped, laid out and written to PDF bytes;
+// a member sheet whose address runs over several pages; a receipt whose texts are too
+// long for one page at their full number of lines.
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <vector>
 
 #include "models/belt_grades.h"
+#include "services/receipt_pdf_service.h"
 #include "services/student_pdf_service.h"
 
 namespace {
@@ -49,6 +52,36 @@ void BM_GroupListToPdfBytes(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_GroupListToPdfBytes)->Unit(benchmark::kMillisecond);
+
+void BM_SheetWithLongAddress(benchmark::State& state) {
+  models::Club club;
+  club.name = QStringLiteral("Club Hwarang de Dakar");
+  models::Student student = members().front();
+  while (student.address.size() < 6000) student.address += QStringLiteral("Rue 10, quartier Medina, Dakar; ");
+  int pages = 0;
+  for (auto _ : state) {
+    const pdf::LaidOutDocument document = services::StudentPdfService::individualDocument(club, student);
+    pages = document.pageCount();
+    benchmark::DoNotOptimize(pages);
+  }
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_SheetWithLongAddress)->Unit(benchmark::kMillisecond);
+
+void BM_ReceiptWithLongTexts(benchmark::State& state) {
+  models::PaymentReceipt receipt;
+  receipt.receiptNumber = QStringLiteral("REC-2026-123456");
+  receipt.season = QStringLiteral("2025-2026");
+  const QString longText = QStringLiteral("Paiement de la mensualite de mars avril et mai ").repeated(40);
+  for (QString* field : {&receipt.studentName, &receipt.grade, &receipt.label, &receipt.reference}) *field = longText;
+  receipt.printedAt = models::LocalDateTime::now();
+  for (auto _ : state) {
+    const pdf::LaidOutDocument document =
+        services::ReceiptPdfService::receiptDocument(QStringLiteral("Club Hwarang de Dakar"), receipt);
+    benchmark::DoNotOptimize(document.pageCount());
+  }
+}
+BENCHMARK(BM_ReceiptWithLongTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -35,7 +35,8 @@ class ReceiptPdfService {
   static QString formatAmount(std::int64_t amount);
   static QString formatTime(const models::LocalDateTime& dateTime);
   static pdf::Element sectionTitle(const QString& title);
-  static pdf::Element infoTable(const QList<std::pair<QString, QString>>& rows);
+  // Values wrap over at most `valueLines` lines.
+  static pdf::Element infoTable(const QList<std::pair<QString, QString>>& rows, int valueLines);
 };
 
 }  // namespace services

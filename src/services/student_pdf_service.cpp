@@ -1,5 +1,6 @@
 #include "services/student_pdf_service.h"
 
+#include <QHash>
 #include <algorithm>
 
 #include "models/belt_grades.h"
@@ -19,6 +20,8 @@ const QString kNotFilled = QStringLiteral("Non renseigne");
 const QColor kBorderColour(0xBD, 0xBD, 0xBD);
 const QColor kTitleFill(0xEE, 0xEE, 0xEE);
 const QColor kHeaderFill(0xE0, 0xE0, 0xE0);
+constexpr qsizetype kNumberColumn = 0;
+constexpr qsizetype kNameColumn = 1;
 
 QString statusText(bool active) { return active ? QStringLiteral("Actif") : QStringLiteral("Inactif"); }
 
@@ -90,9 +93,10 @@ pdf::LaidOutDocument StudentPdfService::individualDocument(const models::Club& c
 
   QList<pdf::Element> body;
   body.append(pdf::text(s.fullName(), {.size = 16, .bold = true}));
+  // A section's title goes with its table, and over the table's rest on the next page
+  // when a long value takes it there.
   const auto section = [&body](const QString& title, const QList<QStringList>& rows) {
-    body.append(sectionTitle(title));
-    body.append(infoTable(rows));
+    body.append(pdf::headed(sectionTitle(title), infoTable(rows)));
   };
   section(QStringLiteral("IDENTITE"),
           {{QStringLiteral("Matricule"), value(s.code), QStringLiteral("ID"), value(s.id)},
@@ -137,6 +141,58 @@ pdf::LaidOutDocument StudentPdfService::individualDocument(const models::Club& c
 
 // ---- Group list ----
 
+QList<pdf::ColumnWidth> StudentPdfService::groupColumnWidths(const QStringList& headers,
+                                                            const std::vector<QList<QStringList>>& groupRows,
+                                                            const pdf::TextTableStyle& style, qreal width) {
+  // Widths come from the texts of every group, so that the groups' tables line up.
+  // Each column is at least as wide as its widest text, but never wider than an even
+  // share (an odd long text wraps rather than crowding the others out). The number
+  // stays that narrow; the full name takes half of the room left, or all it needs of
+  // it; the other columns share the rest in proportion to their widths.
+  const qsizetype columns = headers.size();
+  const qreal evenShare = width / static_cast<qreal>(columns);
+  QHash<QString, qreal> measured;
+  const auto widthOf = [&measured, &style](const QString& text) {
+    auto found = measured.constFind(text);
+    if (found == measured.constEnd()) found = measured.insert(text, pdf::text(text, style.cellStyle).naturalWidth());
+    return *found;
+  };
+  std::vector<qreal> fitted(static_cast<std::size_t>(columns), 0);
+  for (qsizetype c = 0; c < columns; ++c) {
+    qreal widest = pdf::text(headers[c], style.headerStyle).naturalWidth();
+    for (const QList<QStringList>& rows : groupRows) {
+      for (const QStringList& row : rows) widest = std::max(widest, widthOf(row[c]));
+    }
+    fitted[static_cast<std::size_t>(c)] = widest + style.cellPadding.horizontal();
+  }
+
+  qreal others = 0;  // the columns that share what the name leaves
+  qreal room = width;
+  for (qsizetype c = 0; c < columns; ++c) {
+    qreal& w = fitted[static_cast<std::size_t>(c)];
+    if (c == kNameColumn) continue;
+    w = std::min(w, evenShare);
+    room -= w;
+    if (c != kNumberColumn) others += w;
+  }
+  room = std::max<qreal>(0, room);
+  const qreal name = std::clamp(fitted[static_cast<std::size_t>(kNameColumn)], room / 2, room);
+  const qreal rest = room - name;
+
+  QList<pdf::ColumnWidth> widths;
+  for (qsizetype c = 0; c < columns; ++c) {
+    const qreal w = fitted[static_cast<std::size_t>(c)];
+    if (c == kNameColumn) {
+      widths.append(pdf::ColumnWidth::flex());  // takes what the fixed columns leave
+    } else if (c == kNumberColumn || others <= 0) {
+      widths.append(pdf::ColumnWidth::fixed(w));
+    } else {
+      widths.append(pdf::ColumnWidth::fixed(w + rest * w / others));
+    }
+  }
+  return widths;
+}
+
 pdf::LaidOutDocument StudentPdfService::groupDocument(const models::Club& club, const std::vector<Student>& students,
                                                       const QDate& today) {
   // Sort keys computed once per member, not at every comparison.
@@ -167,22 +223,13 @@ pdf::LaidOutDocument StudentPdfService::groupDocument(const models::Club& club, 
     group->members.push_back(entry.student);
   }
 
-  const pdf::TextTableStyle tableStyle{.headerStyle = {.size = 7, .bold = true},
-                                       .cellStyle = {.size = 7},
-                                       .headerFill = kHeaderFill,
-                                       .cellPadding = pdf::EdgeInsets::all(3),
-                                       .border = pdf::TableBorder::all(0.5, kBorderColour)};
   const QStringList headers{QStringLiteral("N"),   QStringLiteral("Nom complet"), QStringLiteral("Matricule"),
                             QStringLiteral("Age"), QStringLiteral("KUP"),         QStringLiteral("DAN"),
                             QStringLiteral("Telephone"), QStringLiteral("Statut")};
-
-  QList<pdf::Element> body;
+  std::vector<QList<QStringList>> groupRows;
+  groupRows.reserve(groups.size());
   for (const Group& group : groups) {
-    body.append(pdf::box(
-        pdf::text(group.key + QStringLiteral(" (") + QString::number(group.members.size()) + QStringLiteral(")"),
-                  {.bold = true}),
-        {.padding = pdf::EdgeInsets::all(6), .margin = {0, 7, 0, 4}, .fill = kTitleFill}));
-    QList<QStringList> rows;
+    QList<QStringList>& rows = groupRows.emplace_back();
     rows.reserve(static_cast<qsizetype>(group.members.size()));
     int position = 0;
     for (const Student* s : group.members) {
@@ -190,7 +237,28 @@ pdf::LaidOutDocument StudentPdfService::groupDocument(const models::Club& club, 
                    QString::number(calculateAge(s->birthDate.date(), today)), value(s->kup),
                    value(s->dan.value_or(QString())), value(s->phone), statusText(s->active)});
     }
-    body.append(pdf::textTable(headers, rows, tableStyle));
+  }
+
+  const pdf::PageFormat format = pdf::PageFormat::a4Landscape(pdf::EdgeInsets::all(22));
+  pdf::TextTableStyle tableStyle{.headerStyle = {.size = 7, .bold = true},
+                                 .cellStyle = {.size = 7},
+                                 .headerFill = kHeaderFill,
+                                 .cellPadding = pdf::EdgeInsets::all(3),
+                                 .border = pdf::TableBorder::all(0.5, kBorderColour)};
+  tableStyle.columnWidths = groupColumnWidths(headers, groupRows, tableStyle, format.contentRect().width());
+
+  QList<pdf::Element> body;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const Group& group = groups[i];
+    const pdf::Element title = pdf::box(
+        pdf::text(group.key + QStringLiteral(" (") + QString::number(group.members.size()) + QStringLiteral(")"),
+                  {.bold = true}),
+        {.padding = pdf::EdgeInsets::all(6), .margin = {0, 7, 0, 4}, .fill = kTitleFill});
+    // The title never stays alone at a page's foot, and a page that goes on with the
+    // group starts with it again.
+    pdf::Table table = pdf::textTable(headers, groupRows[i], tableStyle);
+    table.setRowsKeptWithHeader(2);
+    body.append(pdf::headed(title, table));
   }
   if (groups.empty()) {
     body.append(pdf::text(QStringLiteral("Aucun eleve a imprimer."), {.align = pdf::TextAlign::Center}));
@@ -202,7 +270,7 @@ pdf::LaidOutDocument StudentPdfService::groupDocument(const models::Club& club, 
 
   pdf::Document document;
   document.setTitle(groupFileName(club));
-  document.addMultiPage({.format = pdf::PageFormat::a4Landscape(pdf::EdgeInsets::all(22)),
+  document.addMultiPage({.format = format,
                          .body = std::move(body),
                          .header =
                              [clubName, countText](const pdf::PageContext&) {

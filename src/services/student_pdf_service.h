@@ -14,6 +14,7 @@
 #include "models/student.h"
 #include "platform/pdf/element.h"
 #include "platform/pdf/laid_out_document.h"
+#include "platform/pdf/table.h"
 
 namespace services {
 
@@ -53,6 +54,9 @@ class StudentPdfService {
   static QString safeFileName(const QString& name);
   static pdf::Element sectionTitle(const QString& title);
   static pdf::Element infoTable(const QList<QStringList>& rows);
+  static QList<pdf::ColumnWidth> groupColumnWidths(const QStringList& headers,
+                                                   const std::vector<QList<QStringList>>& groupRows,
+                                                   const pdf::TextTableStyle& style, qreal width);
   static QCoro::Task<std::optional<QString>> savePdf(QByteArray bytes, QString suggestedName);
 };
 

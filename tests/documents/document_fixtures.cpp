@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/system/system_services.h"
 
@@ -104,6 +105,29 @@ QStringList allLines(const testsupport::PdfFile& pdf) {
   QStringList result;
   for (int page = 1, count = pdf.pageCount(); page <= count; ++page) result += pageLines(pdf, page);
   return result;
+}
+
+::testing::AssertionResult wordsApartInside(const testsupport::PdfFile& pdf, int page, qreal margin) {
+  const QSizeF size = pdf.pageSize(page);
+  const QRectF inside(margin - 0.5, margin - 0.5, size.width() - 2 * margin + 1, size.height() - 2 * margin + 1);
+  const QList<testsupport::PdfFile::Word> words = pdf.words(page);
+  const auto describe = [](const testsupport::PdfFile::Word& w) {
+    return "\"" + w.text.toStdString() + "\" at " + std::to_string(w.box.left()) + "," + std::to_string(w.box.top());
+  };
+  for (qsizetype i = 0; i < words.size(); ++i) {
+    if (!inside.contains(words[i].box)) {
+      return ::testing::AssertionFailure() << "page " << page << ": " << describe(words[i]) << " outside the margins";
+    }
+    // Glyph boxes of neighbouring lines may touch; a real overlap is deeper.
+    const QRectF core = words[i].box.adjusted(0.5, 1.5, -0.5, -1.5);
+    for (qsizetype j = i + 1; j < words.size(); ++j) {
+      if (core.intersects(words[j].box.adjusted(0.5, 1.5, -0.5, -1.5))) {
+        return ::testing::AssertionFailure() << "page " << page << ": " << describe(words[i]) << " overlaps "
+                                             << describe(words[j]);
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult inOrder(const QStringList& lines, const QStringList& needles) {

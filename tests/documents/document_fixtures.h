@@ -32,6 +32,9 @@ models::PaymentReceipt receipt();
 QStringList pageLines(const testsupport::PdfFile& pdf, int page);
 // The lines of every page, one after the other.
 QStringList allLines(const testsupport::PdfFile& pdf);
+// Whether the words of a page (from 1) stay inside the page's margins and clear of
+// one another.
+::testing::AssertionResult wordsApartInside(const testsupport::PdfFile& pdf, int page, qreal margin);
 // Whether `needles` are lines of `lines` in that order (others may come between).
 ::testing::AssertionResult inOrder(const QStringList& lines, const QStringList& needles);
 

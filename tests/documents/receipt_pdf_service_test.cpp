@@ -1,6 +1,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTime>
+#include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "document_fixtures.h"
@@ -170,6 +172,99 @@ TEST(ReceiptPdf, FramesAreDrawn) {
     darkest = std::min(darkest, qGray(page.pixel(x, int(label.center().y()))));
   }
   EXPECT_LT(darkest, 0xE0) << "grey table border left of the label";
+}
+
+// ---- Long texts ----
+
+TEST(ReceiptPdf, ClosingBlockStaysOnThePageWhateverTheTexts) {
+  const QString paragraph = QStringLiteral("Paiement de la mensualite de mars avril et mai ");
+  struct Case {
+    const char* name;
+    std::function<void(PaymentReceipt&, QString&)> change;
+    bool shortened;
+  };
+  const Case cases[] = {
+      {"a long name, grade and reference",
+       [&](PaymentReceipt& r, QString&) {
+         r.studentName = QStringLiteral("Awa Aminata Fatou Binta Mariama N’Diaye Sow Ba Fall ").repeated(8);
+         r.grade = QStringLiteral("Ceinture noire premier dan avec barrette rouge et or ").repeated(6);
+         r.reference = paragraph.repeated(10);
+       },
+       true},
+      {"every text very long",
+       [&](PaymentReceipt& r, QString& club) {
+         for (QString* f : {&r.receiptNumber, &r.season, &r.studentName, &r.studentCode, &r.grade, &r.kup, &r.dan,
+                            &r.label, &r.reference, &r.issuedBy, &club}) {
+           *f = paragraph.repeated(200);
+         }
+         r.amountDue = r.advance = r.amount = r.remainingAmount = std::numeric_limits<std::int64_t>::min();
+       },
+       true},
+      {"texts without blanks",
+       [&](PaymentReceipt& r, QString&) {
+         for (QString* f : {&r.studentName, &r.grade, &r.label, &r.reference, &r.issuedBy}) {
+           *f = QString(QStringLiteral("X")).repeated(5000);
+         }
+       },
+       true},
+      {"texts of many lines",
+       [&](PaymentReceipt& r, QString&) {
+         for (QString* f : {&r.studentName, &r.kup, &r.dan, &r.label, &r.reference}) {
+           *f = QStringLiteral("ligne\n").repeated(300);
+         }
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    PaymentReceipt r = receipt();
+    QString clubName = kClubName;
+    c.change(r, clubName);
+    const PdfFile pdf(wait(ReceiptPdfService().buildPdf(clubName, r)));
+    ASSERT_EQ(pdf.pageCount(), 1) << c.name;
+    const QStringList lines = pageLines(pdf, 1);
+    EXPECT_TRUE(inOrder(lines, {QStringLiteral("RECU DE PAIEMENT"), QStringLiteral("PRATIQUANT"),
+                                QStringLiteral("PAIEMENT"), QStringLiteral("HORODATAGE"),
+                                QStringLiteral("Heure d impression 10:30:00")}))
+        << c.name;
+    const auto total = std::find_if(lines.begin(), lines.end(),
+                                    [](const QString& l) { return l.startsWith(QStringLiteral("TOTAL PAYE ")); });
+    ASSERT_NE(total, lines.end()) << c.name;
+    EXPECT_TRUE(std::any_of(total, lines.end(),
+                            [](const QString& l) { return l.startsWith(QStringLiteral("Enregistre par : ")); }))
+        << c.name;
+    EXPECT_EQ(lines.last(), QStringLiteral("Document genere automatiquement par Velmaron")) << c.name;
+    EXPECT_NEAR(pdf.wordBox(1, QStringLiteral("Velmaron")).bottom(), 841.89 - 36, 4) << c.name;
+    EXPECT_TRUE(wordsApartInside(pdf, 1, 36)) << c.name;
+    EXPECT_EQ(pdf.text().contains(QStringLiteral("...")), c.shortened) << c.name;
+  }
+}
+
+TEST(ReceiptPdf, LongValuesWrapWholeWhenThePageHoldsThem) {
+  PaymentReceipt r = receipt();
+  r.studentName = QStringLiteral("Awa Aminata Fatou Binta Mariama N’Diaye Sow Ba Fall Ndiaye Diop Gueye");
+  r.reference = QStringLiteral("Mensualites de janvier, fevrier, mars, avril, mai et juin 2026 (premier semestre)");
+  const PdfFile pdf = receiptPdf(r);
+  EXPECT_FALSE(pdf.text().contains(QStringLiteral("..."))) << "nothing shortened";
+  EXPECT_TRUE(pdf.text().simplified().contains(r.studentName));
+  EXPECT_TRUE(pdf.text().simplified().contains(r.reference));
+  EXPECT_GT(pdf.wordBox(1, QStringLiteral("Gueye")).top(), pdf.wordBox(1, QStringLiteral("Awa")).bottom())
+      << "the name wraps inside its cell";
+  EXPECT_TRUE(wordsApartInside(pdf, 1, 36));
+}
+
+TEST(ReceiptPdf, ControlCharactersAreNotDrawn) {
+  PaymentReceipt dirty = receipt();
+  dirty.studentName = QStringLiteral("Awa\u0001 N’Diaye\u007F");
+  dirty.grade = QStringLiteral("No\u001Bire");
+  dirty.reference = QStringLiteral("Mars\t2026\u0007");
+  PaymentReceipt clean = receipt();
+  clean.studentName = QStringLiteral("Awa N’Diaye");
+  clean.grade = QStringLiteral("Noire");
+  clean.reference = QStringLiteral("Mars 2026");
+  const PdfFile dirtyPdf = receiptPdf(dirty);
+  const PdfFile cleanPdf = receiptPdf(clean);
+  EXPECT_EQ(pageLines(dirtyPdf, 1), pageLines(cleanPdf, 1));
+  EXPECT_EQ(dirtyPdf.render(1, 72), cleanPdf.render(1, 72));
 }
 
 // ---- Printing and saving ----

@@ -1,6 +1,8 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QMap>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "document_fixtures.h"
@@ -323,6 +325,189 @@ TEST(StudentPdfSheet, SectionTitlesAreFilled) {
   EXPECT_EQ(page.pixelColor(QPoint(int(title.right()) + 20, int(title.center().y()))), QColor(0xEE, 0xEE, 0xEE));
   EXPECT_EQ(page.pixelColor(QPoint(int(title.right()) + 20, int(title.top()) - 14)), QColor(Qt::white))
       << "space above the title box";
+}
+
+// ---- Long lists and long texts ----
+
+// Members of a few grades, `sizes[i]` in group i, all adults, numbered in order.
+std::vector<Student> groupsOf(const QList<int>& sizes) {
+  const QStringList grades{QStringLiteral("Blanche"), QStringLiteral("Jaune"), QStringLiteral("Orange"),
+                           QStringLiteral("Verte"), QStringLiteral("Bleue")};
+  std::vector<Student> students;
+  int n = 0;
+  for (qsizetype g = 0; g < sizes.size(); ++g) {
+    for (int i = 0; i < sizes[g]; ++i) {
+      ++n;
+      Student s = member(QStringLiteral("Prenom%1").arg(n, 3, 10, QLatin1Char('0')), QStringLiteral("Nom"), grades[g],
+                         bornYearsAgo(30));
+      s.code = QStringLiteral("VMR-%1").arg(n, 4, 10, QLatin1Char('0'));
+      s.phone = QStringLiteral("77 123 45 67");
+      students.push_back(s);
+    }
+  }
+  return students;
+}
+
+TEST(StudentPdfGroup, TitleGoesWithItsFirstRowsAndStartsEveryPageItsGroupGoesOn) {
+  static const QRegularExpression title(QStringLiteral(R"(^(\w+) - Adulte \((\d+)\)$)"));
+  static const QRegularExpression memberRow(QStringLiteral(R"(^(\d+) Prenom(\d+) Nom )"));
+  const QString header = QStringLiteral("N Nom complet Matricule Age KUP DAN Telephone Statut");
+  // Sixty members in four groups; as the first group grows, the second one starts at
+  // every height near the first page's foot.
+  for (int first = 18; first <= 34; ++first) {
+    const QList<int> sizes{first, 14, 12, 60 - first - 26};
+    const PdfFile pdf = groupOf(groupsOf(sizes));
+    ASSERT_GE(pdf.pageCount(), 2);
+    QMap<QString, QList<int>> numbers;  // the rows printed under each title
+    int member = 0;
+    for (int page = 1; page <= pdf.pageCount(); ++page) {
+      const QStringList lines = pageLines(pdf, page);
+      ASSERT_GE(lines.size(), 5);
+      EXPECT_TRUE(title.match(lines[3]).hasMatch())
+          << "first " << first << ", page " << page << " starts with a title:\n" << lines.join(u'\n').toStdString();
+      QString group;
+      for (qsizetype i = 3; i + 1 < lines.size(); ++i) {
+        if (const auto t = title.match(lines[i]); t.hasMatch()) {
+          const bool continued = t.captured(1) == group || numbers.contains(t.captured(1));
+          group = t.captured(1);
+          ASSERT_LT(i + 2, lines.size());
+          EXPECT_EQ(lines[i + 1], header) << first << " " << page;
+          // Where a group starts: at least its first two rows (or the whole group).
+          const int count = continued ? 1 : std::min(t.captured(2).toInt(), 2);
+          for (qsizetype k = i + 2; k < i + 2 + count; ++k) {
+            EXPECT_TRUE(memberRow.match(lines[k]).hasMatch())
+                << "first " << first << ", page " << page << ": rows under \"" << lines[i].toStdString() << "\"\n"
+                << lines.join(u'\n').toStdString();
+          }
+        } else if (const auto r = memberRow.match(lines[i]); r.hasMatch()) {
+          numbers[group].append(r.captured(1).toInt());
+          EXPECT_EQ(r.captured(2).toInt(), ++member) << "every member once, in order";
+        }
+      }
+      EXPECT_TRUE(wordsApartInside(pdf, page, 22));
+    }
+    EXPECT_EQ(member, 60) << first;
+    for (const QString& group : numbers.keys()) {
+      const QList<int>& rows = numbers[group];
+      for (qsizetype i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], i + 1) << group.toStdString();
+    }
+  }
+}
+
+TEST(StudentPdfGroup, ColumnsFitTheirTextsAndLineUpAcrossGroups) {
+  std::vector<Student> students = groupsOf({3, 2});
+  students[0].dan = QStringLiteral("2e Dan");
+  const PdfFile pdf = groupOf(students);
+  const QStringList headers{QStringLiteral("N"),   QStringLiteral("Nom"), QStringLiteral("Matricule"),
+                            QStringLiteral("Age"), QStringLiteral("KUP"), QStringLiteral("DAN"),
+                            QStringLiteral("Telephone"), QStringLiteral("Statut")};
+  // The header words of each group's table, left to right.
+  QList<QList<qreal>> tables;
+  for (const auto& word : pdf.words(1)) {
+    if (word.text == QStringLiteral("N")) tables.append(QList<qreal>());
+    if (!tables.isEmpty() && tables.last().size() < headers.size() &&
+        word.text == headers[tables.last().size()]) {
+      tables.last().append(word.box.left());
+    }
+  }
+  ASSERT_EQ(tables.size(), 2);
+  ASSERT_EQ(tables[0].size(), headers.size());
+  EXPECT_EQ(tables[0], tables[1]) << "the two groups' columns line up";
+  const QList<qreal>& x = tables[0];
+  EXPECT_LT(x[1] - x[0], 25) << "the number column is narrow";
+  for (qsizetype c = 2; c + 1 < x.size(); ++c) {
+    EXPECT_GT(x[2] - x[1], 2 * (x[c + 1] - x[c])) << "the full name is the widest column, against " << c;
+  }
+  EXPECT_TRUE(wordsApartInside(pdf, 1, 22));
+
+  // An odd long text wraps inside its column; the names keep room.
+  students[1].phone = QStringLiteral("77 123 45 67 / ").repeated(40);
+  students[2].kup = QString(QStringLiteral("K")).repeated(300);
+  const PdfFile odd = groupOf(students);
+  EXPECT_TRUE(wordsApartInside(odd, 1, 22));
+  EXPECT_EQ(odd.text().simplified().count(QStringLiteral("77 123 45 67")), static_cast<int>(students.size()) - 1 + 40);
+  const qreal nameColumn = odd.wordBox(1, QStringLiteral("Matricule")).left() - odd.wordBox(1, QStringLiteral("Nom")).left();
+  EXPECT_GT(nameColumn, (841.89 - 44) / 8);
+}
+
+TEST(StudentPdfSheet, LongAddressGoesOnOverThePagesAfter) {
+  Student s = fullStudent();
+  QStringList parts;
+  while (parts.join(QString()).size() < 6000) parts << QStringLiteral("Rue %1, quartier Medina, Dakar; ").arg(parts.size());
+  s.address = parts.join(QString()) + QStringLiteral("FIN-ADRESSE");
+  const PdfFile pdf = sheetOf(s);
+  const int pages = pdf.pageCount();
+  ASSERT_GE(pages, 3);
+
+  // The address as it reads over the pages, their headers and footers left out.
+  QString address;
+  static const QRegularExpression footer(QStringLiteral(R"(Page \d+ / \d+)"));
+  for (int page = 1; page <= pages; ++page) {
+    QString text = pdf.text(page);
+    for (const QString& header : {QStringLiteral("Club Hwarang de Dakar"), QStringLiteral("FICHE INDIVIDUELLE DE L ELEVE"),
+                                  QStringLiteral("IDENTITE")}) {
+      text.remove(text.indexOf(header), header.size());
+    }
+    address += text.remove(footer) + u' ';
+  }
+  QStringList streets;
+  static const QRegularExpression street(QStringLiteral(R"(Rue (\d+),)"));
+  for (auto it = street.globalMatch(address.simplified()); it.hasNext();) streets << it.next().captured(1);
+  ASSERT_EQ(streets.size(), parts.size()) << "nothing of the address is lost: " << streets.join(u' ').toStdString();
+  for (qsizetype i = 0; i < streets.size(); ++i) ASSERT_EQ(streets[i].toInt(), i);
+
+  const QStringList lines = allLines(pdf);
+  EXPECT_TRUE(inOrder(lines, {QStringLiteral("IDENTITE"), QStringLiteral("GRADE"), QStringLiteral("PARENTS / TUTEUR"),
+                              QStringLiteral("CONTACTS D URGENCE"), QStringLiteral("ENREGISTREMENT"),
+                              QStringLiteral("Cree le 01/09/2025 Club ID club-42")}));
+  int addressEnds = 0;
+  for (int page = 1; page <= pages && addressEnds == 0; ++page) {
+    if (pdf.text(page).contains(QStringLiteral("FIN-ADRESSE"))) addressEnds = page;
+  }
+  ASSERT_GE(addressEnds, 3);
+  for (int page = 1; page <= pages; ++page) {
+    const QStringList pageText = pageLines(pdf, page);
+    EXPECT_EQ(pageText.mid(0, 2), (QStringList{QStringLiteral("Club Hwarang de Dakar"),
+                                                QStringLiteral("FICHE INDIVIDUELLE DE L ELEVE")}));
+    EXPECT_EQ(pageText.last(), QStringLiteral("Page %1 / %2").arg(page).arg(pages));
+    if (page > 1 && page <= addressEnds) {
+      EXPECT_EQ(pageText.value(2), QStringLiteral("IDENTITE")) << "the section goes on under its title";
+    }
+    EXPECT_TRUE(wordsApartInside(pdf, page, 28));
+  }
+}
+
+TEST(StudentPdfSheet, ControlCharactersInMemberTextsAreNotDrawn) {
+  // The same member with control characters in its texts prints exactly as without.
+  struct Field {
+    QString Student::*field;
+    QString stored;
+    QString shown;
+  };
+  const Field fields[] = {
+      {&Student::firstName, QStringLiteral("Awa\u0001\u0007"), QStringLiteral("Awa")},
+      {&Student::lastName, QStringLiteral("N\u001B’Diaye\u007F"), QStringLiteral("N’Diaye")},
+      {&Student::address, QStringLiteral("Rue 10\u0000\u0008, Medina\nDakar\tSenegal"),
+       QStringLiteral("Rue 10, Medina\nDakar Senegal")},
+      {&Student::phone, QStringLiteral("77\u0085123\u009B45"), QStringLiteral("77\n12345")},
+      {&Student::fatherName, QStringLiteral("Moussa\r\nDiaye\rSr"), QStringLiteral("Moussa\nDiaye\nSr")},
+  };
+  Student dirty = fullStudent();
+  Student clean = fullStudent();
+  for (const Field& f : fields) {
+    dirty.*f.field = f.stored;
+    clean.*f.field = f.shown;
+  }
+  const PdfFile dirtySheet = sheetOf(dirty);
+  const PdfFile cleanSheet = sheetOf(clean);
+  EXPECT_EQ(pageLines(dirtySheet, 1), pageLines(cleanSheet, 1));
+  EXPECT_TRUE(pageLines(dirtySheet, 1).contains(QStringLiteral("Pere Moussa Mere Fatou Sow")))
+      << "line breaks are kept";
+  EXPECT_EQ(dirtySheet.render(1, 72), cleanSheet.render(1, 72));
+  const PdfFile dirtyList = groupOf({dirty});
+  const PdfFile cleanList = groupOf({clean});
+  EXPECT_EQ(pageLines(dirtyList, 1), pageLines(cleanList, 1));
+  EXPECT_EQ(dirtyList.render(1, 72), cleanList.render(1, 72));
 }
 
 // ---- Printing and saving ----

@@ -137,35 +137,154 @@ TEST(PdfDocument, AccentsAndTypographicPunctuationSurvive) {
   for (const QString& text : texts) EXPECT_EQ(read.count(text), 2) << text.toStdString();
 }
 
-TEST(PdfDocument, ContentTallerThanAPageIsCutAndTheRestFollows) {
+TEST(PdfDocument, RowTallerThanAPageContinuesAndUncuttableContentIsCut) {
   QStringList manyLines;
   for (int i = 1; i <= 200; ++i) manyLines << QStringLiteral("Ligne %1").arg(i);
   pdf::Table table;
   table.setBorder(pdf::TableBorder::all(0.5))
       .addRow({pdf::text(QStringLiteral("Avant"))})
-      .addRow({pdf::text(manyLines.join(u'\n'))})
+      .addRow({pdf::text(QStringLiteral("Libellé")), pdf::text(manyLines.join(u'\n'))})
       .addRow({pdf::text(QStringLiteral("Après"))});
+  QStringList boxLines;
+  for (int i = 1; i <= 200; ++i) boxLines << QStringLiteral("Case %1").arg(i);
 
   pdf::Document document;
   document.addMultiPage({.format = a4(),
-                         .body = {table, tallBlock(QStringLiteral("Bloc"), 3000), pdf::text(QStringLiteral("Fin"))},
+                         .body = {table, pdf::box(pdf::text(boxLines.join(u'\n')), {.borderWidth = 1}),
+                                  pdf::text(QStringLiteral("Fin"))},
                          .footer = numberedFooter()});
-  // What does not fit goes to a fresh page, where the two oversized pieces are cut.
   const pdf::LaidOutDocument laid = document.layout();
-  ASSERT_EQ(laid.pageCount(), 5);
   const PdfFile file(laid.toPdf());
-  const char* pages[] = {"Avant", "Ligne 1\n", "Après", "Bloc", "Fin"};
-  for (int page = 1; page <= 5; ++page) {
-    EXPECT_TRUE(file.text(page).contains(QString::fromUtf8(pages[page - 1]))) << page;
-    EXPECT_TRUE(file.text(page).contains(QStringLiteral("Page %1 / 5").arg(page))) << "footers stay above the cut";
+  const int pages = file.pageCount();
+  ASSERT_EQ(pages, laid.pageCount());
+
+  // The tall row starts under the first one and goes on over the pages after it,
+  // every line once and in order; the next row follows its end.
+  QStringList found;
+  for (int page = 1; page <= pages; ++page) {
+    EXPECT_TRUE(file.text(page).contains(QStringLiteral("Page %1 / %2").arg(page).arg(pages)))
+        << "footers stay above the cut";
+    found += matches(file.text(page), QStringLiteral(R"(Ligne \d+)"));
   }
-  EXPECT_FALSE(file.text().contains(QStringLiteral("Ligne 200"))) << "the part below the page's foot is cut";
+  ASSERT_EQ(found, manyLines);
+  EXPECT_TRUE(file.text(1).contains(QStringLiteral("Avant")));
+  EXPECT_TRUE(file.text(1).contains(QStringLiteral("Ligne 1\n")));
+  EXPECT_EQ(file.text().count(QStringLiteral("Libellé")), 1) << "a cell that fits is not repeated";
+  const QString text = file.text();
+  EXPECT_LT(text.indexOf(QStringLiteral("Ligne 200")), text.indexOf(QStringLiteral("Après")));
+
+  // Each page's part of the row is closed by the table's border at the page's foot.
+  constexpr int kScale = 2;
+  const QImage first = file.render(1, 72 * kScale);
+  qreal lastLine = 0;
+  for (const auto& word : file.words(1)) {
+    if (word.text == QStringLiteral("Ligne")) lastLine = std::max(lastLine, word.box.bottom());
+  }
+  int darkest = 255;
+  for (int y = qRound(lastLine * kScale); y < qRound((lastLine + 12) * kScale); ++y) {
+    darkest = std::min(darkest, qGray(first.pixel(qRound(kPageWidth * 3 / 4 * kScale), y)));
+  }
+  EXPECT_LT(darkest, 128) << "bottom border under the page's last line";
+
+  // A box cannot be cut between lines: taller than a page, it goes to a fresh page
+  // and is cut at its foot; what follows comes after it.
+  EXPECT_TRUE(text.contains(QStringLiteral("Case 1\n")));
+  EXPECT_FALSE(text.contains(QStringLiteral("Case 200"))) << "the part below the page's foot is cut";
+  EXPECT_TRUE(file.text(pages).contains(QStringLiteral("Fin")));
+  EXPECT_FALSE(file.text(pages).contains(QStringLiteral("Case 1\n")));
 
   // A single page never grows a second one.
   QList<pdf::Element> lines;
   for (const QString& line : manyLines) lines << pdf::text(line);
   const PdfFile single(singlePage(pdf::column(lines)));
   EXPECT_EQ(single.pageCount(), 1);
+}
+
+TEST(PdfDocument, RowsOfDifferentCellsSplitAtTheSameHeightAndRepeatTheHeader) {
+  QStringList left;
+  QStringList right;
+  for (int i = 1; i <= 150; ++i) left << QStringLiteral("Gauche %1").arg(i);
+  for (int i = 1; i <= 90; ++i) right << QStringLiteral("Droite %1").arg(i);
+  pdf::Table table;
+  table.setBorder(pdf::TableBorder::all(0.5))
+      .setHeaderRows(1)
+      .addRow({pdf::text(QStringLiteral("Entête")), pdf::text(QStringLiteral("Entête"))})
+      .addRow({pdf::text(left.join(u'\n')), pdf::text(right.join(u'\n'), {.size = 14})});
+  pdf::Document document;
+  document.addMultiPage({.format = a4(), .body = {pdf::space(500), table}});
+  const PdfFile file(document.toPdf());
+  ASSERT_GE(file.pageCount(), 3);
+  QStringList foundLeft;
+  QStringList foundRight;
+  for (int page = 1; page <= file.pageCount(); ++page) {
+    const QString text = file.text(page);
+    foundLeft += matches(text, QStringLiteral(R"(Gauche \d+)"));
+    foundRight += matches(text, QStringLiteral(R"(Droite \d+)"));
+    EXPECT_EQ(text.count(QStringLiteral("Entête")), 2) << "the header row on every page, page " << page;
+    // The lines of both cells stay inside the page's body.
+    for (const auto& word : file.words(page)) {
+      EXPECT_LE(word.box.bottom(), kPageHeight - kMargin + 0.5) << page << " " << word.text.toStdString();
+    }
+  }
+  EXPECT_EQ(foundLeft, left);
+  EXPECT_EQ(foundRight, right);
+}
+
+TEST(PdfDocument, HeadingStaysWithItsBodyAndStartsEveryPageTheBodyGoesOn) {
+  const pdf::Element heading = pdf::box(pdf::text(QStringLiteral("Groupe"), {.bold = true}),
+                                        {.padding = pdf::EdgeInsets::all(6), .fill = QColor(0xEEEEEE)});
+  const auto group = [&heading](int rows) {
+    pdf::Table table;
+    table.setBorder(pdf::TableBorder::all(0.5)).setHeaderRows(1).setRowsKeptWithHeader(2);
+    table.addRow({pdf::text(QStringLiteral("Colonne"))});
+    for (int i = 1; i <= rows; ++i) table.addRow({pdf::text(QStringLiteral("Rang %1").arg(i))});
+    return pdf::headed(heading, table);
+  };
+  const auto wordsOf = [](const PdfFile& file, int page) {
+    QStringList words;
+    for (const auto& word : file.words(page)) words << word.text;
+    return words.join(u' ');
+  };
+
+  // Wherever the group starts near a page's foot, its heading goes with the header
+  // row and the first two rows, and the page it goes on to starts with both again.
+  for (qreal filler = 600; filler <= 780; filler += 3) {
+    pdf::Document document;
+    document.addMultiPage({.format = a4(), .body = {pdf::space(filler), group(4)}, .footer = numberedFooter()});
+    const PdfFile file(document.toPdf());
+    ASSERT_LE(file.pageCount(), 2) << filler;
+    const int page = file.text(1).contains(QStringLiteral("Groupe")) ? 1 : 2;
+    EXPECT_TRUE(wordsOf(file, page).startsWith(QStringLiteral("Groupe Colonne Rang 1 Rang 2"))) << filler;
+    if (page == 1 && file.pageCount() == 2) {
+      EXPECT_TRUE(wordsOf(file, 2).startsWith(QStringLiteral("Groupe Colonne Rang"))) << filler;
+    }
+    const QString text = file.text();
+    EXPECT_EQ(matches(text, QStringLiteral(R"(Rang \d)")),
+              (QStringList{QStringLiteral("Rang 1"), QStringLiteral("Rang 2"), QStringLiteral("Rang 3"),
+                           QStringLiteral("Rang 4")}))
+        << filler;
+  }
+
+  // A long body: every page it goes on to starts with the heading and the header row.
+  pdf::Document document;
+  document.addMultiPage({.format = a4(), .body = {pdf::text(QStringLiteral("Début")), group(120)}});
+  const PdfFile file(document.toPdf());
+  ASSERT_GE(file.pageCount(), 3);
+  QStringList rows;
+  for (int page = 1; page <= file.pageCount(); ++page) {
+    const QString words = wordsOf(file, page);
+    EXPECT_TRUE(words.startsWith(page == 1 ? QStringLiteral("Début Groupe Colonne Rang 1")
+                                           : QStringLiteral("Groupe Colonne Rang")))
+        << page;
+    EXPECT_EQ(words.count(QStringLiteral("Groupe")), 1) << page;
+    rows += matches(file.text(page), QStringLiteral(R"(Rang \d+)"));
+  }
+  ASSERT_EQ(rows.size(), 120);
+  for (int i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], QStringLiteral("Rang %1").arg(i + 1));
+
+  // Outside a flowing body it is the heading over the body.
+  const PdfFile single(singlePage(group(1)));
+  EXPECT_LT(single.wordBox(1, QStringLiteral("Groupe")).bottom(), single.wordBox(1, QStringLiteral("Colonne")).top());
 }
 
 TEST(PdfDocument, ColumnChildrenFlowAcrossPages) {
@@ -267,6 +386,111 @@ TEST(PdfLayout, TextWrapsInsideItsBox) {
     lines.insert(qRound(word.box.top()));
   }
   EXPECT_GE(lines.size(), 4);
+}
+
+TEST(PdfLayout, TextBeyondItsLinesEndsWithAnEllipsis) {
+  const QString paragraph = QStringLiteral("Un deux trois quatre cinq six sept huit neuf dix ").repeated(40);
+  struct Case {
+    QString text;
+    int maxLines;
+    int lines;
+    bool ellipsis;
+  };
+  const Case cases[] = {
+      {paragraph, 3, 3, true},
+      {paragraph, 1, 1, true},
+      {QStringLiteral("Court"), 2, 1, false},
+      {QString(QStringLiteral("x")).repeated(2000), 2, 2, true},  // no blank to break at
+      // The last line kept takes the rest when it fits there: nothing is left out.
+      {QStringLiteral("Ligne un\nLigne deux\nLigne trois"), 2, 2, false},
+      {QStringLiteral("Ligne un\nLigne deux\n") + paragraph, 2, 2, true},
+      {QStringLiteral("Ligne un\nLigne deux"), 2, 2, false},
+      {paragraph, 0, -1, false},  // no limit
+  };
+  for (const Case& c : cases) {
+    const PdfFile file(singlePage(pdf::column({
+        pdf::box(pdf::text(c.text, {.maxLines = c.maxLines}), {.margin = {100, 0, 100, 0}}),
+        pdf::text(QStringLiteral("Suite")),
+    })));
+    const auto words = file.words(1);
+    QSet<int> lines;
+    for (const auto& word : words) {
+      if (word.text == QStringLiteral("Suite")) continue;
+      lines.insert(qRound(word.box.top()));
+      EXPECT_LE(word.box.right(), kPageWidth - kMargin - 100 + 0.5) << word.text.toStdString();
+    }
+    if (c.lines > 0) {
+      EXPECT_EQ(lines.size(), c.lines) << c.text.left(30).toStdString() << " / " << c.maxLines;
+    } else {
+      EXPECT_GT(lines.size(), 10);
+    }
+    // The ellipsis reads as three full stops once normalised.
+    EXPECT_EQ(file.text().contains(QStringLiteral("...")), c.ellipsis) << c.text.left(30).toStdString();
+    EXPECT_TRUE(file.text().contains(QStringLiteral("Suite")));
+  }
+}
+
+TEST(PdfLayout, ControlCharactersAreNotDrawn) {
+  // A text with every kind of control character, and the same text as it should read.
+  const QString stored = QStringLiteral("Awa\u0001Sy\tNdiaye\u0007\u007F\u0085Rue\u000B10\r\nDakar\rSenegal\u009F\u001B!");
+  const QString clean = QStringLiteral("AwaSy Ndiaye\nRue 10\nDakar\nSenegal!");
+  const auto page = [](const QString& text) {
+    return singlePage(pdf::column({pdf::text(text, {.size = 30}), pdf::text(text, {.size = 30, .bold = true})}));
+  };
+  const PdfFile dirty(page(stored));
+  const PdfFile expected(page(clean));
+  const QString read = dirty.text(1);
+  for (const QChar c : read) {
+    EXPECT_TRUE(c == u'\n' || c == u'\f' || c.category() != QChar::Other_Control) << "U+" << std::hex << int(c.unicode());
+  }
+  EXPECT_EQ(read, expected.text(1));
+  // Nothing is drawn for them: the page is the clean text's.
+  EXPECT_EQ(dirty.render(1, 72), expected.render(1, 72));
+}
+
+TEST(PdfLayout, TextsTooWideForTheirRowShareItAndWrap) {
+  const QString longLeft = QStringLiteral("Gauche ").repeated(60);
+  const QString longRight = QStringLiteral("Droite ").repeated(60);
+  const PdfFile file(singlePage(pdf::column({
+      pdf::spread(pdf::text(longLeft), pdf::text(longRight)),
+      pdf::spread(pdf::text(QStringLiteral("Court")), pdf::text(longRight)),
+  })));
+  constexpr qreal kGap = 8;  // a spread's least room between its two texts
+  const qreal middle = kPageWidth / 2;
+  int left = 0;
+  int right = 0;
+  qreal rightmostLeft = 0;
+  qreal leftmostRight = kPageWidth;
+  qreal firstRowBottom = 0;
+  for (const auto& word : file.words(1)) {
+    if (word.text == QStringLiteral("Gauche")) firstRowBottom = std::max(firstRowBottom, word.box.bottom() + 1);
+  }
+  for (const auto& word : file.words(1)) {
+    EXPECT_GE(word.box.left(), kMargin - 0.5);
+    EXPECT_LE(word.box.right(), kPageWidth - kMargin + 0.5);
+    if (word.text == QStringLiteral("Gauche")) {
+      ++left;
+      rightmostLeft = std::max(rightmostLeft, word.box.right());
+    }
+    if (word.text == QStringLiteral("Droite")) {
+      ++right;
+      if (word.box.bottom() < firstRowBottom) leftmostRight = std::min(leftmostRight, word.box.left());
+    }
+  }
+  EXPECT_EQ(left, 60) << "nothing cut off";
+  EXPECT_EQ(right, 120);
+  EXPECT_LE(rightmostLeft, middle - kGap / 2 + 0.5) << "even shares";
+  EXPECT_GE(leftmostRight, middle + kGap / 2 - 0.5);
+  // A short text keeps its width; the long one takes the rest.
+  const QRectF court = file.wordBox(1, QStringLiteral("Court"));
+  EXPECT_NEAR(court.left(), kMargin, 1);
+  qreal secondRowLeft = kPageWidth;
+  for (const auto& word : file.words(1)) {
+    if (word.text == QStringLiteral("Droite") && word.box.top() > court.top() - 20) {
+      secondRowLeft = std::min(secondRowLeft, word.box.left());
+    }
+  }
+  EXPECT_NEAR(secondRowLeft, court.right() + kGap, 1);
 }
 
 TEST(PdfLayout, TableColumnWidthsAndPerCellStyles) {

@@ -3,12 +3,15 @@
 #include "platform/pdf/layout/box_node.h"
 #include "platform/pdf/layout/divider_node.h"
 #include "platform/pdf/layout/flex_node.h"
+#include "platform/pdf/layout/headed_node.h"
 #include "platform/pdf/layout/space_node.h"
 #include "platform/pdf/layout/text_node.h"
 
 namespace pdf {
 
 namespace {
+
+constexpr qreal kSpreadGap = 8;
 
 std::vector<layout::FlexNode::Child> childrenOf(const QList<Element>& elements) {
   std::vector<layout::FlexNode::Child> children;
@@ -42,7 +45,9 @@ Element row(QList<Element> children, MainAxisAlignment main, CrossAxisAlignment 
 }
 
 Element spread(Element left, Element right) {
-  return row({std::move(left), std::move(right)}, MainAxisAlignment::SpaceBetween, CrossAxisAlignment::Center);
+  // The gap only shows when the two are too wide to leave room between them.
+  return row({std::move(left), space(kSpreadGap), std::move(right)}, MainAxisAlignment::SpaceBetween,
+             CrossAxisAlignment::Center);
 }
 
 Element space(qreal extent) { return Element(layout::SpaceNode::fixed(extent)); }
@@ -56,5 +61,11 @@ Element box(Element child, const BoxStyle& style) {
 }
 
 Element padded(Element child, EdgeInsets insets) { return box(std::move(child), BoxStyle{.padding = insets}); }
+
+Element headed(Element heading, Element body) {
+  if (heading.isNull()) return body;
+  if (body.isNull()) return heading;
+  return Element(std::make_shared<layout::HeadedNode>(heading.node(), body.node()));
+}
 
 }  // namespace pdf

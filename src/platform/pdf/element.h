@@ -21,6 +21,11 @@ class Element {
 
   bool isNull() const { return !m_node; }
   int flex() const { return m_flex; }
+  // The width taken when nothing forces another: a text's widest line unbroken.
+  qreal naturalWidth() const { return m_node ? m_node->naturalWidth() : 0; }
+  // The height taken at `width` when there is no height to fill (flexible spaces
+  // take nothing).
+  qreal heightAt(qreal width) const { return m_node ? m_node->layout(width, std::nullopt)->height() : 0; }
   const layout::NodePtr& node() const { return m_node; }
 
  private:
@@ -41,7 +46,8 @@ Element column(QList<Element> children, CrossAxisAlignment cross = CrossAxisAlig
 Element row(QList<Element> children, MainAxisAlignment main = MainAxisAlignment::Start,
             CrossAxisAlignment cross = CrossAxisAlignment::Center);
 
-// Two elements at the two ends of a row, vertically centred.
+// Two elements at the two ends of a row, vertically centred, never closer than a
+// small gap (too wide together, they share the row and wrap).
 Element spread(Element left, Element right);
 
 // A fixed gap: a height in a column or a page body, a width in a row.
@@ -60,5 +66,10 @@ Element box(Element child, const BoxStyle& style);
 
 // Room around `child`.
 Element padded(Element child, EdgeInsets insets);
+
+// `heading` over `body`. In a flowing page body the heading never stays alone at a
+// page's foot: it goes with the start of the body, and every page the body continues
+// on starts with it again.
+Element headed(Element heading, Element body);
 
 }  // namespace pdf

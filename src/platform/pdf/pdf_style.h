@@ -31,6 +31,9 @@ struct TextStyle {
   bool bold = false;
   QColor color = Qt::black;
   TextAlign align = TextAlign::Left;
+  // Above 0, and with a width to wrap in: the lines kept; the last one kept ends
+  // with an ellipsis when the text goes on.
+  int maxLines = 0;
 };
 
 // Along a row: where the children sit when they leave room over.

@@ -29,6 +29,11 @@ Table& Table::setHeaderRows(int count) {
   return *this;
 }
 
+Table& Table::setRowsKeptWithHeader(int count) {
+  m_rowsKeptWithHeader = std::max(1, count);
+  return *this;
+}
+
 Table& Table::addRow(TableRow row) {
   m_rows.append(std::move(row));
   return *this;

@@ -49,7 +49,7 @@ struct TableRow {
 
 // A grid of cells. In a flowing page body the table continues over as many pages as
 // it needs, row by row, its header rows repeated at the top of each page; a row
-// taller than a page is cut at the page's foot.
+// taller than a page is cut between lines of text and goes on at the top of the next.
 class Table {
  public:
   Table& setColumnWidths(QList<ColumnWidth> widths);
@@ -59,6 +59,9 @@ class Table {
   // The first `count` rows: repeated on every page the table continues on, and kept
   // on the page of the first row below them.
   Table& setHeaderRows(int count);
+  // In a flowing page body, the first `count` rows below the header rows stay on one
+  // page (1 unless set).
+  Table& setRowsKeptWithHeader(int count);
   Table& addRow(TableRow row);
   Table& addRow(QList<TableCell> cells, std::optional<QColor> fill = std::nullopt);
 
@@ -67,6 +70,7 @@ class Table {
   const EdgeInsets& cellPadding() const { return m_cellPadding; }
   CellVerticalAlignment verticalAlignment() const { return m_verticalAlignment; }
   int headerRows() const { return m_headerRows; }
+  int rowsKeptWithHeader() const { return m_rowsKeptWithHeader; }
   const QList<TableRow>& rows() const { return m_rows; }
 
   Element toElement() const;
@@ -78,6 +82,7 @@ class Table {
   EdgeInsets m_cellPadding = EdgeInsets::all(5);
   CellVerticalAlignment m_verticalAlignment = CellVerticalAlignment::Top;
   int m_headerRows = 0;
+  int m_rowsKeptWithHeader = 1;
   QList<TableRow> m_rows;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/pdf/layout/composite_block.h"
+#include "platform/pdf/layout/flow_tools.h"
 
 namespace pdf::layout {
 
@@ -84,24 +85,48 @@ std::shared_ptr<const Block> FlexNode::layoutColumn(qreal width, std::optional<q
   return std::make_shared<CompositeBlock>(width, y, std::move(placed));
 }
 
-std::shared_ptr<const Block> FlexNode::layoutRow(qreal width) const {
-  std::vector<std::shared_ptr<const Block>> blocks(m_children.size());
+std::vector<qreal> FlexNode::rowWidths(qreal width, int& totalFlex) const {
   std::vector<qreal> extents(m_children.size(), 0);
-  qreal used = 0;
-  int totalFlex = 0;
+  std::vector<std::size_t> sized;  // children of their own width
+  qreal gaps = 0;
+  qreal natural = 0;
+  totalFlex = 0;
   for (std::size_t i = 0; i < m_children.size(); ++i) {
     const Child& child = m_children[i];
     if (auto gap = child.node->fixedGap()) {
       extents[i] = *gap;
+      gaps += *gap;
     } else if (const int flex = flexOf(child); flex > 0) {
       totalFlex += flex;
-      continue;
     } else {
-      // Children past the right edge are squeezed, never laid out wider than the room.
-      const qreal w = std::min(child.node->naturalWidth(), std::max<qreal>(0, width - used));
-      blocks[i] = child.node->layout(w, std::nullopt);
-      extents[i] = w;
+      extents[i] = child.node->naturalWidth();
+      natural += extents[i];
+      sized.push_back(i);
     }
+  }
+  if (gaps + natural <= width) return extents;
+  // Too wide: children narrower than an even share keep their width, the others
+  // share what is left evenly and wrap inside it. No child is ever cut off.
+  std::sort(sized.begin(), sized.end(), [&extents](std::size_t a, std::size_t b) { return extents[a] < extents[b]; });
+  qreal room = std::max<qreal>(0, width - gaps);
+  for (std::size_t k = 0; k < sized.size(); ++k) {
+    const qreal share = room / static_cast<qreal>(sized.size() - k);
+    qreal& extent = extents[sized[k]];
+    extent = std::min(extent, share);
+    room -= extent;
+  }
+  return extents;
+}
+
+std::shared_ptr<const Block> FlexNode::layoutRow(qreal width) const {
+  std::vector<std::shared_ptr<const Block>> blocks(m_children.size());
+  int totalFlex = 0;
+  std::vector<qreal> extents = rowWidths(width, totalFlex);
+  qreal used = 0;
+  for (std::size_t i = 0; i < m_children.size(); ++i) {
+    const Child& child = m_children[i];
+    if (!child.node->fixedGap() && flexOf(child) > 0) continue;
+    if (!child.node->fixedGap()) blocks[i] = child.node->layout(extents[i], std::nullopt);
     used += extents[i];
   }
   const qreal free = std::max<qreal>(0, width - used);
@@ -151,15 +176,7 @@ void FlexNode::flow(qreal width, std::vector<FlowPiece>& out) const {
     const qreal offset = crossOffset(width, childWidth);
     const std::size_t first = out.size();
     child.node->flow(childWidth, out);
-    if (offset == 0) continue;
-    for (std::size_t i = first; i < out.size(); ++i) {
-      out[i].x += offset;
-      if (out[i].repeatedHeader) {
-        auto shifted = std::make_shared<std::vector<FlowPiece>>(*out[i].repeatedHeader);
-        for (FlowPiece& piece : *shifted) piece.x += offset;
-        out[i].repeatedHeader = shifted;
-      }
-    }
+    shiftPieces(out, first, offset);
   }
 }
 

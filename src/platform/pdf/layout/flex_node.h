@@ -26,6 +26,9 @@ class FlexNode : public Node {
  private:
   std::shared_ptr<const Block> layoutColumn(qreal width, std::optional<qreal> height) const;
   std::shared_ptr<const Block> layoutRow(qreal width) const;
+  // The widths of a row's children that are not flexible (0 for flexible ones);
+  // `totalFlex` receives the flexible children's parts.
+  std::vector<qreal> rowWidths(qreal width, int& totalFlex) const;
   int flexOf(const Child& child) const;
   qreal childWidthInColumn(const Child& child, qreal width) const;
   qreal crossOffset(qreal room, qreal extent) const;

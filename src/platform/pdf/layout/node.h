@@ -17,6 +17,15 @@ struct PaintContext {
   bool lastInRun = true;
 };
 
+class Block;
+using BlockPtr = std::shared_ptr<const Block>;
+
+// A block cut in two: the part that fits and the rest.
+struct BlockSplit {
+  BlockPtr head;
+  BlockPtr tail;
+};
+
 // A laid-out piece of content with a fixed size, ready to paint.
 class Block {
  public:
@@ -25,6 +34,9 @@ class Block {
   qreal width() const { return m_width; }
   qreal height() const { return m_height; }
   virtual void paint(QPainter& painter, QPointF topLeft, const PaintContext& context) const = 0;
+  // Cuts the block at a height of at most `room`, between lines of text; nothing when
+  // no part fits there or the block cannot be cut.
+  virtual std::optional<BlockSplit> split(qreal /*room*/) const { return std::nullopt; }
 
  private:
   qreal m_width;
@@ -38,18 +50,27 @@ class EmptyBlock : public Block {
   void paint(QPainter&, QPointF, const PaintContext&) const override {}
 };
 
+struct FlowPiece;
+
+// What a page repeats at its top when it continues something begun on an earlier
+// page: a table's header rows, a heading.
+struct Repeat {
+  std::uint64_t scope = 0;  // the pieces of one table or one headed body share it
+  std::shared_ptr<const std::vector<FlowPiece>> pieces;
+};
+// Outermost first.
+using Repeats = std::shared_ptr<const std::vector<Repeat>>;
+
 // One piece of a flowing page body; consecutive pieces may go to different pages.
 struct FlowPiece {
-  FlowPiece(std::shared_ptr<const Block> block, qreal x = 0, std::uint64_t run = 0, bool keepWithNext = false,
-            std::shared_ptr<const std::vector<FlowPiece>> repeatedHeader = nullptr)
-      : block(std::move(block)), x(x), run(run), keepWithNext(keepWithNext), repeatedHeader(std::move(repeatedHeader)) {}
+  FlowPiece(BlockPtr block, qreal x = 0, std::uint64_t run = 0, bool keepWithNext = false, Repeats repeats = nullptr)
+      : block(std::move(block)), x(x), run(run), keepWithNext(keepWithNext), repeats(std::move(repeats)) {}
 
-  std::shared_ptr<const Block> block;
+  BlockPtr block;
   qreal x = 0;               // from the left edge of the content area
   std::uint64_t run = 0;     // the pieces of one table share a run; 0 for others
-  bool keepWithNext = false; // a header row stays on the page of the row after it
-  // The table's header rows, put first on every page the table continues on.
-  std::shared_ptr<const std::vector<FlowPiece>> repeatedHeader;
+  bool keepWithNext = false; // stays on the page of the piece after it
+  Repeats repeats;           // put first on a page that continues their scope
   bool gap = false;  // empty room, dropped when it does not fit before a page break
 };
 

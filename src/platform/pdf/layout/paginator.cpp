@@ -107,13 +107,26 @@ void Paginator::placeSingle(const Page& section, int pageCount, std::vector<Laid
   pages.push_back(std::move(page));
 }
 
+namespace {
+
+bool inScope(const FlowPiece& piece, std::uint64_t scope) {
+  if (!piece.repeats) return false;
+  return std::any_of(piece.repeats->begin(), piece.repeats->end(),
+                     [scope](const Repeat& repeat) { return repeat.scope == scope; });
+}
+
+}  // namespace
+
 void Paginator::placeFlow(const MultiPage& section, const std::vector<FlowPiece>& pieces, int pageCount,
                           std::vector<LaidPage>& pages) const {
   std::size_t next = 0;
+  // The part of pieces[next] still to place after it was cut at a page's foot.
+  std::optional<FlowPiece> rest;
   do {
     const PageContext context{static_cast<int>(pages.size()) + 1, pageCount};
     LaidPage page = startPage(section.format, section.header, section.footer, context);
     const qreal bottom = page.body.bottom();
+    const qreal pageRoom = page.body.height();
     qreal y = page.body.top();
     std::vector<std::uint64_t> runs;
     auto place = [&](const FlowPiece& piece) {
@@ -123,31 +136,69 @@ void Paginator::placeFlow(const MultiPage& section, const std::vector<FlowPiece>
       y += piece.block->height();
       return clipped;
     };
+    // Cut only what no page could hold whole; the rest moves whole to a fresh page.
+    auto oversized = [&](const FlowPiece& piece) { return piece.block->height() > pageRoom + kEpsilon; };
+    // Whether the pieces from `k` on that keep with their next find room: a piece no
+    // page can hold counts by the part of it that fits.
+    auto chainFits = [&](std::size_t k, qreal room) {
+      for (; k < pieces.size(); ++k) {
+        const FlowPiece& piece = pieces[k];
+        const qreal h = piece.block->height();
+        if (h > room + kEpsilon) return oversized(piece) && piece.block->split(room).has_value();
+        room -= h;
+        if (!piece.keepWithNext) return true;
+      }
+      return true;
+    };
 
-    // A table that goes on from the page before starts again with its header rows.
-    if (next > 0 && next < pieces.size() && pieces[next].repeatedHeader && pieces[next].run != 0 &&
-        pieces[next - 1].run == pieces[next].run) {
-      for (const FlowPiece& header : *pieces[next].repeatedHeader) place(header);
+    // What goes on from the page before starts again with its headings and header
+    // rows, outermost first.
+    if (next < pieces.size() && pieces[next].repeats && (rest || next > 0)) {
+      for (const Repeat& repeat : *pieces[next].repeats) {
+        if (rest || inScope(pieces[next - 1], repeat.scope)) {
+          for (const FlowPiece& header : *repeat.pieces) place(header);
+        }
+      }
     }
 
-    // Each page takes at least one piece of its own, so the flow always ends: a piece
-    // taller than the room on a fresh page is placed anyway and cut.
+    // Each page takes at least a part of one piece of its own, so the flow always
+    // ends: a piece that can be cut nowhere and is taller than a fresh page is placed
+    // anyway and cut at the foot.
     bool placedOwn = false;
     while (next < pieces.size()) {
-      if (placedOwn) {
-        qreal needed = pieces[next].block->height();
-        for (std::size_t k = next; k + 1 < pieces.size() && pieces[k].keepWithNext; ++k) {
-          needed += pieces[k + 1].block->height();
+      const FlowPiece& piece = rest ? *rest : pieces[next];
+      const qreal room = bottom - y;
+      if (piece.block->height() <= room + kEpsilon) {
+        if (placedOwn && piece.keepWithNext && next + 1 < pieces.size() &&
+            !chainFits(next + 1, room - piece.block->height())) {
+          break;
         }
-        if (y + needed > bottom + kEpsilon) {
-          if (pieces[next].gap) ++next;  // room between two pieces means nothing across a page break
+        place(piece);
+        rest.reset();
+        ++next;
+        placedOwn = true;
+        continue;
+      }
+      if (!placedOwn || oversized(piece)) {
+        if (auto parts = piece.block->split(room); parts && parts->head && parts->tail) {
+          FlowPiece head = piece;
+          head.block = parts->head;
+          FlowPiece tail = piece;
+          tail.block = parts->tail;
+          place(head);
+          rest = std::move(tail);
+          placedOwn = true;
+          break;
+        }
+        if (!placedOwn) {
+          place(piece);
+          rest.reset();
+          ++next;
           break;
         }
       }
-      const bool clipped = place(pieces[next]);
-      ++next;
-      placedOwn = true;
-      if (clipped) break;
+      if (piece.gap) ++next;  // room between two pieces means nothing across a page break
+      break;
     }
     markRuns(page.blocks, runs);
     pages.push_back(std::move(page));

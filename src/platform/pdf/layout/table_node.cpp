@@ -3,17 +3,14 @@
 #include <algorithm>
 
 #include "platform/pdf/layout/composite_block.h"
+#include "platform/pdf/layout/flow_tools.h"
 
 namespace pdf::layout {
 
 namespace {
 
 constexpr qreal kFillAllWidth = 1e7;
-
-std::uint64_t nextRunId() {
-  static std::uint64_t last = 0;
-  return ++last;
-}
+constexpr qreal kEpsilon = 0.01;
 
 void drawLine(QPainter& painter, const BorderSide& side, const QRectF& rect) {
   if (!side.visible()) return;
@@ -26,6 +23,7 @@ class RowBlock : public Block {
     std::shared_ptr<const Block> content;
     QPointF contentOffset;
     std::optional<QColor> fill;
+    EdgeInsets padding;
   };
 
   RowBlock(qreal height, std::vector<qreal> widths, std::vector<Cell> cells, std::optional<QColor> fill,
@@ -71,6 +69,33 @@ class RowBlock : public Block {
     vertical(m_border.right, right);
     horizontal(above, top);
     if (context.lastInRun) horizontal(m_border.bottom, top + h);
+  }
+
+  // A row taller than the room is cut between lines of its cells: the part above
+  // goes on this page, the rest (the cells' paddings again) on the next. Every cell
+  // that does not fit must give up at least a line, so that the rest is shorter.
+  std::optional<BlockSplit> split(qreal room) const override {
+    if (height() <= room + kEpsilon) return BlockSplit{std::make_shared<RowBlock>(*this), nullptr};
+    std::vector<Cell> heads = m_cells;
+    std::vector<Cell> tails = m_cells;
+    qreal headHeight = 0;
+    qreal tailHeight = 0;
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+      const Cell& cell = m_cells[i];
+      const EdgeInsets& padding = cell.padding;
+      heads[i].contentOffset = tails[i].contentOffset = QPointF(padding.left, padding.top);
+      tails[i].content = nullptr;
+      if (cell.content && cell.content->height() > room - padding.vertical() + kEpsilon) {
+        auto parts = cell.content->split(room - padding.vertical());
+        if (!parts || !parts->head || !parts->tail) return std::nullopt;
+        heads[i].content = parts->head;
+        tails[i].content = parts->tail;
+        tailHeight = std::max(tailHeight, parts->tail->height() + padding.vertical());
+      }
+      headHeight = std::max(headHeight, (heads[i].content ? heads[i].content->height() : 0) + padding.vertical());
+    }
+    return BlockSplit{std::make_shared<RowBlock>(headHeight, m_widths, std::move(heads), m_fill, m_border),
+                      std::make_shared<RowBlock>(tailHeight, m_widths, std::move(tails), m_fill, m_border)};
   }
 
  private:
@@ -147,6 +172,7 @@ std::vector<std::shared_ptr<const Block>> TableNode::layoutRows(qreal width) con
                                      ? row.cells[static_cast<qsizetype>(i)].padding.value_or(m_table.cellPadding())
                                      : m_table.cellPadding();
       paddings[i] = padding;
+      cells[i].padding = padding;
       qreal contentHeight = 0;
       if (i < static_cast<std::size_t>(row.cells.size())) {
         const TableCell& cell = row.cells[static_cast<qsizetype>(i)];
@@ -181,16 +207,19 @@ std::shared_ptr<const Block> TableNode::layout(qreal width, std::optional<qreal>
 
 void TableNode::flow(qreal width, std::vector<FlowPiece>& out) const {
   const auto rows = layoutRows(width);
-  const std::uint64_t run = nextRunId();
+  const std::uint64_t run = nextScopeId();
   const std::size_t headerCount = std::min(rows.size(), static_cast<std::size_t>(m_table.headerRows()));
   auto header = std::make_shared<std::vector<FlowPiece>>();
   for (std::size_t i = 0; i < headerCount; ++i) {
     header->push_back(FlowPiece{rows[i], 0, run, true, nullptr});
   }
   out.insert(out.end(), header->begin(), header->end());
-  const std::shared_ptr<const std::vector<FlowPiece>> repeated = header->empty() ? nullptr : header;
+  Repeats repeats;
+  if (!header->empty()) repeats = std::make_shared<std::vector<Repeat>>(std::vector<Repeat>{Repeat{run, header}});
+  // The first rows stay together (and with the header rows, which stay with them).
+  const std::size_t kept = headerCount + static_cast<std::size_t>(std::max(1, m_table.rowsKeptWithHeader()));
   for (std::size_t i = headerCount; i < rows.size(); ++i) {
-    out.push_back(FlowPiece{rows[i], 0, run, false, repeated});
+    out.push_back(FlowPiece{rows[i], 0, run, i + 1 < kept && i + 1 < rows.size(), repeats});
   }
 }
 

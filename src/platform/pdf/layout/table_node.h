@@ -14,7 +14,8 @@ class TableNode : public Node {
   // A table takes all the width it is given.
   qreal naturalWidth() const override;
   std::shared_ptr<const Block> layout(qreal width, std::optional<qreal> height) const override;
-  // One piece per row; the header rows travel with every piece as its repeated header.
+  // One piece per row; the header rows are repeated on every page the rows continue
+  // on. A row taller than a page can be cut between lines.
   void flow(qreal width, std::vector<FlowPiece>& out) const override;
 
  private:
