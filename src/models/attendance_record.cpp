@@ -24,13 +24,17 @@ AttendanceRecord AttendanceRecord::fromMap(const store::Map& map) {
   r.clubId = read::text(map, QStringLiteral("clubId"));
   r.studentId = read::text(map, QStringLiteral("studentId"));
   r.date = read::text(map, QStringLiteral("date"));
-  r.status = read::text(map, QStringLiteral("status"), QStringLiteral("present"));
+  r.status = statusFromMap(map);
   r.session = read::optionalText(map, QStringLiteral("session"));
   r.note = read::optionalText(map, QStringLiteral("note"));
   r.recordedBy = read::optionalText(map, QStringLiteral("recordedBy"));
   r.createdAt = read::dateTime(map, QStringLiteral("createdAt"));
   r.updatedAt = read::dateTime(map, QStringLiteral("updatedAt"));
   return r;
+}
+
+QString AttendanceRecord::statusFromMap(const store::Map& map) {
+  return read::text(map, QStringLiteral("status"), QStringLiteral("present"));
 }
 
 }  // namespace models

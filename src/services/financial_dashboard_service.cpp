@@ -62,10 +62,16 @@ QCoro::Task<models::FinancialDashboard> FinancialDashboardService::getSeasonDash
   // Every member's debts, read for all members at once.
   std::optional<std::int64_t> outstanding;
   try {
-    const std::vector<models::Student> students = co_await self.m_students.getStudents(clubId);
+    // The members getStudents lists (those with a last name), by identifier alone.
+    const std::vector<store::DocumentSnapshot> students = co_await self.m_store.collection(QStringLiteral("clubs"))
+                                                              .doc(clubId)
+                                                              .collection(QStringLiteral("students"))
+                                                              .orderBy(QStringLiteral("lastName"))
+                                                              .select(std::vector<QString>())
+                                                              .get();
     std::vector<QString> ids;
     ids.reserve(students.size());
-    for (const models::Student& s : students) ids.push_back(s.id);
+    for (const store::DocumentSnapshot& s : students) ids.push_back(s.id());
     const std::vector<std::vector<models::FinancialDebt>> debts =
         co_await self.m_debts.getStudentsDebts(clubId, season, std::move(ids));
     std::int64_t total = 0;
