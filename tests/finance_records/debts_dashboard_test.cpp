@@ -461,6 +461,17 @@ TEST_F(DashboardTest, RecordsOfMembersNotListedAreNotRead) {
 TEST_F(DashboardTest, AJournalThatCannotBeReadFailsTheDashboard) {
   put(clubCollection(QStringLiteral("financial_transactions")).doc("bad"), Map{{"season", kSeason}, {"amount", "1"}});
   EXPECT_THROW(dashboard(), platform::TypeError);
+  freshStore();
+  put(clubCollection(QStringLiteral("financial_transactions")).doc("bad"), Map{{"season", kSeason}, {"type", 2}});
+  EXPECT_THROW(dashboard(), platform::TypeError);
+}
+
+TEST_F(DashboardTest, OnlyTheKindAndAmountOfTheSeasonsEntriesAreRead) {
+  put(clubCollection(QStringLiteral("financial_transactions")).doc("e1"),
+      Map{{"season", kSeason}, {"type", "grade"}, {"amount", 4000}, {"transactionDate", 20251001}, {"studentId", 7}});
+  const models::FinancialDashboard d = dashboard();
+  EXPECT_EQ(d.gradeTotal, 4000);
+  EXPECT_EQ(d.transactionCount, 1);
 }
 
 }  // namespace
