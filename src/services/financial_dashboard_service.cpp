@@ -62,17 +62,20 @@ QCoro::Task<models::FinancialDashboard> FinancialDashboardService::getSeasonDash
   // Every member's debts, read for all members at once.
   std::optional<std::int64_t> outstanding;
   try {
-    // The members getStudents lists (those with a last name), by identifier alone.
-    const std::vector<QString> noField;
+    // The members getStudents lists, by identifier alone: those that have a last name,
+    // which its ordering asks for. Asked for without an order, the store need not sort.
+    const QString lastName = QStringLiteral("lastName");
+    const std::vector<QString> lastNameOnly{lastName};
     const std::vector<store::DocumentSnapshot> students = co_await self.m_store.collection(QStringLiteral("clubs"))
                                                               .doc(clubId)
                                                               .collection(QStringLiteral("students"))
-                                                              .orderBy(QStringLiteral("lastName"))
-                                                              .select(noField)
+                                                              .select(lastNameOnly)
                                                               .get();
     std::vector<QString> ids;
     ids.reserve(students.size());
-    for (const store::DocumentSnapshot& s : students) ids.push_back(s.id());
+    for (const store::DocumentSnapshot& s : students) {
+      if (s.data().find(lastName)) ids.push_back(s.id());
+    }
     const std::vector<std::vector<models::FinancialDebt>> debts =
         co_await self.m_debts.getStudentsDebts(clubId, season, std::move(ids));
     std::int64_t total = 0;
