@@ -5,11 +5,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "models/insurance_payment.h"
 #include "models/map_reading.h"
-#include "models/registration_payment.h"
 #include "models/text_rules.h"
-#include "models/training_payment.h"
 
 namespace services {
 
@@ -69,11 +66,29 @@ std::vector<FinancialDebt> FinancialDebtService::debtsOf(const FinancialSettings
 
 namespace {
 
+// The fields the debts count, the only ones read: a record's other fields cannot fail
+// them. Both paths read the same fields with the records' rules for them.
+const std::vector<QString>& seasonRecordFields() {
+  static const std::vector<QString> fields{QStringLiteral("studentId"), QStringLiteral("amount")};
+  return fields;
+}
+const std::vector<QString>& trainingFields() {
+  static const std::vector<QString> fields{QStringLiteral("studentId"), QStringLiteral("month"),
+                                           QStringLiteral("year"), QStringLiteral("amount")};
+  return fields;
+}
+
+std::int64_t amountOf(const store::DocumentSnapshot& doc) {
+  return models::read::integer(doc.data(), QStringLiteral("amount"));
+}
+
 // Adds a training record to the month of `year` it pays for, whatever season it was
 // recorded in: December paid in January still pays December.
-void addTraining(FinancialDebtService::Paid& paid, const models::TrainingPayment& record, std::int64_t year) {
-  if (record.year == year && record.month >= 1 && record.month <= 12)
-    paid.trainingMonths[record.month - 1] += record.amount;
+void addTraining(FinancialDebtService::Paid& paid, const store::DocumentSnapshot& doc, std::int64_t year) {
+  const std::int64_t month = models::read::integer(doc.data(), QStringLiteral("month"));
+  const std::int64_t recordYear = models::read::integer(doc.data(), QStringLiteral("year"));
+  const std::int64_t amount = amountOf(doc);
+  if (recordYear == year && month >= 1 && month <= 12) paid.trainingMonths[month - 1] += amount;
 }
 
 }  // namespace
@@ -83,8 +98,9 @@ void addTraining(FinancialDebtService::Paid& paid, const models::TrainingPayment
 // one of them, since two first payments made at once leave two records of one key;
 // and the training records whose year is the season's first year, the store's
 // equality deciding (2025 and 2025.0 are that year; a year stored as text or of
-// another year is not the season's and is not read). Each record read must read
-// whole: one that cannot fails the debts.
+// another year is not the season's and is not read). Of each, only what the debts
+// count is read (the member, the amount, and a training record's month and year),
+// with the records' rules: a value of the wrong kind there fails the debts.
 QCoro::Task<std::vector<FinancialDebt>> FinancialDebtService::getStudentDebts(QString clubId, QString season,
                                                                               QString studentId) {
   // Copies, so that the call outlives a service made on the spot.
@@ -98,27 +114,24 @@ QCoro::Task<std::vector<FinancialDebt>> FinancialDebtService::getStudentDebts(QS
       co_await clubRecords(self.m_store, clubId, QStringLiteral("insurance_payments"))
           .whereEqualTo(studentKey, studentId)
           .whereEqualTo(seasonKey, trimmedSeason)
+          .select(seasonRecordFields())
           .get();
   const std::vector<store::DocumentSnapshot> registration =
       co_await clubRecords(self.m_store, clubId, QStringLiteral("registration_payments"))
           .whereEqualTo(studentKey, studentId)
           .whereEqualTo(seasonKey, trimmedSeason)
+          .select(seasonRecordFields())
           .get();
   const std::int64_t year = seasonStartYear(season);
   const std::vector<store::DocumentSnapshot> training =
       co_await clubRecords(self.m_store, clubId, QStringLiteral("training_payments"))
           .whereEqualTo(studentKey, studentId)
           .whereEqualTo(QStringLiteral("year"), year)
+          .select(trainingFields())
           .get();
-  {
-    const models::read::DatesUnread unread;  // only amounts count
-    for (const store::DocumentSnapshot& doc : insurance)
-      paid.insurance += models::InsurancePayment::fromMap(doc.id(), doc.data()).amount;
-    for (const store::DocumentSnapshot& doc : registration)
-      paid.registration += models::RegistrationPayment::fromMap(doc.id(), doc.data()).amount;
-    for (const store::DocumentSnapshot& doc : training)
-      addTraining(paid, models::TrainingPayment::fromMap(doc.id(), doc.data()), year);
-  }
+  for (const store::DocumentSnapshot& doc : insurance) paid.insurance += amountOf(doc);
+  for (const store::DocumentSnapshot& doc : registration) paid.registration += amountOf(doc);
+  for (const store::DocumentSnapshot& doc : training) addTraining(paid, doc, year);
   co_return debtsOf(settings, season, paid);
 }
 
@@ -149,15 +162,18 @@ QCoro::Task<std::vector<std::vector<FinancialDebt>>> FinancialDebtService::getSt
   const std::vector<store::DocumentSnapshot> insurance =
       co_await clubRecords(self.m_store, clubId, QStringLiteral("insurance_payments"))
           .whereEqualTo(QStringLiteral("season"), trimmedSeason)
+          .select(seasonRecordFields())
           .get();
   const std::vector<store::DocumentSnapshot> registration =
       co_await clubRecords(self.m_store, clubId, QStringLiteral("registration_payments"))
           .whereEqualTo(QStringLiteral("season"), trimmedSeason)
+          .select(seasonRecordFields())
           .get();
   const std::int64_t year = seasonStartYear(season);
   const std::vector<store::DocumentSnapshot> training =
       co_await clubRecords(self.m_store, clubId, QStringLiteral("training_payments"))
           .whereEqualTo(QStringLiteral("year"), year)
+          .select(trainingFields())
           .get();
 
   const auto forEachWanted = [&](const std::vector<store::DocumentSnapshot>& docs, auto add) {
@@ -167,21 +183,17 @@ QCoro::Task<std::vector<std::vector<FinancialDebt>>> FinancialDebtService::getSt
       add(doc, *positions);
     }
   };
-  {
-    const models::read::DatesUnread unread;  // only amounts count
-    forEachWanted(insurance, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
-      const std::int64_t amount = models::InsurancePayment::fromMap(doc.id(), doc.data()).amount;
-      for (std::size_t i : at) paid[i].insurance += amount;
-    });
-    forEachWanted(registration, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
-      const std::int64_t amount = models::RegistrationPayment::fromMap(doc.id(), doc.data()).amount;
-      for (std::size_t i : at) paid[i].registration += amount;
-    });
-    forEachWanted(training, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
-      const models::TrainingPayment record = models::TrainingPayment::fromMap(doc.id(), doc.data());
-      for (std::size_t i : at) addTraining(paid[i], record, year);
-    });
-  }
+  forEachWanted(insurance, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
+    const std::int64_t amount = amountOf(doc);
+    for (std::size_t i : at) paid[i].insurance += amount;
+  });
+  forEachWanted(registration, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
+    const std::int64_t amount = amountOf(doc);
+    for (std::size_t i : at) paid[i].registration += amount;
+  });
+  forEachWanted(training, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
+    for (std::size_t i : at) addTraining(paid[i], doc, year);
+  });
 
   result.reserve(studentIds.size());
   for (const Paid& p : paid) result.push_back(debtsOf(settings, season, p));
