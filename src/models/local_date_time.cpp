@@ -211,14 +211,21 @@ LocalDateTime LocalDateTime::fromLocal(const QDate& date, const QTime& time, int
 }
 
 LocalDateTime::LocalDateTime(const QDateTime& dateTime, int microsecond) {
-  if (dateTime.timeSpec() == Qt::LocalTime) {
+  readZoneOnce();
+  if (!dateTime.isValid()) {
     // A local reading in a gap is an invalid QDateTime that still holds its date and time.
-    if (!dateTime.date().isValid() || !dateTime.time().isValid()) return;
-    *this = fromLocal(dateTime.date(), dateTime.time(), microsecond);
+    if (dateTime.timeSpec() == Qt::LocalTime && dateTime.date().isValid() && dateTime.time().isValid())
+      *this = fromLocal(dateTime.date(), dateTime.time(), microsecond);
     return;
   }
-  if (!dateTime.isValid()) return;
-  *this = fromEpochMicros(dateTime.toMSecsSinceEpoch() * 1000 + microsecond);
+  // The QDateTime's own moment, which also tells the two passes of an hour that the
+  // clocks repeat apart.
+  const QDateTime local = dateTime.toLocalTime();
+  m_micros = dateTime.toMSecsSinceEpoch() * 1000 + microsecond;
+  m_date = local.date();
+  m_time = local.time();
+  m_microsecond = microsecond;
+  m_valid = true;
 }
 
 LocalDateTime LocalDateTime::now() {
