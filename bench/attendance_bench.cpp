@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -196,8 +198,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("--members=", 0) == 0) {
-      members = std::stoi(arg.substr(10));
-      if (members < 250 || members > 2000) throw std::invalid_argument("a club of 250 to 2,000 members");
+      members = std::atoi(arg.c_str() + 10);
+      if (members < 250 || members > 2000) {
+        std::fprintf(stderr, "a club has 250 to 2,000 members\n");
+        return 1;
+      }
     } else {
       argv[kept++] = argv[i];
     }

@@ -121,7 +121,7 @@ void LargeClub::takeMembersArgument(int& argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("--members=", 0) == 0) {
-      setMembers(std::stoi(arg.substr(10)));
+      setMembers(std::atoi(arg.c_str() + 10));
     } else {
       argv[kept++] = argv[i];
     }

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QHash>
+#include <cstdio>
+#include <exception>
 #include <vector>
 
 #include "bench_report.h"
@@ -241,7 +243,12 @@ BENCHMARK(BM_FinancePageLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  LargeClub::takeMembersArgument(argc, argv);
+  try {
+    LargeClub::takeMembersArgument(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // Built before the first benchmark, so that no benchmark's time includes it.
