@@ -1,18 +1,25 @@
-// A day's attendance for 1,000 members on a large club (200,000 records already
-// stored), against the same number of indexed inserts into a bare SQLite table.
+// A day's attendance saved for every member of a club with 400 days of history, beside
+// its floor: plain SQLite doing the same work on a table holding the same rows (the
+// day's lookup, then one row per member written in one transaction, with the store's
+// file settings). Run with --members=N (250 to 2,000; 1,000 by default).
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench_report.h"
+#include "platform/sqlite/sqlite_db.h"
 #include "platform/store/document_store.h"
 #include "platform/store/embedded/embedded_database.h"
 #include "platform/store/embedded/embedded_store.h"
@@ -20,150 +27,164 @@
 
 namespace {
 
-constexpr int kMembers = 1000;
-constexpr int kStoredDays = 200;  // 200 days × 1,000 members = 200,000 records
+constexpr int kStoredDays = 400;
 const QString kClub = QStringLiteral("BenchClub0000000000");
 
-using Clock = std::chrono::steady_clock;
+int members = 1000;
 
 QString memberId(int i) { return QStringLiteral("M%1").arg(i, 19, 10, QLatin1Char('0')); }
 
-QString dayKey(int n) { return QDate(2024, 1, 1).addDays(n).toString(QStringLiteral("yyyy-MM-dd")); }
+QString dayKey(int n) { return QDate(2023, 1, 1).addDays(n).toString(QStringLiteral("yyyy-MM-dd")); }
 
 const char* statusOf(int i) {
   static const char* statuses[] = {"present", "absent", "late"};
   return statuses[i % 3];
 }
 
-struct LargeClub {
+// Store-like identifiers for the floor's new rows.
+QString plainId(std::mt19937_64& random) {
+  static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  QString id(20, Qt::Uninitialized);
+  for (QChar& c : id) c = QLatin1Char(alphabet[random() % 62]);
+  return id;
+}
+
+struct Club {
   QTemporaryDir dir;
   std::shared_ptr<store::embedded::EmbeddedStore> engine;
   std::unique_ptr<store::DocumentStore> db;
+  std::unique_ptr<platform::sqlite::Database> plain;
   int nextDay = kStoredDays;
+  int nextPlainDay = kStoredDays;
+  std::mt19937_64 random{20260305};
 
-  LargeClub() {
+  Club() {
     if (!dir.isValid()) throw std::runtime_error("no temporary folder");
     engine = std::make_shared<store::embedded::EmbeddedStore>(
         store::embedded::EmbeddedDatabase::open(dir.filePath(QStringLiteral("club.sqlite"))));
     db = std::make_unique<store::DocumentStore>(engine);
-    const QString collection = QStringLiteral("clubs/%1/attendance/").arg(kClub);
-    std::vector<store::Write> writes;
-    for (int day = 0; day < kStoredDays; ++day) {
-      const QString key = dayKey(day);
-      const QString stamp = key + QStringLiteral("T18:00:00.000");
-      for (int m = 0; m < kMembers; ++m) {
-        store::Write w;
-        w.op = store::Write::Op::Set;
-        w.path = collection + QStringLiteral("D%1M%2").arg(day, 4, 10, QLatin1Char('0')).arg(m, 4, 10, QLatin1Char('0'));
-        w.data = store::Map{{"clubId", kClub},       {"studentId", memberId(m)}, {"date", key},
-                            {"status", statusOf(m + day)}, {"session", nullptr},     {"note", nullptr},
-                            {"recordedBy", nullptr}, {"createdAt", stamp},       {"updatedAt", stamp}};
-        writes.push_back(std::move(w));
+    plain = std::make_unique<platform::sqlite::Database>(dir.filePath(QStringLiteral("plain.sqlite")));
+    plain->exec(R"sql(
+      CREATE TABLE attendance (id TEXT PRIMARY KEY, clubId TEXT, studentId TEXT, date TEXT, status TEXT,
+        session TEXT, note TEXT, recordedBy TEXT, createdAt TEXT, updatedAt TEXT);
+      CREATE INDEX attendance_student ON attendance(studentId);
+      CREATE INDEX attendance_date ON attendance(date);
+    )sql");
+    const store::CollectionReference collection =
+        db->collection(QStringLiteral("clubs")).doc(kClub).collection(QStringLiteral("attendance"));
+    store::WriteBatch batch = db->batch();
+    int pending = 0;
+    plain->writeTransaction([&] {
+      for (int day = 0; day < kStoredDays; ++day) {
+        const QString key = dayKey(day);
+        const QString stamp = key + QStringLiteral("T18:00:00.000");
+        for (int m = 0; m < members; ++m) {
+          const QString id = plainId(random);
+          const QString student = memberId(m);
+          const QString status = QString::fromLatin1(statusOf(m + day));
+          batch.set(collection.doc(id),
+                    store::Map{{"clubId", kClub}, {"studentId", student}, {"date", key}, {"status", status},
+                               {"session", nullptr}, {"note", nullptr}, {"recordedBy", nullptr},
+                               {"createdAt", stamp}, {"updatedAt", stamp}});
+          plain->prepare("INSERT INTO attendance VALUES (?, ?, ?, ?, ?, NULL, NULL, NULL, ?, ?)")
+              .bind(1, id)
+              .bind(2, kClub)
+              .bind(3, student)
+              .bind(4, key)
+              .bind(5, status)
+              .bind(6, stamp)
+              .bind(7, stamp)
+              .run();
+          if (++pending == 5000) {
+            QCoro::waitFor(batch.commit());
+            batch = db->batch();
+            pending = 0;
+          }
+        }
       }
-      if (writes.size() >= 10000) {
-        engine->commitNow(writes);
-        writes.clear();
-      }
-    }
-    if (!writes.empty()) engine->commitNow(writes);
+    });
+    if (pending > 0) QCoro::waitFor(batch.commit());
   }
 
-  static LargeClub& get() {
-    static LargeClub club;
+  static Club& get() {
+    static Club club;
     return club;
   }
 };
 
 services::AttendanceStatuses dayStatuses(int shift) {
   services::AttendanceStatuses statuses;
-  statuses.reserve(kMembers);
-  for (int m = 0; m < kMembers; ++m) statuses.emplace_back(memberId(m), QString::fromLatin1(statusOf(m + shift)));
+  statuses.reserve(static_cast<std::size_t>(members));
+  for (int m = 0; m < members; ++m) statuses.emplace_back(memberId(m), QString::fromLatin1(statusOf(m + shift)));
   return statuses;
 }
 
-void check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-// The floor: 1,000 indexed inserts in one transaction, with the store's own file
-// settings (WAL, full synchronous writes).
-double sqliteFloorMs() {
-  static const double floor = [] {
-    QTemporaryDir dir;
-    sqlite3* db = nullptr;
-    check(sqlite3_open(dir.filePath(QStringLiteral("floor.sqlite")).toUtf8().constData(), &db), db);
-    check(sqlite3_exec(db,
-                       "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                       "CREATE TABLE attendance (id INTEGER PRIMARY KEY, student TEXT, date TEXT, status TEXT);"
-                       "CREATE INDEX attendance_day ON attendance (date, student);",
-                       nullptr, nullptr, nullptr),
-          db);
-    sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO attendance (student, date, status) VALUES (?, ?, ?)", -1, &insert,
-                             nullptr),
-          db);
-    std::vector<double> runs;
-    for (int run = 0; run < 7; ++run) {
-      const std::string day = dayKey(run).toStdString();
-      const auto start = Clock::now();
-      check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-      for (int m = 0; m < kMembers; ++m) {
-        const std::string student = memberId(m).toStdString();
-        sqlite3_bind_text(insert, 1, student.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 2, day.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, statusOf(m), -1, SQLITE_STATIC);
-        check(sqlite3_step(insert), db);
-        sqlite3_reset(insert);
-      }
-      check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-      runs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+// The floor of one save: the day's rows looked up, then each member's row written
+// (over the found one, or new) in one transaction.
+void plainSave(Club& club, const QString& day, int shift) {
+  platform::sqlite::Database& plain = *club.plain;
+  QHash<QString, std::pair<QString, QString>> found;  // member -> id, createdAt
+  bench::readRows(plain, "SELECT * FROM attendance WHERE date = ?", {day}, [&](sqlite3_stmt* s) {
+    const auto column = [s](int c) {
+      return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+    };
+    if (!found.contains(column(2))) found.insert(column(2), {column(0), column(8)});
+  });
+  const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+  plain.writeTransaction([&] {
+    for (int m = 0; m < members; ++m) {
+      const QString student = memberId(m);
+      const auto it = found.constFind(student);
+      plain.prepare("INSERT OR REPLACE INTO attendance VALUES (?, ?, ?, ?, ?, NULL, NULL, NULL, ?, ?)")
+          .bind(1, it != found.cend() ? it->first : plainId(club.random))
+          .bind(2, kClub)
+          .bind(3, student)
+          .bind(4, day)
+          .bind(5, QString::fromLatin1(statusOf(m + shift)))
+          .bind(6, it != found.cend() ? it->second : now)
+          .bind(7, now)
+          .run();
     }
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-  }();
-  return floor;
+  });
 }
 
-void report(benchmark::State& state, double totalMs) {
-  const double perSave = totalMs / static_cast<double>(state.iterations());
-  state.counters["ms_per_save"] = perSave;
-  state.counters["sqlite_floor_ms"] = sqliteFloorMs();
-  state.counters["ratio_to_sqlite"] = perSave / sqliteFloorMs();
-}
-
-// A day not saved yet: 1,000 new records.
+// A day not saved yet: a new record for every member.
 void BM_SaveNewDay(benchmark::State& state) {
-  LargeClub& club = LargeClub::get();
-  sqliteFloorMs();
+  Club& club = Club::get();
   services::AttendanceService service(*club.db);
-  double totalMs = 0;
+  std::vector<double> runs;
   for (auto _ : state) {
     const QString day = dayKey(club.nextDay++);
     services::AttendanceStatuses statuses = dayStatuses(club.nextDay);
-    const auto start = Clock::now();
+    const auto start = bench::Clock::now();
     QCoro::waitFor(service.saveAttendanceBatch(kClub, day, std::move(statuses)));
-    totalMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    runs.push_back(bench::msSince(start));
   }
-  report(state, totalMs);
+  const double floor = bench::medianMs(
+      [&] {
+        const int day = club.nextPlainDay++;
+        plainSave(club, dayKey(day), day);
+      },
+      7);
+  bench::report(state, "attendance save, new day", members, runs, 100.0 * members / 1000, floor);
 }
 
-// The same day saved again: 1,000 records found and rewritten.
+// The same day saved again: every member's record found and rewritten.
 void BM_SaveSameDayAgain(benchmark::State& state) {
-  LargeClub& club = LargeClub::get();
-  sqliteFloorMs();
+  Club& club = Club::get();
   services::AttendanceService service(*club.db);
   const QString day = dayKey(kStoredDays - 1);
   int shift = 0;
-  double totalMs = 0;
+  std::vector<double> runs;
   for (auto _ : state) {
     services::AttendanceStatuses statuses = dayStatuses(++shift);
-    const auto start = Clock::now();
+    const auto start = bench::Clock::now();
     QCoro::waitFor(service.saveAttendanceBatch(kClub, day, std::move(statuses)));
-    totalMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    runs.push_back(bench::msSince(start));
   }
-  report(state, totalMs);
+  int plainShift = 0;
+  const double floor = bench::medianMs([&] { plainSave(club, day, ++plainShift); }, 7);
+  bench::report(state, "attendance save, same day again", members, runs, 100.0 * members / 1000, floor);
 }
 
 BENCHMARK(BM_SaveNewDay)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -173,9 +194,25 @@ BENCHMARK(BM_SaveSameDayAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--members=", 0) == 0) {
+      members = std::atoi(arg.c_str() + 10);
+      if (members < 250 || members > 2000) {
+        std::fprintf(stderr, "a club has 250 to 2,000 members\n");
+        return 1;
+      }
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Club::get();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  bench::printLines();
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <random>
 #include <stdexcept>
+#include <string>
 
 #include "models/attendance_record.h"
 #include "models/belt_grades.h"
@@ -69,7 +70,10 @@ void createPlainTables(platform::sqlite::Database& db) {
   db.exec(R"sql(
     PRAGMA journal_mode=WAL;
     CREATE TABLE students (id TEXT PRIMARY KEY, clubId TEXT, code TEXT, firstName TEXT, lastName TEXT,
-      gender TEXT, birthDate TEXT, grade TEXT, kup TEXT, dan TEXT, active INTEGER, createdAt TEXT);
+      gender TEXT, birthDate TEXT, phone TEXT, address TEXT, fatherName TEXT, motherName TEXT,
+      guardianName TEXT, guardianPhone TEXT, grade TEXT, kup TEXT, dan TEXT, photoUrl TEXT, active INTEGER,
+      createdAt TEXT, emergencyContact1Name TEXT, emergencyContact1Relation TEXT, emergencyContact1Phone TEXT,
+      emergencyContact2Name TEXT, emergencyContact2Relation TEXT, emergencyContact2Phone TEXT);
     CREATE TABLE attendance (id TEXT PRIMARY KEY, clubId TEXT, studentId TEXT, date TEXT, status TEXT,
       createdAt TEXT, updatedAt TEXT);
     CREATE INDEX attendance_student ON attendance(studentId);
@@ -98,11 +102,31 @@ void createPlainTables(platform::sqlite::Database& db) {
   )sql");
 }
 
+int configuredMembers = LargeClub::kDefaultMembers;
+
 }  // namespace
 
 LargeClub& LargeClub::get() {
   static LargeClub club;
   return club;
+}
+
+void LargeClub::setMembers(int members) {
+  if (members < 250 || members > 2000) throw std::invalid_argument("a large club has 250 to 2,000 members");
+  configuredMembers = members;
+}
+
+void LargeClub::takeMembersArgument(int& argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--members=", 0) == 0) {
+      setMembers(std::atoi(arg.c_str() + 10));
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
 }
 
 LargeClub::LargeClub() {
@@ -147,7 +171,7 @@ void LargeClub::build() {
     static const char* lastNames[] = {"Diallo", "Traoré", "Koné", "Ouédraogo", "Sawadogo", "Camara", "Bamba", "Zongo"};
     static const char* genders[] = {"Masculin", "Féminin", "masculin", "FÉMININ", "Feminin"};
     const QStringList& grades = models::colourGrades();
-    for (int m = 0; m < kMembers; ++m) {
+    for (int m = 0; m < configuredMembers; ++m) {
       models::Student s;
       s.id = ids.next();
       s.clubId = m_clubId;
@@ -164,20 +188,33 @@ void LargeClub::build() {
       s.createdAt = at(QDate(kFirstSeasonYear, 1, 1).addDays(pick(5 * 365)), 10, 0);
       m_studentIds.push_back(s.id);
       writer.set(club + QStringLiteral("students/") + s.id, s.toMap());
-      plain.prepare("INSERT INTO students VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-          .bind(1, s.id)
-          .bind(2, s.clubId)
-          .bind(3, s.code)
-          .bind(4, s.firstName)
-          .bind(5, s.lastName)
-          .bind(6, s.gender)
-          .bind(7, s.birthDate.toIsoText())
-          .bind(8, s.grade)
-          .bind(9, s.kup)
-          .bind(10, s.dan.value_or(QString()))
-          .bind(11, s.active ? 1 : 0)
-          .bind(12, s.createdAt.toIsoText())
-          .run();
+      auto insert = plain.prepare(
+          "INSERT INTO students VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      const QString texts[] = {s.id,
+                               s.clubId,
+                               s.code,
+                               s.firstName,
+                               s.lastName,
+                               s.gender,
+                               s.birthDate.toIsoText(),
+                               s.phone,
+                               s.address,
+                               s.fatherName,
+                               s.motherName,
+                               s.guardianName,
+                               s.guardianPhone,
+                               s.grade,
+                               s.kup,
+                               s.dan.value_or(QString()),
+                               s.photoUrl};
+      int column = 0;
+      for (const QString& text : texts) insert.bind(++column, text);
+      insert.bind(++column, s.active ? 1 : 0);
+      insert.bind(++column, s.createdAt.toIsoText());
+      for (const QString& text : {s.emergencyContact1Name, s.emergencyContact1Relation, s.emergencyContact1Phone,
+                                  s.emergencyContact2Name, s.emergencyContact2Relation, s.emergencyContact2Phone})
+        insert.bind(++column, text);
+      insert.run();
     }
 
     // Attendance: 40 training days a year over the five seasons' years, every member each day.

@@ -1,8 +1,9 @@
 #pragma once
 
 // The large club of the performance targets, written straight into an embedded store
-// in a temporary folder: 1,000 members, 5 seasons, 200,000 attendance records, 30,000
-// journal entries and their payment records. The same rows also go into plain SQLite
+// in a temporary folder: by default 1,000 members, 5 seasons, 200,000 attendance
+// records, 30,000 journal entries and their payment records; the records per member
+// stay the same for another number of members (setMembers, 250 to 2,000). The same rows also go into plain SQLite
 // tables (one table per collection, indexed on what the services filter by), against
 // which benchmarks measure their floor. Built once per process; takes a few seconds.
 #include <QString>
@@ -19,13 +20,20 @@ namespace bench {
 
 class LargeClub {
  public:
-  static constexpr int kMembers = 1000;
+  static constexpr int kDefaultMembers = 1000;
   static constexpr int kSeasons = 5;
   static constexpr int kAttendanceDays = 200;           // x 1,000 members = 200,000 records
   static constexpr int kEntriesPerMemberAndSeason = 6;  // x 1,000 x 5 = 30,000 entries
 
   // The club, built on first use.
   static LargeClub& get();
+  // The number of members of the club get() builds; before its first call.
+  static void setMembers(int members);
+  // Takes "--members=N" out of the command line (before the benchmark library reads
+  // it) and sets the number of members; refuses a number outside 250 to 2,000.
+  static void takeMembersArgument(int& argc, char** argv);
+
+  int members() const { return static_cast<int>(m_studentIds.size()); }
 
   store::DocumentStore& db() { return *m_db; }
   store::embedded::EmbeddedStore& engine() { return *m_engine; }

@@ -23,6 +23,8 @@ struct AttendanceRecord {
 
   store::Map toMap() const;
   static AttendanceRecord fromMap(const store::Map& map);
+  // The status alone, read as fromMap reads it.
+  static QString statusFromMap(const store::Map& map);
 
   friend bool operator==(const AttendanceRecord&, const AttendanceRecord&) = default;
 };

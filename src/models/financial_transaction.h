@@ -25,6 +25,9 @@ struct FinancialTransaction {
   store::Map toMap() const;
   // A kind name that is missing or unknown reads as training.
   static FinancialTransaction fromMap(const QString& id, const store::Map& map);
+  // The kind and the amount alone, read as fromMap reads them.
+  static FinancialTransactionType typeFromMap(const store::Map& map);
+  static std::int64_t amountFromMap(const store::Map& map);
 
   friend bool operator==(const FinancialTransaction&, const FinancialTransaction&) = default;
 };

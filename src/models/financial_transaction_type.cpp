@@ -29,8 +29,13 @@ QString financialTransactionTypeName(FinancialTransactionType type) {
 }
 
 std::optional<FinancialTransactionType> financialTransactionTypeFromName(const QString& name) {
-  for (FinancialTransactionType type : kFinancialTransactionTypes) {
-    if (financialTransactionTypeName(type) == name) return type;
+  // Compared as views of the names, in the kinds' order: no string is made per entry read.
+  static constexpr std::array<QStringView, 10> names{
+      u"insurance", u"training", u"registration", u"reRegistration", u"dobok",
+      u"licenseInsurance", u"passport", u"reinsurance", u"grade", u"belt",
+  };
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return kFinancialTransactionTypes[i];
   }
   return std::nullopt;
 }

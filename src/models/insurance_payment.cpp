@@ -16,16 +16,32 @@ store::Map InsurancePayment::toMap() const {
   };
 }
 
+namespace {
+
+// The stored keys, in the order toMap writes them.
+constexpr std::array<QStringView, 7> kInsurancePaymentKeys{
+    u"clubId",
+    u"studentId",
+    u"season",
+    u"amount",
+    u"paidAt",
+    u"recordedBy",
+    u"paid",
+};
+
+}  // namespace
+
 InsurancePayment InsurancePayment::fromMap(const QString& id, const store::Map& map) {
+  const auto found = read::fields(map, kInsurancePaymentKeys);
   InsurancePayment p;
   p.id = id;
-  p.clubId = read::text(map, QStringLiteral("clubId"));
-  p.studentId = read::text(map, QStringLiteral("studentId"));
-  p.season = read::text(map, QStringLiteral("season"));
-  p.amount = read::integer(map, QStringLiteral("amount"));
-  p.paidAt = read::dateTime(map, QStringLiteral("paidAt"));
-  p.recordedBy = read::text(map, QStringLiteral("recordedBy"));
-  p.paid = read::boolean(map, QStringLiteral("paid"), false);
+  p.clubId = read::text(found[0], kInsurancePaymentKeys[0]);
+  p.studentId = read::text(found[1], kInsurancePaymentKeys[1]);
+  p.season = read::text(found[2], kInsurancePaymentKeys[2]);
+  p.amount = read::integer(found[3], kInsurancePaymentKeys[3]);
+  p.paidAt = read::dateTime(found[4], kInsurancePaymentKeys[4]);
+  p.recordedBy = read::text(found[5], kInsurancePaymentKeys[5]);
+  p.paid = read::boolean(found[6], kInsurancePaymentKeys[6], false);
   return p;
 }
 

@@ -19,17 +19,15 @@ thread_local int datesUnread = 0;
 
 }  // namespace
 
-QString text(const store::Map& map, const QString& key, const QString& fallback) {
-  const Value* v = map.find(key);
+QString text(const Value* v, QStringView key, const QString& fallback) {
   if (!v || v->isNull()) return fallback;
-  if (v->kind() != Value::Kind::String) typeError(*v, "String?", key);
+  if (v->kind() != Value::Kind::String) typeError(*v, "String?", key.toString());
   return v->toString();
 }
 
-std::optional<QString> optionalText(const store::Map& map, const QString& key) {
-  const Value* v = map.find(key);
+std::optional<QString> optionalText(const Value* v, QStringView key) {
   if (!v || v->isNull()) return std::nullopt;
-  if (v->kind() != Value::Kind::String) typeError(*v, "String?", key);
+  if (v->kind() != Value::Kind::String) typeError(*v, "String?", key.toString());
   return v->toString();
 }
 
@@ -43,26 +41,42 @@ std::int64_t toInteger(const Value& v, const QString& key) {
   return static_cast<std::int64_t>(std::trunc(d));
 }
 
-std::int64_t integer(const store::Map& map, const QString& key) {
-  const Value* v = map.find(key);
+std::int64_t integer(const Value* v, QStringView key) {
   if (!v || v->isNull()) return 0;
-  return toInteger(*v, key);
+  if (v->kind() == Value::Kind::Integer) return v->toInteger();
+  return toInteger(*v, key.toString());
 }
 
-bool boolean(const store::Map& map, const QString& key, bool fallback) {
-  const Value* v = map.find(key);
+bool boolean(const Value* v, QStringView key, bool fallback) {
   if (!v || v->isNull()) return fallback;
-  if (v->kind() != Value::Kind::Boolean) typeError(*v, "bool?", key);
+  if (v->kind() != Value::Kind::Boolean) typeError(*v, "bool?", key.toString());
   return v->toBool();
 }
 
-LocalDateTime dateTime(const store::Map& map, const QString& key) {
-  const Value* v = map.find(key);
-  if (v && !v->isNull() && v->kind() != Value::Kind::String) typeError(*v, "String?", key);
+LocalDateTime dateTime(const Value* v, QStringView key) {
+  if (v && !v->isNull() && v->kind() != Value::Kind::String) typeError(*v, "String?", key.toString());
   if (datesUnread > 0) return LocalDateTime();
-  if (!v || v->isNull()) return LocalDateTime::now();
-  return LocalDateTime::parse(v->toString()).value_or(LocalDateTime::now());
+  if (v && !v->isNull()) {
+    if (std::optional<LocalDateTime> parsed = LocalDateTime::parse(v->toString())) return *parsed;
+  }
+  return LocalDateTime::now();
 }
+
+QString text(const store::Map& map, const QString& key, const QString& fallback) {
+  return text(map.find(key), key, fallback);
+}
+
+std::optional<QString> optionalText(const store::Map& map, const QString& key) {
+  return optionalText(map.find(key), key);
+}
+
+std::int64_t integer(const store::Map& map, const QString& key) { return integer(map.find(key), key); }
+
+bool boolean(const store::Map& map, const QString& key, bool fallback) {
+  return boolean(map.find(key), key, fallback);
+}
+
+LocalDateTime dateTime(const store::Map& map, const QString& key) { return dateTime(map.find(key), key); }
 
 DatesUnread::DatesUnread() { ++datesUnread; }
 DatesUnread::~DatesUnread() { --datesUnread; }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "models/local_date_time.h"
@@ -22,6 +26,42 @@ LocalDateTime dateTime(const store::Map& map, const QString& key);
 
 // Turns a stored number into an integer the same way; other kinds are type errors.
 std::int64_t toInteger(const store::Value& value, const QString& key = {});
+
+// The same rules for a value already found (nullptr when the key is missing); `key`
+// names it in a type error.
+QString text(const store::Value* value, QStringView key, const QString& fallback = {});
+std::optional<QString> optionalText(const store::Value* value, QStringView key);
+std::int64_t integer(const store::Value* value, QStringView key);
+bool boolean(const store::Value* value, QStringView key, bool fallback);
+LocalDateTime dateTime(const store::Value* value, QStringView key);
+
+// The values under `keys` (nullptr where missing), found in one pass over the map: a
+// record that reads many keys looks each up once, and a map stored in the record's
+// own key order matches each key at its first try.
+inline bool sameKey(QStringView wanted, const QString& key) {
+  return wanted.size() == key.size() &&
+         std::memcmp(wanted.data(), key.constData(), static_cast<std::size_t>(key.size()) * sizeof(QChar)) == 0;
+}
+
+template <std::size_t N>
+std::array<const store::Value*, N> fields(const store::Map& map, const std::array<QStringView, N>& keys) {
+  std::array<const store::Value*, N> found{};
+  const std::size_t size = map.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const QString& key = map.keyAt(i);
+    if (i < N && !found[i] && sameKey(keys[i], key)) {
+      found[i] = &map.valueAt(i);
+      continue;
+    }
+    for (std::size_t k = 0; k < N; ++k) {
+      if (!found[k] && sameKey(keys[k], key)) {
+        found[k] = &map.valueAt(i);
+        break;
+      }
+    }
+  }
+  return found;
+}
 
 // While one exists, dateTime() still checks the value's kind but leaves the text
 // unconverted and gives an invalid LocalDateTime. For computations over many records

@@ -37,33 +37,66 @@ store::Map Student::toMap() const {
   };
 }
 
+namespace {
+
+// The stored keys, in the order toMap writes them.
+constexpr std::array<QStringView, 24> kStudentKeys{
+    u"clubId",
+    u"code",
+    u"firstName",
+    u"lastName",
+    u"gender",
+    u"birthDate",
+    u"phone",
+    u"address",
+    u"fatherName",
+    u"motherName",
+    u"guardianName",
+    u"guardianPhone",
+    u"grade",
+    u"kup",
+    u"dan",
+    u"photoUrl",
+    u"active",
+    u"createdAt",
+    u"emergencyContact1Name",
+    u"emergencyContact1Relation",
+    u"emergencyContact1Phone",
+    u"emergencyContact2Name",
+    u"emergencyContact2Relation",
+    u"emergencyContact2Phone",
+};
+
+}  // namespace
+
 Student Student::fromMap(const QString& id, const store::Map& map) {
+  const auto found = read::fields(map, kStudentKeys);
   Student s;
   s.id = id;
-  s.clubId = read::text(map, QStringLiteral("clubId"));
-  s.code = read::text(map, QStringLiteral("code"));
-  s.firstName = read::text(map, QStringLiteral("firstName"));
-  s.lastName = read::text(map, QStringLiteral("lastName"));
-  s.gender = read::text(map, QStringLiteral("gender"));
-  s.birthDate = read::dateTime(map, QStringLiteral("birthDate"));
-  s.phone = read::text(map, QStringLiteral("phone"));
-  s.address = read::text(map, QStringLiteral("address"));
-  s.fatherName = read::text(map, QStringLiteral("fatherName"));
-  s.motherName = read::text(map, QStringLiteral("motherName"));
-  s.guardianName = read::text(map, QStringLiteral("guardianName"));
-  s.guardianPhone = read::text(map, QStringLiteral("guardianPhone"));
-  s.grade = read::text(map, QStringLiteral("grade"), QStringLiteral("Blanche"));
-  s.kup = read::text(map, QStringLiteral("kup"), QStringLiteral("10e KUP"));
-  s.dan = read::optionalText(map, QStringLiteral("dan"));
-  s.photoUrl = read::text(map, QStringLiteral("photoUrl"));
-  s.active = read::boolean(map, QStringLiteral("active"), true);
-  s.createdAt = read::dateTime(map, QStringLiteral("createdAt"));
-  s.emergencyContact1Name = read::text(map, QStringLiteral("emergencyContact1Name"));
-  s.emergencyContact1Relation = read::text(map, QStringLiteral("emergencyContact1Relation"));
-  s.emergencyContact1Phone = read::text(map, QStringLiteral("emergencyContact1Phone"));
-  s.emergencyContact2Name = read::text(map, QStringLiteral("emergencyContact2Name"));
-  s.emergencyContact2Relation = read::text(map, QStringLiteral("emergencyContact2Relation"));
-  s.emergencyContact2Phone = read::text(map, QStringLiteral("emergencyContact2Phone"));
+  s.clubId = read::text(found[0], kStudentKeys[0]);
+  s.code = read::text(found[1], kStudentKeys[1]);
+  s.firstName = read::text(found[2], kStudentKeys[2]);
+  s.lastName = read::text(found[3], kStudentKeys[3]);
+  s.gender = read::text(found[4], kStudentKeys[4]);
+  s.birthDate = read::dateTime(found[5], kStudentKeys[5]);
+  s.phone = read::text(found[6], kStudentKeys[6]);
+  s.address = read::text(found[7], kStudentKeys[7]);
+  s.fatherName = read::text(found[8], kStudentKeys[8]);
+  s.motherName = read::text(found[9], kStudentKeys[9]);
+  s.guardianName = read::text(found[10], kStudentKeys[10]);
+  s.guardianPhone = read::text(found[11], kStudentKeys[11]);
+  s.grade = read::text(found[12], kStudentKeys[12], QStringLiteral("Blanche"));
+  s.kup = read::text(found[13], kStudentKeys[13], QStringLiteral("10e KUP"));
+  s.dan = read::optionalText(found[14], kStudentKeys[14]);
+  s.photoUrl = read::text(found[15], kStudentKeys[15]);
+  s.active = read::boolean(found[16], kStudentKeys[16], true);
+  s.createdAt = read::dateTime(found[17], kStudentKeys[17]);
+  s.emergencyContact1Name = read::text(found[18], kStudentKeys[18]);
+  s.emergencyContact1Relation = read::text(found[19], kStudentKeys[19]);
+  s.emergencyContact1Phone = read::text(found[20], kStudentKeys[20]);
+  s.emergencyContact2Name = read::text(found[21], kStudentKeys[21]);
+  s.emergencyContact2Relation = read::text(found[22], kStudentKeys[22]);
+  s.emergencyContact2Phone = read::text(found[23], kStudentKeys[23]);
   return s;
 }
 

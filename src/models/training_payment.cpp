@@ -18,18 +18,36 @@ store::Map TrainingPayment::toMap() const {
   };
 }
 
+namespace {
+
+// The stored keys, in the order toMap writes them.
+constexpr std::array<QStringView, 9> kTrainingPaymentKeys{
+    u"clubId",
+    u"studentId",
+    u"season",
+    u"month",
+    u"year",
+    u"amount",
+    u"paidAt",
+    u"recordedBy",
+    u"paid",
+};
+
+}  // namespace
+
 TrainingPayment TrainingPayment::fromMap(const QString& id, const store::Map& map) {
+  const auto found = read::fields(map, kTrainingPaymentKeys);
   TrainingPayment p;
   p.id = id;
-  p.clubId = read::text(map, QStringLiteral("clubId"));
-  p.studentId = read::text(map, QStringLiteral("studentId"));
-  p.season = read::text(map, QStringLiteral("season"));
-  p.month = read::integer(map, QStringLiteral("month"));
-  p.year = read::integer(map, QStringLiteral("year"));
-  p.amount = read::integer(map, QStringLiteral("amount"));
-  p.paidAt = read::dateTime(map, QStringLiteral("paidAt"));
-  p.recordedBy = read::text(map, QStringLiteral("recordedBy"));
-  p.paid = read::boolean(map, QStringLiteral("paid"), false);
+  p.clubId = read::text(found[0], kTrainingPaymentKeys[0]);
+  p.studentId = read::text(found[1], kTrainingPaymentKeys[1]);
+  p.season = read::text(found[2], kTrainingPaymentKeys[2]);
+  p.month = read::integer(found[3], kTrainingPaymentKeys[3]);
+  p.year = read::integer(found[4], kTrainingPaymentKeys[4]);
+  p.amount = read::integer(found[5], kTrainingPaymentKeys[5]);
+  p.paidAt = read::dateTime(found[6], kTrainingPaymentKeys[6]);
+  p.recordedBy = read::text(found[7], kTrainingPaymentKeys[7]);
+  p.paid = read::boolean(found[8], kTrainingPaymentKeys[8], false);
   return p;
 }
 

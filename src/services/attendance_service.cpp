@@ -82,15 +82,11 @@ QCoro::Task<void> AttendanceService::saveAttendanceBatch(QString clubId, QString
     record.date = date;
     record.status = status;
     record.updatedAt = now;
-    store::DocumentReference ref = collection.doc();
+    // A new identifier only for a member who has no record that day.
     const auto found = byStudent.constFind(studentId);
-    if (found != byStudent.cend()) {
-      ref = collection.doc(found->id);
-      record.createdAt = models::read::dateTime(found->data, QStringLiteral("createdAt"));
-    } else {
-      record.createdAt = now;
-    }
-    batch.set(ref, record.toMap(), store::SetOptions{.merge = true});
+    const bool exists = found != byStudent.cend();
+    record.createdAt = exists ? models::read::dateTime(found->data, QStringLiteral("createdAt")) : now;
+    batch.set(exists ? collection.doc(found->id) : collection.doc(), record.toMap(), store::SetOptions{.merge = true});
   }
   co_await batch.commit();
 }

@@ -2,10 +2,10 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "models/financial_transaction.h"
-#include "models/map_reading.h"
 
 namespace services {
 
@@ -16,43 +16,43 @@ FinancialDashboardService::FinancialDashboardService(store::DocumentStore store)
 
 QCoro::Task<models::FinancialDashboard> FinancialDashboardService::getSeasonDashboard(QString clubId, QString season) {
   FinancialDashboardService self = *this;
-  // The season's journal as getSeasonHistory reads it; the totals need neither its
-  // order nor its dates.
+  // The season's entries as getSeasonHistory finds them, their kinds and amounts alone:
+  // the totals need neither the other fields nor an order.
+  const std::vector<QString> kindAndAmount{QStringLiteral("type"), QStringLiteral("amount")};
   const std::vector<store::DocumentSnapshot> docs = co_await self.m_store.collection(QStringLiteral("clubs"))
                                                         .doc(clubId)
                                                         .collection(QStringLiteral("financial_transactions"))
                                                         .whereEqualTo(QStringLiteral("season"), season)
+                                                        .select(kindAndAmount)
                                                         .get();
-  std::vector<models::FinancialTransaction> entries;
+  std::vector<std::pair<FinancialTransactionType, std::int64_t>> entries;
   entries.reserve(docs.size());
-  {
-    const models::read::DatesUnread unread;
-    for (const store::DocumentSnapshot& doc : docs) {
-      entries.push_back(models::FinancialTransaction::fromMap(doc.id(), doc.data()));
-    }
+  for (const store::DocumentSnapshot& doc : docs) {
+    entries.emplace_back(models::FinancialTransaction::typeFromMap(doc.data()),
+                         models::FinancialTransaction::amountFromMap(doc.data()));
   }
 
   models::FinancialDashboard dashboard;
   dashboard.season = season;
   dashboard.transactionCount = static_cast<std::int64_t>(entries.size());
-  for (const models::FinancialTransaction& entry : entries) {
-    dashboard.totalCollected += entry.amount;
-    switch (entry.type) {
+  for (const auto& [type, amount] : entries) {
+    dashboard.totalCollected += amount;
+    switch (type) {
       case FinancialTransactionType::insurance:
       case FinancialTransactionType::licenseInsurance:
-        dashboard.insuranceTotal += entry.amount;
+        dashboard.insuranceTotal += amount;
         break;
       case FinancialTransactionType::training:
-        dashboard.trainingTotal += entry.amount;
+        dashboard.trainingTotal += amount;
         break;
       case FinancialTransactionType::registration:
-        dashboard.registrationTotal += entry.amount;
+        dashboard.registrationTotal += amount;
         break;
       case FinancialTransactionType::grade:
-        dashboard.gradeTotal += entry.amount;
+        dashboard.gradeTotal += amount;
         break;
       case FinancialTransactionType::belt:
-        dashboard.beltTotal += entry.amount;
+        dashboard.beltTotal += amount;
         break;
       default:
         break;
@@ -62,10 +62,20 @@ QCoro::Task<models::FinancialDashboard> FinancialDashboardService::getSeasonDash
   // Every member's debts, read for all members at once.
   std::optional<std::int64_t> outstanding;
   try {
-    const std::vector<models::Student> students = co_await self.m_students.getStudents(clubId);
+    // The members getStudents lists, by identifier alone: those that have a last name,
+    // which its ordering asks for. Asked for without an order, the store need not sort.
+    const QString lastName = QStringLiteral("lastName");
+    const std::vector<QString> lastNameOnly{lastName};
+    const std::vector<store::DocumentSnapshot> students = co_await self.m_store.collection(QStringLiteral("clubs"))
+                                                              .doc(clubId)
+                                                              .collection(QStringLiteral("students"))
+                                                              .select(lastNameOnly)
+                                                              .get();
     std::vector<QString> ids;
     ids.reserve(students.size());
-    for (const models::Student& s : students) ids.push_back(s.id);
+    for (const store::DocumentSnapshot& s : students) {
+      if (s.data().find(lastName)) ids.push_back(s.id());
+    }
     const std::vector<std::vector<models::FinancialDebt>> debts =
         co_await self.m_debts.getStudentsDebts(clubId, season, std::move(ids));
     std::int64_t total = 0;

@@ -5,11 +5,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "models/insurance_payment.h"
 #include "models/map_reading.h"
-#include "models/registration_payment.h"
 #include "models/text_rules.h"
-#include "models/training_payment.h"
 
 namespace services {
 
@@ -23,7 +20,7 @@ store::CollectionReference clubRecords(const store::DocumentStore& db, const QSt
   return db.collection(QStringLiteral("clubs")).doc(clubId).collection(name);
 }
 
-// The member a stored record belongs to, when it is one of `wanted`: its position there.
+// The member a stored record belongs to, when it is one of `wanted`: its positions there.
 std::optional<std::size_t> wantedMember(const store::DocumentSnapshot& doc,
                                         const QHash<QString, std::vector<std::size_t>>& wanted,
                                         const std::vector<std::size_t>** positions) {
@@ -69,29 +66,72 @@ std::vector<FinancialDebt> FinancialDebtService::debtsOf(const FinancialSettings
 
 namespace {
 
-// Adds a training record to the months of `year` it pays for, whatever season it was
+// The fields the debts count, the only ones read: a record's other fields cannot fail
+// them. Both paths read the same fields with the records' rules for them.
+const std::vector<QString>& seasonRecordFields() {
+  static const std::vector<QString> fields{QStringLiteral("studentId"), QStringLiteral("amount")};
+  return fields;
+}
+const std::vector<QString>& trainingFields() {
+  static const std::vector<QString> fields{QStringLiteral("studentId"), QStringLiteral("month"),
+                                           QStringLiteral("year"), QStringLiteral("amount")};
+  return fields;
+}
+
+std::int64_t amountOf(const store::DocumentSnapshot& doc) {
+  return models::read::integer(doc.data(), QStringLiteral("amount"));
+}
+
+// Adds a training record to the month of `year` it pays for, whatever season it was
 // recorded in: December paid in January still pays December.
-void addTraining(FinancialDebtService::Paid& paid, const models::TrainingPayment& record, std::int64_t year) {
-  if (record.year == year && record.month >= 1 && record.month <= 12)
-    paid.trainingMonths[record.month - 1] += record.amount;
+void addTraining(FinancialDebtService::Paid& paid, const store::DocumentSnapshot& doc, std::int64_t year) {
+  const std::int64_t month = models::read::integer(doc.data(), QStringLiteral("month"));
+  const std::int64_t recordYear = models::read::integer(doc.data(), QStringLiteral("year"));
+  const std::int64_t amount = amountOf(doc);
+  if (recordYear == year && month >= 1 && month <= 12) paid.trainingMonths[month - 1] += amount;
 }
 
 }  // namespace
 
+// What the debts of a season read, the same for one member and for many: the insurance
+// and registration records of the season (trimmed, as the payments store it), every
+// one of them, since two first payments made at once leave two records of one key;
+// and the training records whose year is the season's first year, the store's
+// equality deciding (2025 and 2025.0 are that year; a year stored as text or of
+// another year is not the season's and is not read). Of each, only what the debts
+// count is read (the member, the amount, and a training record's month and year),
+// with the records' rules: a value of the wrong kind there fails the debts.
 QCoro::Task<std::vector<FinancialDebt>> FinancialDebtService::getStudentDebts(QString clubId, QString season,
                                                                               QString studentId) {
   // Copies, so that the call outlives a service made on the spot.
   FinancialDebtService self = *this;
   const FinancialSettings settings = co_await self.m_settings.getOrCreateSettings(clubId);
+  const QString trimmedSeason = models::text::trimmed(season);
+  const QString studentKey = QStringLiteral("studentId");
+  const QString seasonKey = QStringLiteral("season");
   Paid paid;
-  if (auto insurance = co_await self.m_insurance.getPayment(clubId, season, studentId))
-    paid.insurance = insurance->amount;
-  if (auto registration = co_await self.m_registration.getPayment(clubId, season, studentId)) {
-    paid.registration = registration->amount;
-  }
+  const std::vector<store::DocumentSnapshot> insurance =
+      co_await clubRecords(self.m_store, clubId, QStringLiteral("insurance_payments"))
+          .whereEqualTo(studentKey, studentId)
+          .whereEqualTo(seasonKey, trimmedSeason)
+          .select(seasonRecordFields())
+          .get();
+  const std::vector<store::DocumentSnapshot> registration =
+      co_await clubRecords(self.m_store, clubId, QStringLiteral("registration_payments"))
+          .whereEqualTo(studentKey, studentId)
+          .whereEqualTo(seasonKey, trimmedSeason)
+          .select(seasonRecordFields())
+          .get();
   const std::int64_t year = seasonStartYear(season);
-  const std::vector<models::TrainingPayment> training = co_await self.m_training.getStudentPayments(clubId, studentId);
-  for (const models::TrainingPayment& record : training) addTraining(paid, record, year);
+  const std::vector<store::DocumentSnapshot> training =
+      co_await clubRecords(self.m_store, clubId, QStringLiteral("training_payments"))
+          .whereEqualTo(studentKey, studentId)
+          .whereEqualTo(QStringLiteral("year"), year)
+          .select(trainingFields())
+          .get();
+  for (const store::DocumentSnapshot& doc : insurance) paid.insurance += amountOf(doc);
+  for (const store::DocumentSnapshot& doc : registration) paid.registration += amountOf(doc);
+  for (const store::DocumentSnapshot& doc : training) addTraining(paid, doc, year);
   co_return debtsOf(settings, season, paid);
 }
 
@@ -117,55 +157,43 @@ QCoro::Task<std::vector<std::vector<FinancialDebt>>> FinancialDebtService::getSt
   const FinancialSettings settings = co_await self.m_settings.getOrCreateSettings(clubId);
   const QString trimmedSeason = models::text::trimmed(season);
 
-  // A member's lookup takes the first record the store returns for its key; the
-  // season's records come in the same order, so the first one per member is that record.
-  const auto firstPerMember = [&](const std::vector<store::DocumentSnapshot>& docs, auto read, auto assign) {
-    const models::read::DatesUnread unread;  // only amounts count
-    std::vector<bool> seen(studentIds.size(), false);
-    for (const store::DocumentSnapshot& doc : docs) {
-      const std::vector<std::size_t>* positions = nullptr;
-      const std::optional<std::size_t> first = wantedMember(doc, wanted, &positions);
-      if (!first || seen[*first]) continue;
-      const std::int64_t amount = read(doc);
-      for (std::size_t i : *positions) {
-        seen[i] = true;
-        assign(paid[i], amount);
-      }
-    }
-  };
-
+  // The records getStudentDebts reads for each member, read for all members at once;
+  // records of members not asked for are not read.
   const std::vector<store::DocumentSnapshot> insurance =
       co_await clubRecords(self.m_store, clubId, QStringLiteral("insurance_payments"))
           .whereEqualTo(QStringLiteral("season"), trimmedSeason)
+          .select(seasonRecordFields())
           .get();
-  firstPerMember(
-      insurance,
-      [](const store::DocumentSnapshot& d) { return models::InsurancePayment::fromMap(d.id(), d.data()).amount; },
-      [](Paid& p, std::int64_t amount) { p.insurance = amount; });
-
   const std::vector<store::DocumentSnapshot> registration =
       co_await clubRecords(self.m_store, clubId, QStringLiteral("registration_payments"))
           .whereEqualTo(QStringLiteral("season"), trimmedSeason)
+          .select(seasonRecordFields())
           .get();
-  firstPerMember(
-      registration,
-      [](const store::DocumentSnapshot& d) { return models::RegistrationPayment::fromMap(d.id(), d.data()).amount; },
-      [](Paid& p, std::int64_t amount) { p.registration = amount; });
-
   const std::int64_t year = seasonStartYear(season);
   const std::vector<store::DocumentSnapshot> training =
       co_await clubRecords(self.m_store, clubId, QStringLiteral("training_payments"))
           .whereEqualTo(QStringLiteral("year"), year)
+          .select(trainingFields())
           .get();
-  {
-    const models::read::DatesUnread unread;
-    for (const store::DocumentSnapshot& doc : training) {
+
+  const auto forEachWanted = [&](const std::vector<store::DocumentSnapshot>& docs, auto add) {
+    for (const store::DocumentSnapshot& doc : docs) {
       const std::vector<std::size_t>* positions = nullptr;
       if (!wantedMember(doc, wanted, &positions)) continue;
-      const models::TrainingPayment record = models::TrainingPayment::fromMap(doc.id(), doc.data());
-      for (std::size_t i : *positions) addTraining(paid[i], record, year);
+      add(doc, *positions);
     }
-  }
+  };
+  forEachWanted(insurance, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
+    const std::int64_t amount = amountOf(doc);
+    for (std::size_t i : at) paid[i].insurance += amount;
+  });
+  forEachWanted(registration, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
+    const std::int64_t amount = amountOf(doc);
+    for (std::size_t i : at) paid[i].registration += amount;
+  });
+  forEachWanted(training, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
+    for (std::size_t i : at) addTraining(paid[i], doc, year);
+  });
 
   result.reserve(studentIds.size());
   for (const Paid& p : paid) result.push_back(debtsOf(settings, season, p));

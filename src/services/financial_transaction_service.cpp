@@ -1,6 +1,8 @@
 #include "services/financial_transaction_service.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace services {
 
@@ -13,10 +15,20 @@ std::vector<FinancialTransaction> newestFirst(const std::vector<store::DocumentS
   entries.reserve(docs.size());
   for (const store::DocumentSnapshot& doc : docs)
     entries.push_back(FinancialTransaction::fromMap(doc.id(), doc.data()));
-  std::sort(entries.begin(), entries.end(), [](const FinancialTransaction& a, const FinancialTransaction& b) {
-    return a.transactionDate > b.transactionDate;
-  });
-  return entries;
+  // Sorted as (moment, position) pairs, then moved once into that order: comparing
+  // two moments is comparing two numbers, and no record is moved more than once.
+  std::vector<std::pair<qint64, std::size_t>> order;
+  order.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const models::LocalDateTime& at = entries[i].transactionDate;
+    // As the records compare: an invalid moment comes before every other.
+    order.emplace_back(at.isValid() ? at.toMicrosecondsSinceEpoch() : std::numeric_limits<qint64>::min(), i);
+  }
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<FinancialTransaction> sorted;
+  sorted.reserve(entries.size());
+  for (const auto& [at, i] : order) sorted.push_back(std::move(entries[i]));
+  return sorted;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "services/statistics_service.h"
 
-#include <exception>
 #include <vector>
 
 #include "models/attendance_record.h"
@@ -61,37 +60,36 @@ QCoro::Task<ClubStatistics> StatisticsService::getClubStatistics(QString clubId)
   members.reserve(students.size());
   for (const store::DocumentSnapshot& doc : students) members.push_back(models::Student::fromMap(doc.id(), doc.data()));
 
+  // Only the statuses count, and only they are read (with the record's rule for them).
+  // (Field lists are named: GCC fails on a braced list inside a co_await.)
+  const std::vector<QString> statusField{QStringLiteral("status")};
   const std::vector<store::DocumentSnapshot> attendance =
-      co_await clubCollection(db, clubId, QStringLiteral("attendance")).get();
+      co_await clubCollection(db, clubId, QStringLiteral("attendance")).select(statusField).get();
   std::vector<QString> statuses;
   statuses.reserve(attendance.size());
-  {
-    // Only the statuses count; the records' dates are checked but not converted.
-    const models::read::DatesUnread unread;
-    for (const store::DocumentSnapshot& doc : attendance) {
-      statuses.push_back(models::AttendanceRecord::fromMap(doc.data()).status);
-    }
+  for (const store::DocumentSnapshot& doc : attendance) {
+    statuses.push_back(models::AttendanceRecord::statusFromMap(doc.data()));
   }
 
-  std::vector<models::FinancialTransaction> journal;
-  try {
-    const std::vector<store::DocumentSnapshot> entries =
-        co_await clubCollection(db, clubId, QStringLiteral("financial_transactions")).get();
-    journal.reserve(entries.size());
-    const models::read::DatesUnread unread;
-    for (const store::DocumentSnapshot& doc : entries) {
-      journal.push_back(models::FinancialTransaction::fromMap(doc.id(), doc.data()));
-    }
-  } catch (const std::exception&) {
-    // Revenue figures are left at zero; the members' and attendance figures stand.
-    journal.clear();
+  const std::vector<QString> kindAndAmount{QStringLiteral("type"), QStringLiteral("amount")};
+  // The journal's kinds and amounts. A journal or an entry that cannot be read fails
+  // the figures like the members and the attendance: a failure is not a zero.
+  const std::vector<store::DocumentSnapshot> entries =
+      co_await clubCollection(db, clubId, QStringLiteral("financial_transactions"))
+          .select(kindAndAmount)
+          .get();
+  std::vector<std::pair<models::FinancialTransactionType, std::int64_t>> journal;
+  journal.reserve(entries.size());
+  for (const store::DocumentSnapshot& doc : entries) {
+    journal.emplace_back(models::FinancialTransaction::typeFromMap(doc.data()),
+                         models::FinancialTransaction::amountFromMap(doc.data()));
   }
 
   for (const models::Student& student : members) countMember(stats, student);
-  for (const QString& status : statuses) countAttendance(stats, status);
-  for (const models::FinancialTransaction& entry : journal) {
-    stats.revenueByCategory.add(ClubStatistics::categoryLabel(entry.type), entry.amount);
-    stats.totalRevenue += entry.amount;
+  for (const QString& s : statuses) countAttendance(stats, s);
+  for (const auto& [type, amount] : journal) {
+    stats.revenueByCategory.add(ClubStatistics::categoryLabel(type), amount);
+    stats.totalRevenue += amount;
   }
   stats.totalStudents = static_cast<std::int64_t>(members.size());
   stats.attendanceRecordCount = static_cast<std::int64_t>(statuses.size());

@@ -31,10 +31,14 @@ QString StudentPhotoService::key(const QString& clubId, const QString& studentId
 
 QCoro::Task<void> StudentPhotoService::savePhoto(QByteArray bytes, QString clubId, QString studentId) {
   const QString photoKey = key(clubId, studentId);
+  const QString unreadable = QStringLiteral("Impossible de lire cette image.");
   const std::optional<QImage> decoded = image::decode(bytes);
-  if (!decoded) throw platform::GeneralException(QStringLiteral("Impossible de lire cette image."));
+  if (!decoded) throw platform::GeneralException(unreadable);
   const int width = decoded->width() > kMaxWidth ? kMaxWidth : decoded->width();
   const QByteArray jpeg = image::encodeJpeg(image::resizeToWidth(*decoded, width), kJpegQuality);
+  // A picture that JPEG cannot hold (taller than 65,535 pixels) encodes to nothing;
+  // storing that would wipe the earlier photo.
+  if (jpeg.isEmpty()) throw platform::GeneralException(unreadable);
   const std::shared_ptr<prefs::PreferencesStore> preferences = co_await prefs::PreferencesStore::getInstance();
   co_await preferences->setString(photoKey, QString::fromLatin1(jpeg.toBase64()));
 }

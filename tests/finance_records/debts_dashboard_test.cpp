@@ -16,6 +16,7 @@
 
 namespace {
 
+using financetest::InterposingBackend;
 using models::FinancialDebt;
 using models::FinancialDebtType;
 using models::FinancialTransactionType;
@@ -184,13 +185,100 @@ TEST_F(DebtsTest, TheStartYearIsTheNumberBeforeTheFirstHyphen) {
   }
 }
 
-TEST_F(DebtsTest, UnreadableRecordsFailTheDebts) {
+// Rows a member's debts read must read whole; rows they do not read cannot fail them.
+// Each row is checked on both paths: the member's own debts and the bulk read.
+struct BadRow {
+  const char* what;
+  const char* collection;
+  Map row;
+  bool fails;
+};
+
+std::vector<BadRow> badRows() {
+  return {
+      {"a training record of the season's year with an amount as text", "training_payments",
+       Map{{"studentId", "S1"}, {"season", kSeason}, {"month", 3}, {"year", 2025}, {"amount", "5000"}}, true},
+      {"a training record of the year stored as a real number with a month as text", "training_payments",
+       Map{{"studentId", "S1"}, {"season", kSeason}, {"month", "3"}, {"year", 2025.0}, {"amount", 1}}, true},
+      {"an insurance record of the season with an amount as text", "insurance_payments",
+       Map{{"studentId", "S1"}, {"season", kSeason}, {"amount", "15000"}}, true},
+      {"a registration record of the season with an amount as a flag", "registration_payments",
+       Map{{"studentId", "S1"}, {"season", kSeason}, {"amount", true}}, true},
+      // Only the member, the amount, the month and the year of a record count.
+      {"a registration record of the season with a flag as text", "registration_payments",
+       Map{{"studentId", "S1"}, {"season", kSeason}, {"paid", "oui"}, {"paidAt", 7}}, false},
+      {"a training record of the season's year with its other fields of other kinds", "training_payments",
+       Map{{"studentId", "S1"}, {"season", 2025}, {"month", 4}, {"year", 2025}, {"paidAt", true}, {"clubId", 3}},
+       false},
+      {"a malformed training record of another year", "training_payments",
+       Map{{"studentId", "S1"}, {"season", "2019-2020"}, {"month", 3}, {"year", 2019}, {"amount", "5000"}}, false},
+      {"a training record whose year is text", "training_payments",
+       Map{{"studentId", "S1"}, {"season", kSeason}, {"month", 3}, {"year", "2025"}, {"amount", 5000}}, false},
+      {"a malformed insurance record of another season", "insurance_payments",
+       Map{{"studentId", "S1"}, {"season", "2024-2025"}, {"amount", "15000"}}, false},
+      {"a malformed record of another member", "insurance_payments",
+       Map{{"studentId", "S9"}, {"season", kSeason}, {"amount", "15000"}}, false},
+  };
+}
+
+TEST_F(DebtsTest, OnlyRowsTheDebtsReadCanFailThem) {
+  for (const BadRow& bad : badRows()) {
+    SCOPED_TRACE(bad.what);
+    freshStore();
+    fees(15000, 40000, 5000);
+    put(clubCollection(QString::fromLatin1(bad.collection)).doc("bad"), bad.row);
+    const std::vector<QString> ids{"S1"};
+    if (bad.fails) {
+      EXPECT_THROW(studentDebts("S1"), platform::TypeError);
+      EXPECT_THROW(unpaid("S1"), platform::TypeError);
+      EXPECT_THROW(wait(FinancialDebtService(db()).getStudentsDebts(kClub, kSeason, ids)), platform::TypeError);
+    } else {
+      EXPECT_EQ(studentDebts("S1"), debts(15000, 40000, everyMonth(5000)));
+      EXPECT_EQ(wait(FinancialDebtService(db()).getStudentsDebts(kClub, kSeason, ids)).front(),
+                debts(15000, 40000, everyMonth(5000)));
+    }
+    EXPECT_EQ(studentDebts("S3"), debts(15000, 40000, everyMonth(5000)));
+  }
+}
+
+TEST_F(DebtsTest, TwoFirstPaymentsMadeAtOnceBothCount) {
   fees(15000, 40000, 5000);
-  put(clubCollection(QStringLiteral("training_payments")).doc("bad"),
-      Map{{"studentId", "S1"}, {"season", "2019-2020"}, {"month", 3}, {"year", 2019}, {"amount", "5000"}});
-  EXPECT_THROW(studentDebts("S1"), platform::TypeError);
-  EXPECT_THROW(unpaid("S1"), platform::TypeError);
-  EXPECT_NO_THROW(studentDebts("S2"));
+  // The second payment is made while the first looks its record up: both find none
+  // and both make a record.
+  const auto atOnce = [&](const std::function<void(store::DocumentStore&)>& first,
+                          const std::function<void(store::DocumentStore&)>& second) {
+    auto backend = interposed();
+    store::DocumentStore racing(backend);
+    backend->afterQuery = [&] { second(db()); };
+    first(racing);
+  };
+  atOnce(
+      [](store::DocumentStore& s) {
+        wait(services::InsurancePaymentService(s).recordPayment(5000, kClub, at("2025-09-01T10:00:00.000"), "U1",
+                                                                kSeason, "S1"));
+      },
+      [](store::DocumentStore& s) {
+        wait(services::InsurancePaymentService(s).recordPayment(7000, kClub, at("2025-09-01T10:00:01.000"), "U2",
+                                                                kSeason, "S1"));
+      });
+  atOnce(
+      [](store::DocumentStore& s) {
+        wait(services::RegistrationPaymentService(s).recordPayment(10000, kClub, at("2025-09-01T10:00:00.000"), "U1",
+                                                                   kSeason, "S1"));
+      },
+      [](store::DocumentStore& s) {
+        wait(services::RegistrationPaymentService(s).recordPayment(20000, kClub, at("2025-09-01T10:00:01.000"), "U2",
+                                                                   kSeason, "S1"));
+      });
+  ASSERT_EQ(all(clubCollection(QStringLiteral("insurance_payments"))).size(), 2u);
+  ASSERT_EQ(all(clubCollection(QStringLiteral("registration_payments"))).size(), 2u);
+  const auto expected = debts(3000, 10000, everyMonth(5000));
+  EXPECT_EQ(studentDebts("S1"), expected);
+  EXPECT_EQ(wait(FinancialDebtService(db()).getStudentsDebts(kClub, kSeason, {"S1"})).front(), expected);
+
+  // A later payment goes to one of the two records and still counts with both.
+  insurance("S1", 1000);
+  EXPECT_EQ(studentDebts("S1").front().remaining, 2000);
 }
 
 TEST_F(DebtsTest, DebtsOfManyMembersAreThoseOfEachMember) {
@@ -207,9 +295,13 @@ TEST_F(DebtsTest, DebtsOfManyMembersAreThoseOfEachMember) {
   duplicateTraining("S2", 3, 2025, 500);
   training("S3", 3, 2026, 5000);
   training("X9", 3, 2025, 5000);  // not asked for
-  // A second insurance record of S2's key: the lookup takes the first the store returns.
+  // A second insurance record of S2's key, as two first payments at once leave: both count.
   put(clubCollection(QStringLiteral("insurance_payments")).doc("zzzz"),
       Map{{"studentId", "S2"}, {"season", kSeason}, {"amount", 100}});
+  // Rows neither path reads.
+  for (const BadRow& bad : badRows()) {
+    if (!bad.fails) put(clubCollection(QString::fromLatin1(bad.collection)).doc(), bad.row);
+  }
   const std::vector<QString> ids{"S1", "S2", "S3", "S4", "S5", "S1"};
   const auto many = wait(FinancialDebtService(db()).getStudentsDebts(kClub, kSeason, ids));
   ASSERT_EQ(many.size(), ids.size());
@@ -217,7 +309,7 @@ TEST_F(DebtsTest, DebtsOfManyMembersAreThoseOfEachMember) {
     SCOPED_TRACE(ids[i].toStdString());
     EXPECT_EQ(many[i], studentDebts(ids[i]));
   }
-  EXPECT_EQ(many[1].front().remaining, 7500);
+  EXPECT_EQ(many[1].front().remaining, 15000 - 7600);
   EXPECT_TRUE(wait(FinancialDebtService(db()).getStudentsDebts(kClub, kSeason, {})).empty());
 }
 
@@ -312,9 +404,10 @@ TEST_F(DashboardTest, AFailureSummingDebtsLeavesTheOutstandingTotalUnknown) {
          t.put(t.clubCollection(QStringLiteral("insurance_payments")).doc("bad"),
                Map{{"studentId", "S1"}, {"season", kSeason}, {"amount", "15000"}});
        }},
-      {"a member cannot be read",
+      {"a training record of the season's year cannot be read",
        [](DashboardTest& t) {
-         t.put(t.clubCollection(QStringLiteral("students")).doc("S2"), Map{{"lastName", "Ba"}, {"active", "oui"}});
+         t.put(t.clubCollection(QStringLiteral("training_payments")).doc("bad"),
+               Map{{"studentId", "S1"}, {"season", kSeason}, {"month", 1}, {"year", 2025}, {"amount", "5000"}});
        }},
       {"the settings cannot be read",
        [](DashboardTest& t) {
@@ -337,6 +430,30 @@ TEST_F(DashboardTest, AFailureSummingDebtsLeavesTheOutstandingTotalUnknown) {
   }
 }
 
+TEST_F(DashboardTest, TheMembersListCannotBeReadLeavesTheOutstandingTotalUnknown) {
+  fees(15000, 40000, 5000);
+  member("S1");
+  entry("e1", FinancialTransactionType::training, 5000);
+  auto backend = interposed();
+  store::DocumentStore failing(backend);
+  // The journal read comes first, then the members.
+  InterposingBackend* hooks = backend.get();
+  backend->afterQuery = [hooks] {
+    hooks->afterQuery = [] { throw store::storeError(store::codes::unavailable, QStringLiteral("unreachable")); };
+  };
+  const models::FinancialDashboard d = wait(services::FinancialDashboardService(failing).getSeasonDashboard(kClub, kSeason));
+  EXPECT_FALSE(d.outstandingTotal.has_value());
+  EXPECT_EQ(d.trainingTotal, 5000);
+}
+
+TEST_F(DashboardTest, OnlyTheMembersIdentifiersAreRead) {
+  fees(15000, 0, 0);
+  member("S1");
+  // A member whose own fields cannot be read still owes its debts here.
+  put(clubCollection(QStringLiteral("students")).doc("S2"), Map{{"lastName", "Ba"}, {"active", "oui"}});
+  EXPECT_EQ(dashboard().outstandingTotal, 30000);
+}
+
 TEST_F(DashboardTest, RecordsOfMembersNotListedAreNotRead) {
   fees(15000, 0, 0);
   member("S1");
@@ -350,6 +467,17 @@ TEST_F(DashboardTest, RecordsOfMembersNotListedAreNotRead) {
 TEST_F(DashboardTest, AJournalThatCannotBeReadFailsTheDashboard) {
   put(clubCollection(QStringLiteral("financial_transactions")).doc("bad"), Map{{"season", kSeason}, {"amount", "1"}});
   EXPECT_THROW(dashboard(), platform::TypeError);
+  freshStore();
+  put(clubCollection(QStringLiteral("financial_transactions")).doc("bad"), Map{{"season", kSeason}, {"type", 2}});
+  EXPECT_THROW(dashboard(), platform::TypeError);
+}
+
+TEST_F(DashboardTest, OnlyTheKindAndAmountOfTheSeasonsEntriesAreRead) {
+  put(clubCollection(QStringLiteral("financial_transactions")).doc("e1"),
+      Map{{"season", kSeason}, {"type", "grade"}, {"amount", 4000}, {"transactionDate", 20251001}, {"studentId", 7}});
+  const models::FinancialDashboard d = dashboard();
+  EXPECT_EQ(d.gradeTotal, 4000);
+  EXPECT_EQ(d.transactionCount, 1);
 }
 
 }  // namespace

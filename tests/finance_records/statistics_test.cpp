@@ -135,17 +135,58 @@ TEST_F(StatisticsTest, RevenueByCategoryOfEveryJournalEntry) {
   EXPECT_EQ(s.revenueByCategory.value("Grades"), 3000);
 }
 
-TEST_F(StatisticsTest, AJournalThatCannotBeReadCountsAsEmpty) {
+// Fails every read of one collection, as a store that cannot be reached would.
+class CollectionUnavailable : public financetest::InterposingBackend {
+ public:
+  CollectionUnavailable(std::shared_ptr<store::StoreBackend> inner, QString collection)
+      : InterposingBackend(std::move(inner)), m_collection(std::move(collection)) {}
+  QCoro::Task<std::vector<store::DocumentSnapshot>> runQuery(store::QuerySpec q) override {
+    if (q.collectionPath.endsWith(u'/' + m_collection))
+      throw store::storeError(store::codes::unavailable, QStringLiteral("unreachable"));
+    co_return co_await InterposingBackend::runQuery(std::move(q));
+  }
+
+ private:
+  QString m_collection;
+};
+
+TEST_F(StatisticsTest, AJournalThatCannotBeReadFailsTheFiguresInsteadOfShowingZero) {
   member(1, "Féminin");
   attendance("present");
   entry("training", 5000);
+  // One entry that cannot be read.
   entry("training", Value("5000"));
+  EXPECT_THROW(statistics(), platform::TypeError);
+  freshStore();
+  put(clubCollection("financial_transactions").doc("E1"), Map{{"type", 3}, {"amount", 5000}});
+  EXPECT_THROW(statistics(), platform::TypeError);
+
+  // A journal that cannot be read at all.
+  freshStore();
+  member(1, "Féminin");
+  entry("training", 5000);
+  for (const char* collection : {"financial_transactions", "attendance", "students"}) {
+    SCOPED_TRACE(collection);
+    store::DocumentStore unreachable(std::make_shared<CollectionUnavailable>(engine(), collection));
+    try {
+      testsupport::wait(services::StatisticsService(unreachable).getClubStatistics("C1"));
+      ADD_FAILURE() << "figures without the collection";
+    } catch (const platform::CloudException& e) {
+      EXPECT_EQ(e.code(), store::codes::unavailable);
+    }
+  }
+}
+
+TEST_F(StatisticsTest, OnlyTheFiguresFieldsOfRecordsAndEntriesAreRead) {
+  member(1, "Féminin");
+  // Fields that no figure uses do not fail the figures, whatever they hold.
+  put(clubCollection("attendance").doc("A1"), Map{{"status", "late"}, {"date", 20260305}, {"createdAt", 1}});
+  put(clubCollection("financial_transactions").doc("E1"),
+      Map{{"type", "grade"}, {"amount", 3000}, {"season", 2025}, {"transactionDate", true}});
   const ClubStatistics s = statistics();
-  EXPECT_EQ(s.totalRevenue, 0);
-  EXPECT_TRUE(s.revenueByCategory.isEmpty());
-  EXPECT_EQ(s.transactionCount, 0);
-  EXPECT_EQ(s.femaleCount, 1);
-  EXPECT_EQ(s.presentCount, 1);
+  EXPECT_EQ(s.lateCount, 1);
+  EXPECT_EQ(s.totalRevenue, 3000);
+  EXPECT_EQ(s.revenueByCategory, (OrderedIntMap{{"Grades", 3000}}));
 }
 
 TEST_F(StatisticsTest, MembersOrAttendanceThatCannotBeReadFailTheFigures) {

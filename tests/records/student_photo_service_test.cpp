@@ -87,6 +87,9 @@ TEST_F(StudentPhotoServiceTest, BytesThatAreNotAPictureKeepTheEarlierPhoto) {
             QStringLiteral("Exception: Impossible de lire cette image."));
   EXPECT_EQ(errorText([&] { wait(service.savePhoto({}, "C3", "M7")); }),
             QStringLiteral("Exception: Impossible de lire cette image."));
+  // Decodes, but no JPEG can be that tall: the encoding gives nothing.
+  EXPECT_EQ(errorText([&] { wait(service.savePhoto(picture(10, 70000), "C3", "M7")); }),
+            QStringLiteral("Exception: Impossible de lire cette image."));
   EXPECT_EQ(storedText("student_photo_C3_M7"), before);
 }
 

@@ -1,0 +1,134 @@
+#pragma once
+
+// What the service benchmarks share: the plain SQLite floor's row reader, timing, and
+// the closing table with one line per operation: its time, its target and its ratio
+// to the floor (plain SQLite doing the same work on the same rows, in the same run).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoroTask>
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sqlite/sqlite_db.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+inline double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The median time of `repeat` runs of `work`, in milliseconds.
+inline double medianMs(const std::function<void()>& work, int repeat) {
+  std::vector<double> runs;
+  runs.reserve(static_cast<std::size_t>(repeat));
+  for (int i = 0; i < repeat; ++i) {
+    const auto start = Clock::now();
+    work();
+    runs.push_back(msSince(start));
+  }
+  return median(std::move(runs));
+}
+
+// Reads every row of `sql`, turning each value into what the store hands over: texts
+// as QString, numbers as integers. Calls `row` with the statement for each row, after
+// the values are read, for a floor that computes with them. Statements are prepared once.
+inline std::size_t readRows(platform::sqlite::Database& plain, const char* sql, const std::vector<QString>& params = {},
+                            const std::function<void(sqlite3_stmt*)>& row = {}) {
+  static std::unordered_map<std::string, sqlite3_stmt*> statements;
+  sqlite3* db = plain.handle();
+  sqlite3_stmt*& stmt = statements[sql];
+  if (!stmt && sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(db));
+  sqlite3_reset(stmt);
+  std::vector<QByteArray> utf8;
+  for (const QString& p : params) utf8.push_back(p.toUtf8());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    sqlite3_bind_text(stmt, static_cast<int>(i + 1), utf8[i].constData(), static_cast<int>(utf8[i].size()),
+                      SQLITE_STATIC);
+  }
+  std::size_t rows = 0;
+  const int columns = sqlite3_column_count(stmt);
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    for (int c = 0; c < columns; ++c) {
+      if (sqlite3_column_type(stmt, c) == SQLITE_TEXT) {
+        benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                                   sqlite3_column_bytes(stmt, c)));
+      } else {
+        benchmark::DoNotOptimize(sqlite3_column_int64(stmt, c));
+      }
+    }
+    if (row) row(stmt);
+    ++rows;
+  }
+  return rows;
+}
+
+// Runs the call made by `start` (a task starts when it is made) to its end and gives
+// its time in milliseconds.
+template <typename T>
+double timedMs(const std::function<QCoro::Task<T>()>& start, T& out) {
+  const auto begin = Clock::now();
+  out = QCoro::waitFor(start());
+  return msSince(begin);
+}
+
+struct Line {
+  std::string operation;
+  int members = 0;
+  double ms = 0;
+  double targetMs = 0;
+  double floorMs = 0;
+};
+
+inline std::vector<Line>& lines() {
+  static std::vector<Line> all;
+  return all;
+}
+
+// Reports one operation: the median of `runsMs`, beside its target and its floor, as
+// counters of the benchmark and as a line of the closing table.
+inline void report(benchmark::State& state, const std::string& operation, int members,
+                   const std::vector<double>& runsMs, double targetMs, double floorMs) {
+  const double ms = median(runsMs);
+  state.counters["ms"] = ms;
+  state.counters["target_ms"] = targetMs;
+  state.counters["floor_ms"] = floorMs;
+  state.counters["vs_floor"] = floorMs > 0 ? ms / floorMs : 0;
+  // A benchmark runs more than once while the library sizes its loop: the last run stands.
+  auto& all = lines();
+  const auto same = std::find_if(all.begin(), all.end(), [&](const Line& l) { return l.operation == operation; });
+  const Line line{operation, members, ms, targetMs, floorMs};
+  if (same != all.end()) {
+    *same = line;
+  } else {
+    all.push_back(line);
+  }
+}
+
+inline void printLines() {
+  std::printf("\n%-44s %8s %10s %10s %10s %9s  %s\n", "operation", "members", "ms", "target_ms", "floor_ms",
+              "vs_floor", "target");
+  for (const Line& l : lines()) {
+    std::printf("%-44s %8d %10.2f %10.2f %10.2f %9.2f  %s\n", l.operation.c_str(), l.members, l.ms, l.targetMs,
+                l.floorMs, l.floorMs > 0 ? l.ms / l.floorMs : 0.0, l.ms < l.targetMs ? "met" : "MISSED");
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace bench

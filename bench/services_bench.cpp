@@ -1,0 +1,260 @@
+// The services' reads on the large club, each beside its floor: plain SQLite reading
+// the same rows (the columns the service reads) and doing the same work with them.
+// Run with --members=N (250 to 2,000; 1,000 by default). Each benchmark reports `ms`
+// (the median call), `target_ms`, `floor_ms` and `vs_floor`; a table of all of them
+// closes the output. Targets are those of a club of 1,000 members, in proportion to
+// the number of members.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QHash>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "bench_report.h"
+#include "large_club.h"
+#include "models/text_rules.h"
+#include "services/financial_dashboard_service.h"
+#include "services/financial_debt_service.h"
+#include "services/financial_settings_service.h"
+#include "services/financial_transaction_service.h"
+#include "services/statistics_service.h"
+#include "services/student_service.h"
+
+namespace {
+
+using bench::LargeClub;
+using bench::readRows;
+
+// Targets for 1,000 members, in proportion to the club's size.
+double scaled(double msAtThousand) { return msAtThousand * LargeClub::get().members() / 1000.0; }
+
+QString text(sqlite3_stmt* stmt, int column) {
+  return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                           sqlite3_column_bytes(stmt, column));
+}
+
+template <typename T>
+std::vector<double> run(benchmark::State& state, const std::function<QCoro::Task<T>()>& start, T& out) {
+  std::vector<double> runs;
+  for (auto _ : state) runs.push_back(bench::timedMs<T>(start, out));
+  return runs;
+}
+
+// ---- Floors ----
+
+// The members' fields, counted as the statistics count them.
+void plainMemberFigures(platform::sqlite::Database& plain) {
+  QHash<QString, int> grades;
+  int men = 0;
+  readRows(plain, "SELECT * FROM students", {}, [&](sqlite3_stmt* s) {
+    if (models::text::lowerCased(text(s, 5)) == u"masculin") ++men;
+    ++grades[text(s, 13)];
+  });
+  benchmark::DoNotOptimize(men);
+}
+
+void plainStatistics(platform::sqlite::Database& plain) {
+  plainMemberFigures(plain);
+  int present = 0;
+  readRows(plain, "SELECT status FROM attendance", {}, [&](sqlite3_stmt* s) {
+    if (models::text::lowerCased(text(s, 0)) == u"present") ++present;
+  });
+  QHash<QString, std::int64_t> byKind;
+  readRows(plain, "SELECT type, amount FROM financial_transactions", {},
+           [&](sqlite3_stmt* s) { byKind[text(s, 0)] += sqlite3_column_int64(s, 1); });
+  benchmark::DoNotOptimize(present);
+}
+
+void plainSettings(platform::sqlite::Database& plain) {
+  readRows(plain, "SELECT * FROM financial_settings WHERE id = 'general'");
+}
+
+void plainDashboard(platform::sqlite::Database& plain, const QString& season) {
+  std::int64_t total = 0;
+  readRows(plain, "SELECT * FROM financial_transactions WHERE season = ?", {season},
+           [&](sqlite3_stmt* s) { total += sqlite3_column_int64(s, 6); });
+  QHash<QString, std::int64_t> paid;
+  readRows(plain, "SELECT id FROM students WHERE lastName IS NOT NULL ORDER BY lastName", {},
+           [&](sqlite3_stmt* s) { paid.insert(text(s, 0), 0); });
+  plainSettings(plain);
+  const auto add = [&](sqlite3_stmt* s) {
+    const auto it = paid.find(text(s, 2));
+    if (it != paid.end()) *it += sqlite3_column_int64(s, 4);
+  };
+  readRows(plain, "SELECT * FROM insurance_payments WHERE season = ?", {season}, add);
+  readRows(plain, "SELECT * FROM registration_payments WHERE season = ?", {season}, add);
+  readRows(plain, "SELECT * FROM training_payments WHERE year = ?", {season.left(4)}, [&](sqlite3_stmt* s) {
+    const auto it = paid.find(text(s, 2));
+    if (it != paid.end()) *it += sqlite3_column_int64(s, 6);
+  });
+  benchmark::DoNotOptimize(total);
+}
+
+void plainMembersList(platform::sqlite::Database& plain) {
+  readRows(plain, "SELECT * FROM students WHERE lastName IS NOT NULL ORDER BY lastName");
+}
+
+void plainSeasonJournal(platform::sqlite::Database& plain, const QString& season) {
+  readRows(plain, "SELECT * FROM financial_transactions WHERE season = ? ORDER BY transactionDate DESC", {season});
+}
+
+// ---- Benchmarks ----
+
+// The president's and the secretary's home page: the club statistics over the
+// members, every attendance record and the whole journal.
+void BM_ClubStatistics(benchmark::State& state) {
+  LargeClub& club = LargeClub::get();
+  services::StatisticsService service(club.db());
+  models::ClubStatistics stats;
+  const auto runs =
+      run<models::ClubStatistics>(state, [&] { return service.getClubStatistics(club.clubId()); }, stats);
+  const double floor = bench::medianMs([&] { plainStatistics(club.plain()); }, 5);
+  state.counters["records"] = static_cast<double>(stats.attendanceRecordCount);
+  bench::report(state, "club statistics (home page)", club.members(), runs, scaled(100), floor);
+}
+BENCHMARK(BM_ClubStatistics)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One member's 14 debts of the current season.
+void BM_StudentDebts(benchmark::State& state) {
+  LargeClub& club = LargeClub::get();
+  services::FinancialDebtService service(club.db());
+  const QString season = club.seasons().back();
+  std::vector<models::FinancialDebt> debts;
+  std::size_t next = 0;
+  const auto runs = run<std::vector<models::FinancialDebt>>(
+      state,
+      [&] {
+        const QString& student = club.studentIds()[next++ % club.studentIds().size()];
+        return service.getStudentDebts(club.clubId(), season, student);
+      },
+      debts);
+  std::size_t plainNext = 0;
+  const double floor = bench::medianMs(
+      [&] {
+        const QString& student = club.studentIds()[plainNext++ % club.studentIds().size()];
+        plainSettings(club.plain());
+        readRows(club.plain(), "SELECT * FROM insurance_payments WHERE studentId = ? AND season = ?",
+                 {student, season});
+        readRows(club.plain(), "SELECT * FROM registration_payments WHERE studentId = ? AND season = ?",
+                 {student, season});
+        readRows(club.plain(), "SELECT * FROM training_payments WHERE studentId = ? AND year = ?",
+                 {student, season.left(4)});
+      },
+      501);
+  // Equality queries: within twice the floor.
+  bench::report(state, "a member's debts", club.members(), runs, 2 * floor, floor);
+}
+BENCHMARK(BM_StudentDebts)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The current season's dashboard: its journal, the members and their debts.
+void BM_SeasonDashboard(benchmark::State& state) {
+  LargeClub& club = LargeClub::get();
+  services::FinancialDashboardService service(club.db());
+  const QString season = club.seasons().back();
+  models::FinancialDashboard dashboard;
+  const auto runs = run<models::FinancialDashboard>(
+      state, [&] { return service.getSeasonDashboard(club.clubId(), season); }, dashboard);
+  const double floor = bench::medianMs([&] { plainDashboard(club.plain(), season); }, 11);
+  state.counters["entries"] = static_cast<double>(dashboard.transactionCount);
+  state.counters["outstanding"] = static_cast<double>(dashboard.outstandingTotal.value_or(-1));
+  bench::report(state, "season dashboard", club.members(), runs, scaled(40), floor);
+}
+BENCHMARK(BM_SeasonDashboard)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The current season's journal, newest first.
+void BM_SeasonHistory(benchmark::State& state) {
+  LargeClub& club = LargeClub::get();
+  services::FinancialTransactionService service(club.db());
+  const QString season = club.seasons().back();
+  std::vector<models::FinancialTransaction> entries;
+  const auto runs = run<std::vector<models::FinancialTransaction>>(
+      state, [&] { return service.getSeasonHistory(club.clubId(), season); }, entries);
+  const double floor = bench::medianMs([&] { plainSeasonJournal(club.plain(), season); }, 11);
+  state.counters["entries"] = static_cast<double>(entries.size());
+  bench::report(state, "season journal (getSeasonHistory)", club.members(), runs, scaled(30), floor);
+}
+BENCHMARK(BM_SeasonHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole journal, newest first.
+void BM_History(benchmark::State& state) {
+  LargeClub& club = LargeClub::get();
+  services::FinancialTransactionService service(club.db());
+  std::vector<models::FinancialTransaction> entries;
+  const auto runs = run<std::vector<models::FinancialTransaction>>(
+      state, [&] { return service.getHistory(club.clubId()); }, entries);
+  const double floor = bench::medianMs(
+      [&] { readRows(club.plain(), "SELECT * FROM financial_transactions ORDER BY transactionDate DESC"); }, 5);
+  state.counters["entries"] = static_cast<double>(entries.size());
+  bench::report(state, "whole journal (getHistory)", club.members(), runs, scaled(150), floor);
+}
+BENCHMARK(BM_History)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every member, by last name.
+void BM_MembersList(benchmark::State& state) {
+  LargeClub& club = LargeClub::get();
+  services::StudentService service(club.db());
+  std::vector<models::Student> students;
+  const auto runs =
+      run<std::vector<models::Student>>(state, [&] { return service.getStudents(club.clubId()); }, students);
+  const double floor = bench::medianMs([&] { plainMembersList(club.plain()); }, 21);
+  state.counters["members"] = static_cast<double>(students.size());
+  bench::report(state, "members list (getStudents)", club.members(), runs, scaled(5), floor);
+}
+BENCHMARK(BM_MembersList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The finance page's full load: the season dashboard, the members, the fee settings
+// and the season's journal, one after the other.
+void BM_FinancePageLoad(benchmark::State& state) {
+  LargeClub& club = LargeClub::get();
+  const QString season = club.seasons().back();
+  const QString clubId = club.clubId();
+  store::DocumentStore db = club.db();
+  const auto load = [db, clubId, season]() -> QCoro::Task<int> {
+    const models::FinancialDashboard dashboard =
+        co_await services::FinancialDashboardService(db).getSeasonDashboard(clubId, season);
+    const std::vector<models::Student> students = co_await services::StudentService(db).getStudents(clubId);
+    const models::FinancialSettings settings =
+        co_await services::FinancialSettingsService(db).getOrCreateSettings(clubId);
+    const std::vector<models::FinancialTransaction> journal =
+        co_await services::FinancialTransactionService(db).getSeasonHistory(clubId, season);
+    co_return static_cast<int>(students.size() + journal.size() + dashboard.transactionCount +
+                               (settings.id.isEmpty() ? 0 : 1));
+  };
+  int loaded = 0;
+  const auto runs = run<int>(state, load, loaded);
+  const double floor = bench::medianMs(
+      [&] {
+        plainDashboard(club.plain(), season);
+        plainMembersList(club.plain());
+        plainSettings(club.plain());
+        plainSeasonJournal(club.plain(), season);
+      },
+      11);
+  // Any page's loads: under 100 ms for a club of 1,000 members.
+  bench::report(state, "finance page load", club.members(), runs, scaled(100), floor);
+}
+BENCHMARK(BM_FinancePageLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  try {
+    LargeClub::takeMembersArgument(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Built before the first benchmark, so that no benchmark's time includes it.
+  LargeClub::get();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  bench::printLines();
+  return 0;
+}
