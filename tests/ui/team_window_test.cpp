@@ -98,17 +98,21 @@ TEST_F(TeamWindowTest, ATreasurerCreatedThroughTheFormSignsIn) {
 }
 
 TEST_F(TeamWindowTest, RoleCardsStandSideBySideOnlyWhenThePageIsWide) {
+  createOfficer(QStringLiteral("pres@club.sn"));
   for (const auto& [width, sideBySide] : {std::pair{1280, true}, std::pair{1024, false}}) {
     SCOPED_TRACE(width);
-    ASSERT_NO_FATAL_FAILURE(openPresidentShell(width, 700));
+    signIn(QStringLiteral("pres@club.sn"));
+    openWindow(width, 1300);  // tall enough for both cards one above the other
+    ASSERT_TRUE(waitFor([&] { return shellPage() != nullptr && settled(); }));
     ASSERT_NO_FATAL_FAILURE(openEntry(QStringLiteral("Gestion de l'équipe"), "TeamManagementPage"));
     QQuickItem* secretary = named("secretaryCard");
     QQuickItem* treasurer = named("treasurerCard");
     ASSERT_TRUE(secretary && treasurer);
-    const QPointF a = secretary->mapToScene({0, 0});
-    const QPointF b = treasurer->mapToScene({0, 0});
-    EXPECT_EQ(qFuzzyCompare(a.y(), b.y()), sideBySide);
-    EXPECT_EQ(b.x() > a.x(), sideBySide);
+    // Where the grid put them, whatever the hover lift.
+    const QPointF a = secretary->parentItem()->mapToScene(secretary->position());
+    const QPointF b = treasurer->parentItem()->mapToScene(treasurer->position());
+    EXPECT_EQ(qRound(a.y()) == qRound(b.y()), sideBySide) << a.y() << " " << b.y();
+    EXPECT_EQ(b.x() > a.x(), sideBySide) << a.x() << " " << b.x();
     m_engine.reset();
     drainEvents();
     testsupport::wait(authClient().signOut());
@@ -123,16 +127,16 @@ TEST_F(TeamWindowTest, ThePresidentChangesThePasswordInTheSecurityDialog) {
   EXPECT_NE(text(QStringLiteral("pres@club.sn")), nullptr);
 
   // Too short: the message shows and the dialog stays.
-  ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("Nouveau mot de passe"), QStringLiteral("abc"), "Dialog"));
+  ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("Nouveau mot de passe"), QStringLiteral("abc"), "QQuickPopupItem"));
   click(named("changePasswordButton"));
   ASSERT_TRUE(waitFor([&] {
     return snackbarShows(QStringLiteral("Le mot de passe doit contenir au moins 6 caractères."));
   }));
   EXPECT_NE(text(QStringLiteral("Sécurité du compte")), nullptr);
 
-  ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("Nouveau mot de passe"), QStringLiteral("abcnouveau"), "Dialog"));
+  ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("Nouveau mot de passe"), QStringLiteral("abcnouveau"), "QQuickPopupItem"));
   ASSERT_NO_FATAL_FAILURE(
-      typeInto(QStringLiteral("Confirmer le mot de passe"), QStringLiteral("abcnouveau"), "Dialog"));
+      typeInto(QStringLiteral("Confirmer le mot de passe"), QStringLiteral("abcnouveau"), "QQuickPopupItem"));
   click(named("changePasswordButton"));
   ASSERT_TRUE(waitFor([&] { return snackbarShows(QStringLiteral("Mot de passe modifié avec succès.")); }));
   EXPECT_TRUE(waitFor([&] { return text(QStringLiteral("Sécurité du compte")) == nullptr; }));
@@ -154,6 +158,7 @@ TEST_F(TeamWindowTest, SettingsSignOutAsksFirstAndEndsOnTheSignInPageAlone) {
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Voulez-vous vraiment vous déconnecter ?")) != nullptr; }));
   click(text(QStringLiteral("Annuler"), "DialogButtonBox"));
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Voulez-vous vraiment vous déconnecter ?")) == nullptr; }));
+  QTest::qWait(300);  // the closing transition
   EXPECT_TRUE(signedInUid());
 
   click(signOut);

@@ -412,11 +412,14 @@ Page {
         modal: true
         title: "Déconnexion"
         onAccepted: settings.signOut()
-        Label {
+        ColumnLayout {
             anchors.left: parent.left
             anchors.right: parent.right
-            text: "Voulez-vous vraiment vous déconnecter ?"
-            wrapMode: Text.Wrap
+            Label {
+                Layout.fillWidth: true
+                text: "Voulez-vous vraiment vous déconnecter ?"
+                wrapMode: Text.Wrap
+            }
         }
         footer: DialogButtonBox {
             Button {

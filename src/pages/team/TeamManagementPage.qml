@@ -63,7 +63,10 @@ Page {
                 TeamRoleCard {
                     objectName: "secretaryCard"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: team.cardHeight(cards.width, cards.columnSpacing, page.width)
+                    Layout.fillHeight: true
+                    // Equal shares of the row, whatever the texts' widths.
+                    Layout.preferredWidth: 1
+                    Layout.preferredHeight: team.cardHeight(column.width, cards.columnSpacing, page.width)
                     iconName: "badge"
                     title: "Secrétaire"
                     subtitle: "Responsable administratif"
@@ -74,7 +77,10 @@ Page {
                 TeamRoleCard {
                     objectName: "treasurerCard"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: team.cardHeight(cards.width, cards.columnSpacing, page.width)
+                    Layout.fillHeight: true
+                    // Equal shares of the row, whatever the texts' widths.
+                    Layout.preferredWidth: 1
+                    Layout.preferredHeight: team.cardHeight(column.width, cards.columnSpacing, page.width)
                     iconName: "account_balance_wallet"
                     title: "Trésorier"
                     subtitle: "Responsable financier"
