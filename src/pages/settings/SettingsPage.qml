@@ -139,14 +139,16 @@ Page {
     }
 
     component InfoDialog: Dialog {
-        anchors.centerIn: Overlay.overlay
-        width: Math.min(480, page.width - 48)
+        id: infoDialog
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(480, parent ? parent.width - 48 : 480)
         modal: true
         footer: DialogButtonBox {
             Button {
                 text: "Fermer"
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                onClicked: infoDialog.close()
             }
         }
     }
@@ -425,13 +427,13 @@ Page {
             Button {
                 text: "Annuler"
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                onClicked: signOutDialog.reject()
             }
             Button {
                 objectName: "confirmSignOutButton"
                 text: "Déconnexion"
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                onClicked: signOutDialog.accept()
             }
         }
     }
