@@ -119,6 +119,23 @@ TEST_F(TeamWindowTest, RoleCardsStandSideBySideOnlyWhenThePageIsWide) {
   }
 }
 
+TEST_F(TeamWindowTest, ACardRisesUnderThePointerAndNeitherStaysRaisedOnceItLeaves) {
+  ASSERT_NO_FATAL_FAILURE(openPresidentShell());
+  ASSERT_NO_FATAL_FAILURE(openEntry(QStringLiteral("Gestion de l'équipe"), "TeamManagementPage"));
+  QQuickItem* secretary = named("secretaryCard");
+  QQuickItem* treasurer = named("treasurerCard");
+  ASSERT_TRUE(secretary && treasurer);
+  hover(secretary);
+  EXPECT_TRUE(waitFor([&] { return secretary->property("lift").toReal() > 3.9; }));
+  // Quickly across the other card and out over the header band.
+  hover(treasurer);
+  QTest::mouseMove(window(), QPoint(window()->width() - 10, 120));
+  EXPECT_TRUE(waitFor([&] {
+    return secretary->property("lift").toReal() == 0 && treasurer->property("lift").toReal() == 0;
+  }));
+  EXPECT_FALSE(secretary->property("raised").toBool() || treasurer->property("raised").toBool());
+}
+
 TEST_F(TeamWindowTest, ThePresidentChangesThePasswordInTheSecurityDialog) {
   ASSERT_NO_FATAL_FAILURE(openPresidentShell());
   ASSERT_NO_FATAL_FAILURE(openEntry(QStringLiteral("Paramètres"), "SettingsPage"));
