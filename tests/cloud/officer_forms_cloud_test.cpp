@@ -1,5 +1,6 @@
 // The president's officer form chain on the cloud back end: the officer it creates
 // signs in under the security rules, through the sign-in page's own checks.
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -85,7 +86,9 @@ TEST_F(OfficerFormsCloudTest, TheTreasurerCreatedByThePresidentSignsIn) {
   login.setEmail(email);
   login.setPassword(S("secret 2"));
   login.login();
-  for (int i = 0; i < 3000 && login.busy(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QElapsedTimer timer;
+  timer.start();
+  while (login.busy() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   ASSERT_FALSE(login.busy());
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
   EXPECT_EQ(pages::Navigator::instance().pages(), QStringList{S("AppShellPage")});
