@@ -40,7 +40,7 @@ double secondsOf(F&& work, int repeat) {
 void BM_QueryOneMembersRecords(benchmark::State& state) {
   bench::LargeClub& c = bench::LargeClub::get();
   const QString member = c.studentIds()[421];
-  store::QuerySpec q{attendancePath(), {{QStringLiteral("studentId"), member}}, std::nullopt, std::nullopt};
+  store::QuerySpec q{attendancePath(), {{QStringLiteral("studentId"), member}}, std::nullopt, std::nullopt, std::nullopt};
   std::size_t found = 0;
   double total = 0;
   for (auto _ : state) {
@@ -69,7 +69,8 @@ void BM_QueryMemberAndDay(benchmark::State& state) {
   store::QuerySpec q{attendancePath(),
                      {{QStringLiteral("studentId"), member}, {QStringLiteral("date"), day}},
                      std::nullopt,
-                     1};
+                     1,
+                     std::nullopt};
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -95,7 +96,7 @@ void BM_BatchWriteOneDay(benchmark::State& state) {
   const QString day = c.attendanceDays()[150];
   // The day's stored records, by member: the re-save writes over them.
   std::vector<std::pair<QString, QString>> existing;
-  for (const auto& snap : c.engine().queryNow({attendancePath(), {{QStringLiteral("date"), day}}, std::nullopt, std::nullopt}))
+  for (const auto& snap : c.engine().queryNow({attendancePath(), {{QStringLiteral("date"), day}}, std::nullopt, std::nullopt, std::nullopt}))
     existing.emplace_back(snap.path(), snap.get(QStringLiteral("studentId")).toString());
   int round = 0;
   double total = 0;

@@ -64,6 +64,12 @@ class Statement {
   double columnDouble(int i) const { return sqlite3_column_double(m_stmt, i); }
   QString columnText(int i) const;
   QByteArray columnBlob(int i) const;
+  // The column's bytes in place, valid until the next step or reset.
+  std::string_view columnView(int i) const {
+    const void* data = sqlite3_column_blob(m_stmt, i);
+    const int size = sqlite3_column_bytes(m_stmt, i);
+    return data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string_view();
+  }
   bool columnIsNull(int i) const { return columnType(i) == SQLITE_NULL; }
 
  private:

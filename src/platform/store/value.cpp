@@ -60,6 +60,16 @@ void Map::insert(const QString& key, Value value) {
   m_values.push_back(std::move(value));
 }
 
+void Map::append(QString key, Value value) {
+  m_keys.push_back(std::move(key));
+  m_values.push_back(std::move(value));
+}
+
+void Map::reserve(std::size_t count) {
+  m_keys.reserve(count);
+  m_values.reserve(count);
+}
+
 bool Map::remove(const QString& key) {
   const long i = indexOf(key);
   if (i < 0) return false;

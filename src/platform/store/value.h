@@ -50,6 +50,9 @@ class Map {
   Value value(const QString& key) const;
 
   void insert(const QString& key, Value value);
+  // Adds a key known to be absent, without searching (a decoder whose keys are unique).
+  void append(QString key, Value value);
+  void reserve(std::size_t count);
   bool remove(const QString& key);
   void clear();
 

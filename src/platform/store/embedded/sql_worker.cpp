@@ -1,0 +1,38 @@
+#include "platform/store/embedded/sql_worker.h"
+
+namespace store::embedded {
+
+SqlWorker::SqlWorker() : m_thread([this] { loop(); }) {}
+
+SqlWorker::~SqlWorker() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_stopping = true;
+  }
+  m_wake.notify_one();
+  m_thread.join();
+}
+
+void SqlWorker::post(std::function<void()> job) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_jobs.push_back(std::move(job));
+  }
+  m_wake.notify_one();
+}
+
+void SqlWorker::loop() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock lock(m_mutex);
+      m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+      if (m_jobs.empty()) return;
+      job = std::move(m_jobs.front());
+      m_jobs.pop_front();
+    }
+    job();
+  }
+}
+
+}  // namespace store::embedded
