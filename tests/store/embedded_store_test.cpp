@@ -49,17 +49,21 @@ TEST_F(EmbeddedStoreTest, NewerSchemaIsRefusedWithAClearError) {
 TEST_F(EmbeddedStoreTest, EqualityQueriesUseTheFieldIndex) {
   auto database = EmbeddedDatabase::open(file());
   auto& db = database->db();
-  // The lookup the engine runs for one filter: the plan must search the index,
-  // never scan a table.
-  auto plan = db.prepare(
+  // The lookups the engine runs for a filter and for a whole collection: their
+  // plans must search an index, never scan a table.
+  const char* lookups[] = {
       "EXPLAIN QUERY PLAN SELECT d.name, d.data FROM field_index f0 JOIN documents d ON d.id = f0.doc "
-      "WHERE f0.coll = ?1 AND f0.name = ? AND f0.rank = ? AND f0.value = ? AND EXISTS (SELECT 1 FROM field_index g "
-      "WHERE g.coll = ?1 AND g.name = ? AND g.rank = ? AND g.value = ? AND g.doc = f0.doc)");
-  QStringList steps;
-  while (plan.step()) steps << plan.columnText(3);
-  ASSERT_FALSE(steps.isEmpty());
-  for (const QString& step : steps) {
-    EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN"))) << step.toStdString();
+      "WHERE f0.coll = ?1 AND f0.name = ? AND f0.rank = ? AND f0.value = ?",
+      "EXPLAIN QUERY PLAN SELECT name, data FROM documents INDEXED BY documents_by_coll WHERE coll = ?1",
+  };
+  for (const char* sql : lookups) {
+    auto plan = db.prepare(sql);
+    QStringList steps;
+    while (plan.step()) steps << plan.columnText(3);
+    ASSERT_FALSE(steps.isEmpty());
+    for (const QString& step : steps) {
+      EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN"))) << step.toStdString();
+    }
   }
 }
 

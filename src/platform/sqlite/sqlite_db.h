@@ -59,6 +59,7 @@ class Statement {
   // Runs a statement that returns no rows.
   void run();
 
+  int columnCount() const { return sqlite3_column_count(m_stmt); }
   int columnType(int i) const { return sqlite3_column_type(m_stmt, i); }
   std::int64_t columnInt(int i) const { return sqlite3_column_int64(m_stmt, i); }
   double columnDouble(int i) const { return sqlite3_column_double(m_stmt, i); }

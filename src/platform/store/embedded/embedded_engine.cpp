@@ -203,21 +203,24 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     const std::int64_t coll = collectionId(query.collectionPath, false);
     if (coll == 0) return result;
 
-    // Pick the index rows that drive the query: every filter that the value index
-    // can answer, else the documents that have the filtered or ordered field, else
-    // the whole collection.
-    std::vector<std::pair<QString, IndexEntry>> indexed;
+    // Pick the index rows that drive the query: the first filter that the value
+    // index can answer, else the documents that have the filtered or ordered
+    // field, else the whole collection. The other filters are checked on each
+    // candidate, reading only their fields, as a plain lookup on one index would.
+    std::optional<std::pair<QString, IndexEntry>> driver;
     std::vector<const Filter*> toCheck;
     for (const Filter& f : query.filters) {
-      if (!f.field.contains(u'.')) {
+      if (!driver && !f.field.contains(u'.')) {
         IndexEntry e = indexEntry(f.value);
         if (e.indexable()) {
-          indexed.emplace_back(f.field, std::move(e));
+          driver.emplace(f.field, std::move(e));
           if (decidedByIndex(f.value)) continue;
         }
       }
       toCheck.push_back(&f);
     }
+    std::vector<std::pair<QString, IndexEntry>> indexed;
+    if (driver) indexed.push_back(std::move(*driver));
     QString presenceField;
     if (indexed.empty()) {
       if (!query.filters.empty()) {
@@ -237,10 +240,6 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     if (!indexed.empty()) {
       sql = "SELECT d.name, d.data FROM field_index f0 JOIN documents d ON d.id = f0.doc "
             "WHERE f0.coll = ?1 AND f0.name = ? AND f0.rank = ? AND f0.value = ?";
-      for (std::size_t i = 1; i < indexed.size(); ++i) {
-        sql += " AND EXISTS (SELECT 1 FROM field_index g WHERE g.coll = ?1 AND g.name = ? AND g.rank = ? "
-               "AND g.value = ? AND g.doc = f0.doc)";
-      }
     } else if (!presenceField.isEmpty()) {
       sql = "SELECT d.name, d.data FROM field_index f0 JOIN documents d ON d.id = f0.doc "
             "WHERE f0.coll = ?1 AND f0.name = ?";
@@ -264,18 +263,13 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
       s.bind(param, presenceField);
     }
 
-    // A projection decodes only its fields, plus those the filters and the
-    // ordering still have to look at.
+    // A projection decodes only its fields, plus the one the ordering looks at.
     std::optional<FieldSelection> wanted;
     std::optional<FieldSelection> decoded;
     if (query.select) {
       wanted.emplace(*query.select);
       decoded = wanted;
       bool extra = false;
-      for (const Filter* f : toCheck) {
-        decoded->add(f->field);
-        extra = true;
-      }
       if (query.orderBy) {
         decoded->add(query.orderBy->field);
         extra = true;
@@ -283,31 +277,39 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
       if (!extra) wanted.reset();
     }
 
+    std::optional<FieldSelection> checked;
+    if (!toCheck.empty()) {
+      checked.emplace(std::vector<QString>{});
+      for (const Filter* f : toCheck) checked->add(f->field);
+    }
+
     while (s.step()) {
       const std::string_view name = s.columnView(0);
       const std::string_view blob = s.columnView(1);
+      if (checked) {
+        // Most candidates fail a filter: look at the filtered fields alone first.
+        const Map probe = decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *checked, &m_keys);
+        const bool pass = std::all_of(toCheck.begin(), toCheck.end(), [&](const Filter* f) {
+          const Value* v = lookupField(probe, f->field);
+          return v && Value::storeEquals(*v, f->value);
+        });
+        if (!pass) continue;
+      }
       Map data = decoded ? decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *decoded, &m_keys)
                          : decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys);
-      bool match = true;
-      for (const Filter* f : toCheck) {
-        const Value* v = lookupField(data, f->field);
-        if (!v || !Value::storeEquals(*v, f->value)) {
-          match = false;
-          break;
-        }
-      }
-      if (match && query.orderBy && !lookupField(data, query.orderBy->field)) match = false;
-      if (match) result.emplace_back(documentPath(query.collectionPath, name), std::optional<Map>(std::move(data)));
+      if (query.orderBy && !lookupField(data, query.orderBy->field)) continue;
+      result.emplace_back(documentPath(query.collectionPath, name), std::optional<Map>(std::move(data)));
     }
 
     if (!plainScan) {
       const bool descending = query.orderBy && query.orderBy->direction == Direction::Descending;
       const QString orderField = query.orderBy ? query.orderBy->field : QString();
-      // Paths share the collection's prefix, so they order as identifiers do.
+      // Paths share the collection's prefix: what follows it is the identifier.
+      const qsizetype prefix = query.collectionPath.size() + 1;
       auto less = [&](const DocumentSnapshot& a, const DocumentSnapshot& b) {
         int c = 0;
         if (!orderField.isEmpty()) c = Value::compare(*lookupField(a.data(), orderField), *lookupField(b.data(), orderField));
-        if (c == 0) c = compareCodePoints(a.path(), b.path());
+        if (c == 0) c = compareCodePoints(QStringView(a.path()).mid(prefix), QStringView(b.path()).mid(prefix));
         return descending ? c > 0 : c < 0;
       };
       const std::size_t keep = query.limit ? std::min<std::size_t>(result.size(), static_cast<std::size_t>(*query.limit))

@@ -169,12 +169,19 @@ class Reader {
     return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
   }
 
-  QString key(std::string_view raw) {
-    if (m_keys) return m_keys->get(raw);
+  QString key(std::string_view raw, std::size_t slot) {
+    if (m_keys) return m_keys->key(raw, slot);
     return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
   }
 
-  Value value(int depth) {
+  QString shortText(std::size_t slot) {
+    const std::string_view v = textView();
+    if (m_keys) return m_keys->text(v, slot);
+    return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+  }
+
+  // `slot` places the value for the text cache: its key's position.
+  Value value(int depth, std::size_t slot = 0) {
     if (depth > 100) throw std::runtime_error("malformed document: nesting too deep");
     switch (byte()) {
       case kNull: return Value();
@@ -188,7 +195,7 @@ class Reader {
         t.nanoseconds = static_cast<std::int32_t>(signedVarint());
         return Value(t);
       }
-      case kString: return Value(string());
+      case kString: return Value(shortText(slot));
       case kBytes: return Value::bytes(text());
       case kReference: return Value::reference(string());
       case kGeoPoint: {
@@ -249,8 +256,9 @@ class Reader {
     Map m;
     m.reserve(std::min<std::uint64_t>(n, 256));
     for (std::uint64_t i = 0; i < n; ++i) {
-      QString k = key(textView());
-      m.append(std::move(k), value(depth));
+      const std::size_t slot = static_cast<std::size_t>(depth) * 16 + static_cast<std::size_t>(i);
+      QString k = key(textView(), slot);
+      m.append(std::move(k), value(depth, slot));
     }
     return m;
   }
@@ -261,18 +269,19 @@ class Reader {
     Map m;
     m.reserve(std::min<std::uint64_t>(n, wanted.size()));
     for (std::uint64_t i = 0; i < n; ++i) {
+      const std::size_t slot = static_cast<std::size_t>(depth) * 16 + static_cast<std::size_t>(i);
       const std::string_view raw = textView();
       const FieldSelection::Node* node = FieldSelection::find(wanted, raw);
       if (!node) {
         skip(depth);
       } else if (node->whole) {
-        QString k = key(raw);
-        m.append(std::move(k), value(depth));
+        QString k = key(raw, slot);
+        m.append(std::move(k), value(depth, slot));
       } else if (peek() == kMap) {
         if (depth > 100) throw std::runtime_error("malformed document: nesting too deep");
         byte();
         Map inner = selected(node->children, depth + 1);
-        if (!inner.isEmpty()) m.append(key(raw), Value(std::move(inner)));
+        if (!inner.isEmpty()) m.append(key(raw, slot), Value(std::move(inner)));
       } else {
         skip(depth);
       }
@@ -320,15 +329,54 @@ Map decodeFields(const char* data, qsizetype size, const FieldSelection& selecti
 
 // ---- KeyCache ----
 
-QString KeyCache::get(std::string_view utf8) {
+namespace {
+
+// Whether `text` holds exactly the ASCII bytes `utf8`.
+bool sameAscii(const QString& text, std::string_view utf8) {
+  return text.size() == static_cast<qsizetype>(utf8.size()) &&
+         QStringView(text) == QLatin1String(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+bool isAscii(std::string_view utf8) {
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+QString fromUtf8(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+}  // namespace
+
+QString KeyCache::key(std::string_view utf8, std::size_t slot) {
+  QString& last = m_keySlots[slot % kSlots];
+  if (!last.isNull() && sameAscii(last, utf8)) return last;
   const auto size = static_cast<qsizetype>(utf8.size());
-  if (size > kMaxKeyBytes) return QString::fromUtf8(utf8.data(), size);
+  if (size > kMaxKeyBytes) return fromUtf8(utf8);
   const QByteArray probe = QByteArray::fromRawData(utf8.data(), size);
-  if (auto it = m_keys.constFind(probe); it != m_keys.constEnd()) return *it;
-  QString key = QString::fromUtf8(utf8.data(), size);
-  // Documents keyed by data (identifiers as keys) would grow the table without end.
-  if (m_keys.size() < kMaxKeys) m_keys.insert(QByteArray(utf8.data(), size), key);
-  return key;
+  QString found;
+  if (auto it = m_keys.constFind(probe); it != m_keys.constEnd()) {
+    found = *it;
+  } else {
+    found = fromUtf8(utf8);
+    // Documents keyed by data (identifiers as keys) would grow the table without end.
+    if (m_keys.size() < kMaxKeys) m_keys.insert(QByteArray(utf8.data(), size), found);
+  }
+  if (isAscii(utf8)) last = found;
+  return found;
+}
+
+QString KeyCache::text(std::string_view utf8, std::size_t slot) {
+  if (utf8.size() > kMaxTextBytes || !isAscii(utf8)) return fromUtf8(utf8);
+  QString* pair = m_textSlots[slot % kSlots];
+  for (int i = 0; i < 2; ++i) {
+    if (!pair[i].isNull() && sameAscii(pair[i], utf8)) return pair[i];
+  }
+  QString fresh = fromUtf8(utf8);
+  unsigned char& next = m_textNext[slot % kSlots];
+  pair[next] = fresh;
+  next ^= 1;
+  return fresh;
 }
 
 // ---- FieldSelection ----

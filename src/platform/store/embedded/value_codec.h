@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -10,15 +11,24 @@
 
 namespace store::embedded {
 
-// Key texts shared across the documents one engine decodes, so that a key common
-// to many documents is one string, not one per document.
+// Texts shared across the documents one engine decodes: documents of one
+// collection hold the same keys at the same places and repeat short values (a
+// status, a kind), so each is one string instead of one per document. A text is
+// looked for where it was last seen (its slot), which costs a comparison, not a
+// hash.
 class KeyCache {
  public:
-  QString get(std::string_view utf8);
+  QString key(std::string_view utf8, std::size_t slot);
+  QString text(std::string_view utf8, std::size_t slot);
 
  private:
+  static constexpr std::size_t kSlots = 64;
+  static constexpr std::size_t kMaxTextBytes = 40;
   static constexpr qsizetype kMaxKeyBytes = 64;
   static constexpr qsizetype kMaxKeys = 4096;
+  QString m_keySlots[kSlots];
+  QString m_textSlots[kSlots][2];
+  unsigned char m_textNext[kSlots] = {};
   QHash<QByteArray, QString> m_keys;
 };
 
