@@ -1,7 +1,9 @@
 // What the embedded engine promises beyond the shared semantics: durable files,
-// schema versions, and index-driven equality queries.
+// schema versions, index-driven equality queries, and SQL off the caller's thread.
 #include <QCoroTask>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "platform/sqlite/sqlite_db.h"
 #include "platform/store/document_store.h"
@@ -65,6 +67,32 @@ TEST_F(EmbeddedStoreTest, EqualityQueriesUseTheFieldIndex) {
       EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN"))) << step.toStdString();
     }
   }
+}
+
+QCoro::Task<QThread*> threadAfterRead(store::DocumentStore db) {
+  co_await db.doc(QStringLiteral("c/d")).get();
+  co_return QThread::currentThread();
+}
+
+// The SQL runs on the store's own thread: callers suspend, resume on their own
+// thread, and see their operations applied in the order they issued them, even
+// when nothing but the operations in flight holds the store any more.
+TEST_F(EmbeddedStoreTest, OperationsRunOffTheCallersThreadInOrderAndOutliveTheirStore) {
+  auto engine = std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file()));
+  std::vector<QCoro::Task<void>> writes;
+  std::optional<QCoro::Task<store::DocumentSnapshot>> read;
+  {
+    store::DocumentStore db(engine);
+    for (int i = 0; i < 20; ++i) writes.push_back(db.doc(QStringLiteral("c/d")).set({{QStringLiteral("n"), i}}));
+    read.emplace(db.doc(QStringLiteral("c/d")).get());
+    EXPECT_FALSE(read->isReady()) << "the caller does not wait on SQLite";
+    EXPECT_EQ(testsupport::wait(threadAfterRead(db)), QThread::currentThread());
+  }
+  engine.reset();
+  EXPECT_EQ(testsupport::wait(std::move(*read)).get(QStringLiteral("n")), store::Value(19));
+  for (auto& w : writes) testsupport::wait(std::move(w));
+  store::DocumentStore reopened(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
+  EXPECT_EQ(testsupport::wait(reopened.doc(QStringLiteral("c/d")).get()).get(QStringLiteral("n")), store::Value(19));
 }
 
 TEST_F(EmbeddedStoreTest, DamagedDocumentIsReportedAsDataLoss) {
