@@ -122,18 +122,17 @@ std::pair<QString, QString> splitDocumentPath(const QString& path) {
   return {path.left(slash), path.mid(slash + 1)};
 }
 
-// A document's path from its collection's and its identifier as stored (UTF-8).
+// A document's path from its collection's and its identifier as stored (UTF-8),
+// in one allocation.
 QString documentPath(const QString& collectionPath, std::string_view name) {
-  QString path;
-  path.reserve(collectionPath.size() + 1 + static_cast<qsizetype>(name.size()));
-  path += collectionPath;
-  path += u'/';
   const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) {
-    path += QLatin1String(name.data(), static_cast<qsizetype>(name.size()));
-  } else {
-    path += QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-  }
+  if (!ascii) return collectionPath + u'/' + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  const qsizetype prefix = collectionPath.size();
+  QString path(prefix + 1 + static_cast<qsizetype>(name.size()), Qt::Uninitialized);
+  QChar* out = path.data();
+  std::copy(collectionPath.constBegin(), collectionPath.constEnd(), out);
+  out[prefix] = u'/';
+  for (std::size_t i = 0; i < name.size(); ++i) out[prefix + 1 + static_cast<qsizetype>(i)] = QChar(static_cast<char16_t>(name[i]));
   return path;
 }
 
@@ -283,6 +282,9 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
       for (const Filter* f : toCheck) checked->add(f->field);
     }
 
+    // The last size of a whole collection read: the next one reserves it at once.
+    if (plainScan && !byName) result.reserve(std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20));
+
     while (s.step()) {
       const std::string_view name = s.columnView(0);
       const std::string_view blob = s.columnView(1);
@@ -301,6 +303,7 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
       result.emplace_back(documentPath(query.collectionPath, name), std::optional<Map>(std::move(data)));
     }
 
+    if (plainScan && !byName) m_sizeHints.insert(coll, result.size());
     if (!plainScan) {
       const bool descending = query.orderBy && query.orderBy->direction == Direction::Descending;
       const QString orderField = query.orderBy ? query.orderBy->field : QString();

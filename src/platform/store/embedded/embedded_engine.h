@@ -43,6 +43,7 @@ class EmbeddedEngine {
 
   platform::sqlite::Database m_db;
   QHash<QString, std::int64_t> m_collections;
+  QHash<std::int64_t, std::size_t> m_sizeHints;
   KeyCache m_keys;
 };
 
