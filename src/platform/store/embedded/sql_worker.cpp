@@ -17,12 +17,18 @@ void SqlWorker::post(std::function<void()> job) {
   {
     std::lock_guard lock(m_mutex);
     m_jobs.push_back(std::move(job));
+    m_posted.fetch_add(1, std::memory_order_release);
   }
   m_wake.notify_one();
 }
 
 void SqlWorker::loop() {
+  std::uint64_t seen = 0;
   for (;;) {
+    // Awake for a moment after each job, so that the next of a burst starts at once.
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (m_posted.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
     std::function<void()> job;
     {
       std::unique_lock lock(m_mutex);
@@ -30,6 +36,7 @@ void SqlWorker::loop() {
       if (m_jobs.empty()) return;
       job = std::move(m_jobs.front());
       m_jobs.pop_front();
+      ++seen;
     }
     job();
   }

@@ -2,7 +2,10 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <coroutine>
 #include <deque>
 #include <exception>
@@ -35,12 +38,23 @@ class SqlWorker {
     std::packaged_task<std::invoke_result_t<F>()> task(std::forward<F>(work));
     auto done = task.get_future();
     post([&task] { task(); });
+    // A short job is back sooner than a sleeping thread would wake.
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
     return done.get();
   }
 
  private:
+  // How long a thread that just finished waits awake for more before it sleeps:
+  // operations come in bursts, and waking a sleeping thread costs far more than a
+  // short query.
+  static constexpr std::chrono::microseconds kSpin{200};
+
   void loop();
 
+  std::atomic<std::uint64_t> m_posted{0};
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<std::function<void()>> m_jobs;
