@@ -1,21 +1,34 @@
 // The embedded store at the size of a large club, beside the plain SQLite
-// operation that does the same work (the floor). Each benchmark reports
-// `vs_sqlite`: its time over the floor's, measured in the same run.
+// operation that does the same work on the same rows (the floor): the same rows
+// found through an index, every column read as the store hands values over (texts
+// as QString), the same rows read and rewritten in one durable transaction. Each
+// benchmark reports `floor_ms` and `vs_sqlite`, its time over the floor's,
+// measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <QCoroTask>
+#include <QCoreApplication>
 #include <chrono>
 #include <memory>
 
-#include "platform/store/embedded/embedded_store.h"
 #include "large_club.h"
+#include "platform/store/embedded/embedded_store.h"
 
 namespace {
 
 using store::Map;
 using store::Value;
+using Clock = std::chrono::steady_clock;
 
-QString attendancePath() { return QStringLiteral("clubs/%1/attendance").arg(bench::LargeClub::get().clubId()); }
+QString collectionPath(const char* name) {
+  return QStringLiteral("clubs/%1/%2").arg(bench::LargeClub::get().clubId(), QLatin1String(name));
+}
+
+store::QuerySpec query(const char* collection, std::vector<store::Filter> filters = {}) {
+  store::QuerySpec q;
+  q.collectionPath = collectionPath(collection);
+  q.filters = std::move(filters);
+  return q;
+}
 
 Map record(const QString& student, const QString& day, const char* status) {
   return {{QStringLiteral("clubId"), bench::LargeClub::get().clubId()},
@@ -29,74 +42,139 @@ Map record(const QString& student, const QString& day, const char* status) {
           {QStringLiteral("updatedAt"), QStringLiteral("2026-03-05T14:07:09.123")}};
 }
 
+// Reads every column of every row: texts as QString, numbers as numbers.
+std::size_t readRows(platform::sqlite::Statement& s) {
+  std::size_t rows = 0;
+  const int columns = s.columnCount();
+  while (s.step()) {
+    for (int c = 0; c < columns; ++c) {
+      switch (s.columnType(c)) {
+        case SQLITE_TEXT: benchmark::DoNotOptimize(s.columnText(c)); break;
+        case SQLITE_INTEGER: benchmark::DoNotOptimize(s.columnInt(c)); break;
+        case SQLITE_FLOAT: benchmark::DoNotOptimize(s.columnDouble(c)); break;
+        default: break;
+      }
+    }
+    ++rows;
+  }
+  return rows;
+}
+
 template <typename F>
 double secondsOf(F&& work, int repeat) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = Clock::now();
   for (int i = 0; i < repeat; ++i) work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeat;
+  return std::chrono::duration<double>(Clock::now() - start).count() / repeat;
+}
+
+// Times `work` over the benchmark's iterations and reports it against `floor`.
+template <typename F>
+void measure(benchmark::State& state, F&& work, double floor) {
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    work();
+    total += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  state.counters["floor_ms"] = floor * 1000;
+  state.counters["vs_sqlite"] = total / static_cast<double>(state.iterations()) / floor;
 }
 
 // One member's records among 200,000: a member's attendance history.
 void BM_QueryOneMembersRecords(benchmark::State& state) {
   bench::LargeClub& c = bench::LargeClub::get();
   const QString member = c.studentIds()[421];
-  store::QuerySpec q{attendancePath(), {{QStringLiteral("studentId"), member}}, std::nullopt, std::nullopt};
-  std::size_t found = 0;
-  double total = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    found = c.engine().queryNow(q).size();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
+  const auto q = query("attendance", {{QStringLiteral("studentId"), member}});
   const double floor = secondsOf(
       [&] {
         auto s = c.plain().prepare("SELECT * FROM attendance WHERE studentId = ?");
         s.bind(1, member);
-        while (s.step()) benchmark::DoNotOptimize(s.columnText(4));
+        benchmark::DoNotOptimize(readRows(s));
       },
-      50);
+      200);
+  std::size_t found = 0;
+  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor);
   state.counters["documents"] = static_cast<double>(found);
-  state.counters["floor_ms"] = floor * 1000;
-  state.counters["vs_sqlite"] = total / static_cast<double>(state.iterations()) / floor;
 }
-BENCHMARK(BM_QueryOneMembersRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryOneMembersRecords)->Unit(benchmark::kMicrosecond);
 
 // The lookup of one member's record for one day: two equality filters, limit 1.
 void BM_QueryMemberAndDay(benchmark::State& state) {
   bench::LargeClub& c = bench::LargeClub::get();
   const QString member = c.studentIds()[421];
   const QString day = c.attendanceDays()[150];
-  store::QuerySpec q{attendancePath(),
-                     {{QStringLiteral("studentId"), member}, {QStringLiteral("date"), day}},
-                     std::nullopt,
-                     1};
-  double total = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(c.engine().queryNow(q));
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
+  auto q = query("attendance", {{QStringLiteral("studentId"), member}, {QStringLiteral("date"), day}});
+  q.limit = 1;
   const double floor = secondsOf(
       [&] {
         auto s = c.plain().prepare("SELECT * FROM attendance WHERE studentId = ? AND date = ? LIMIT 1");
         s.bind(1, member).bind(2, day);
-        while (s.step()) benchmark::DoNotOptimize(s.columnText(4));
+        benchmark::DoNotOptimize(readRows(s));
       },
-      1000);
-  state.counters["floor_ms"] = floor * 1000;
-  state.counters["vs_sqlite"] = total / static_cast<double>(state.iterations()) / floor;
+      2000);
+  measure(state, [&] { benchmark::DoNotOptimize(c.engine().queryNow(q)); }, floor);
 }
 BENCHMARK(BM_QueryMemberAndDay)->Unit(benchmark::kMicrosecond);
 
-// A day's records of every member written in one batch (merge over the existing
-// day, as a re-save does).
+// A read that finds nothing: the round trip to the store's worker thread.
+void BM_EmptyRead(benchmark::State& state) {
+  bench::LargeClub& c = bench::LargeClub::get();
+  const QString path = collectionPath("attendance") + QStringLiteral("/missing");
+  for (auto _ : state) benchmark::DoNotOptimize(c.engine().getNow(path));
+}
+BENCHMARK(BM_EmptyRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A day's 1,000 records: the attendance page of one day.
+void BM_QueryOneDay(benchmark::State& state) {
+  bench::LargeClub& c = bench::LargeClub::get();
+  const QString day = c.attendanceDays()[150];
+  const auto q = query("attendance", {{QStringLiteral("date"), day}});
+  const double floor = secondsOf(
+      [&] {
+        auto s = c.plain().prepare("SELECT * FROM attendance WHERE date = ?");
+        s.bind(1, day);
+        benchmark::DoNotOptimize(readRows(s));
+      },
+      50);
+  std::size_t found = 0;
+  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor);
+  state.counters["documents"] = static_cast<double>(found);
+}
+BENCHMARK(BM_QueryOneDay)->Unit(benchmark::kMillisecond);
+
+// A day's 1,000 records written again in one batch (merge over the stored day, as
+// a re-save does); the floor reads each row and rewrites it in one transaction.
 void BM_BatchWriteOneDay(benchmark::State& state) {
   bench::LargeClub& c = bench::LargeClub::get();
   const QString day = c.attendanceDays()[150];
-  // The day's stored records, by member: the re-save writes over them.
   std::vector<std::pair<QString, QString>> existing;
-  for (const auto& snap : c.engine().queryNow({attendancePath(), {{QStringLiteral("date"), day}}, std::nullopt, std::nullopt}))
+  for (const auto& snap : c.engine().queryNow(query("attendance", {{QStringLiteral("date"), day}})))
     existing.emplace_back(snap.path(), snap.get(QStringLiteral("studentId")).toString());
+  int plainRound = 0;
+  const double floor = secondsOf(
+      [&] {
+        const QString status = QString::fromLatin1((plainRound++ % 2) ? "absent" : "late");
+        c.plain().writeTransaction([&] {
+          for (const auto& [path, student] : existing) {
+            const QString id = path.section(u'/', -1);
+            auto read = c.plain().prepare("SELECT * FROM attendance WHERE id = ?");
+            read.bind(1, id);
+            benchmark::DoNotOptimize(readRows(read));
+            c.plain()
+                .prepare("UPDATE attendance SET clubId = ?, studentId = ?, date = ?, status = ?, createdAt = ?, "
+                         "updatedAt = ? WHERE id = ?")
+                .bind(1, c.clubId())
+                .bind(2, student)
+                .bind(3, day)
+                .bind(4, status)
+                .bindText(5, QByteArray("2026-03-05T14:07:09.123"))
+                .bindText(6, QByteArray("2026-03-05T14:07:09.123"))
+                .bind(7, id)
+                .run();
+          }
+        });
+      },
+      5);
   int round = 0;
   double total = 0;
   for (auto _ : state) {
@@ -104,36 +182,76 @@ void BM_BatchWriteOneDay(benchmark::State& state) {
     writes.reserve(existing.size());
     const char* status = (round++ % 2) ? "absent" : "late";
     for (const auto& [path, student] : existing) writes.push_back({store::Write::Op::Merge, path, record(student, day, status)});
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     c.engine().commitNow(writes);
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    total += std::chrono::duration<double>(Clock::now() - start).count();
   }
-  int plainRound = 0;
-  const double floor = secondsOf(
-      [&] {
-        const QString status = QString::fromLatin1((plainRound++ % 2) ? "absent" : "late");
-        c.plain().writeTransaction([&] {
-          for (const auto& [path, student] : existing) {
-            c.plain()
-                .prepare("INSERT OR REPLACE INTO attendance VALUES (?, ?, ?, ?, ?, ?, ?)")
-                .bind(1, path.section(u'/', -1))
-                .bind(2, c.clubId())
-                .bind(3, student)
-                .bind(4, day)
-                .bind(5, status)
-                .bindText(6, QByteArray("2026-03-05T14:07:09.123"))
-                .bindText(7, QByteArray("2026-03-05T14:07:09.123"))
-                .run();
-          }
-        });
-      },
-      5);
   state.counters["documents"] = static_cast<double>(existing.size());
   state.counters["floor_ms"] = floor * 1000;
   state.counters["vs_sqlite"] = total / static_cast<double>(state.iterations()) / floor;
 }
 BENCHMARK(BM_BatchWriteOneDay)->Unit(benchmark::kMillisecond);
 
+// One field of every attendance record (what the club statistics read); the floor
+// reads the identifier and that column.
+void BM_SelectOneFieldOfEveryRecord(benchmark::State& state) {
+  bench::LargeClub& c = bench::LargeClub::get();
+  auto q = query("attendance");
+  q.select = std::vector<QString>{QStringLiteral("status")};
+  const double floor = secondsOf(
+      [&] {
+        auto s = c.plain().prepare("SELECT id, status FROM attendance");
+        benchmark::DoNotOptimize(readRows(s));
+      },
+      3);
+  std::size_t found = 0;
+  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor);
+  state.counters["documents"] = static_cast<double>(found);
+}
+BENCHMARK(BM_SelectOneFieldOfEveryRecord)->Unit(benchmark::kMillisecond);
+
+// Two fields of every journal entry.
+void BM_SelectTwoFieldsOfTheJournal(benchmark::State& state) {
+  bench::LargeClub& c = bench::LargeClub::get();
+  auto q = query("financial_transactions");
+  q.select = std::vector<QString>{QStringLiteral("type"), QStringLiteral("amount")};
+  const double floor = secondsOf(
+      [&] {
+        auto s = c.plain().prepare("SELECT id, type, amount FROM financial_transactions");
+        benchmark::DoNotOptimize(readRows(s));
+      },
+      10);
+  std::size_t found = 0;
+  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor);
+  state.counters["documents"] = static_cast<double>(found);
+}
+BENCHMARK(BM_SelectTwoFieldsOfTheJournal)->Unit(benchmark::kMillisecond);
+
+// Every field of every attendance record.
+void BM_ReadWholeCollection(benchmark::State& state) {
+  bench::LargeClub& c = bench::LargeClub::get();
+  const auto q = query("attendance");
+  const double floor = secondsOf(
+      [&] {
+        auto s = c.plain().prepare("SELECT * FROM attendance");
+        benchmark::DoNotOptimize(readRows(s));
+      },
+      3);
+  std::size_t found = 0;
+  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor);
+  state.counters["documents"] = static_cast<double>(found);
+}
+BENCHMARK(BM_ReadWholeCollection)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Built before the first benchmark, so that no benchmark's time includes it.
+  bench::LargeClub::get();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,8 +1,10 @@
 // The default app and named instances, and the deployment settings file.
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
 #include "platform/cloud/cloud_app.h"
+#include "platform/prefs/preferences_store.h"
 #include "support/cloud_fixture.h"
 
 namespace {
@@ -48,6 +50,44 @@ TEST_F(CloudAppTest, NamedInstanceSignsInApartFromTheDefaultApp) {
   wait(main.signOut());
   wait(main.signInWithEmailAndPassword(QStringLiteral("tresorier@club.ci"), QStringLiteral("secret2")));
   EXPECT_EQ(main.currentUser()->uid, credential.user->uid);
+}
+
+// The data folder and every data file (the database, its companions, the
+// preferences) are the user's alone: made so, and tightened when an older run left
+// them open to others.
+TEST_F(CloudAppTest, LocalDataIsTheUsersAlone) {
+  const QString folder = path(QStringLiteral("club-data"));
+  const QStringList files{QStringLiteral("velmaron.db"), QStringLiteral("velmaron.db-wal"),
+                          QStringLiteral("velmaron.db-shm"), QStringLiteral("preferences.db"),
+                          QStringLiteral("preferences.db-wal"), QStringLiteral("preferences.db-shm")};
+  const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  const auto open = [&] {
+    CloudApp::shutdownAll();
+    wait(CloudApp::initializeDefault(DeploymentSettings::embeddedDefaults(folder)));
+    waitForFirstState(authClient());
+    wait(firestore().doc(QStringLiteral("clubs/c1")).set({{QStringLiteral("name"), QStringLiteral("Dojang")}}));
+    prefs::PreferencesStore preferences(QDir(folder).filePath(QStringLiteral("preferences.db")));
+    wait(preferences.setString(QStringLiteral("k"), QStringLiteral("v")));
+    for (const QString& name : files) {
+      const QString file = QDir(folder).filePath(name);
+      ASSERT_TRUE(QFile::exists(file)) << name.toStdString();
+      EXPECT_EQ(QFile::permissions(file) & others, QFileDevice::Permissions()) << name.toStdString();
+    }
+    EXPECT_EQ(QFile::permissions(folder) & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(folder) & QFileDevice::ExeOwner);
+  };
+  {
+    SCOPED_TRACE("created");
+    open();
+  }
+  const auto open644 = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  for (const QString& name : files) QFile::setPermissions(QDir(folder).filePath(name), open644);
+  QFile::setPermissions(folder, open644 | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+  {
+    SCOPED_TRACE("tightened at start");
+    open();
+  }
 }
 
 TEST_F(CloudAppTest, OneDefaultAppAndUniqueNames) {

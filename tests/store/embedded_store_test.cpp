@@ -1,7 +1,9 @@
 // What the embedded engine promises beyond the shared semantics: durable files,
-// schema versions, and index-driven equality queries.
+// schema versions, index-driven equality queries, and SQL off the caller's thread.
 #include <QCoroTask>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "platform/sqlite/sqlite_db.h"
 #include "platform/store/document_store.h"
@@ -49,18 +51,48 @@ TEST_F(EmbeddedStoreTest, NewerSchemaIsRefusedWithAClearError) {
 TEST_F(EmbeddedStoreTest, EqualityQueriesUseTheFieldIndex) {
   auto database = EmbeddedDatabase::open(file());
   auto& db = database->db();
-  // The lookup the engine runs for one filter: the plan must search the index,
-  // never scan a table.
-  auto plan = db.prepare(
+  // The lookups the engine runs for a filter and for a whole collection: their
+  // plans must search an index, never scan a table.
+  const char* lookups[] = {
       "EXPLAIN QUERY PLAN SELECT d.name, d.data FROM field_index f0 JOIN documents d ON d.id = f0.doc "
-      "WHERE f0.coll = ?1 AND f0.name = ? AND f0.rank = ? AND f0.value = ? AND EXISTS (SELECT 1 FROM field_index g "
-      "WHERE g.coll = ?1 AND g.name = ? AND g.rank = ? AND g.value = ? AND g.doc = f0.doc)");
-  QStringList steps;
-  while (plan.step()) steps << plan.columnText(3);
-  ASSERT_FALSE(steps.isEmpty());
-  for (const QString& step : steps) {
-    EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN"))) << step.toStdString();
+      "WHERE f0.coll = ?1 AND f0.name = ? AND f0.rank = ? AND f0.value = ?",
+      "EXPLAIN QUERY PLAN SELECT name, data FROM documents INDEXED BY documents_by_coll WHERE coll = ?1",
+  };
+  for (const char* sql : lookups) {
+    auto plan = db.prepare(sql);
+    QStringList steps;
+    while (plan.step()) steps << plan.columnText(3);
+    ASSERT_FALSE(steps.isEmpty());
+    for (const QString& step : steps) {
+      EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN"))) << step.toStdString();
+    }
   }
+}
+
+QCoro::Task<QThread*> threadAfterRead(store::DocumentStore db) {
+  co_await db.doc(QStringLiteral("c/d")).get();
+  co_return QThread::currentThread();
+}
+
+// The SQL runs on the store's own thread: callers suspend, resume on their own
+// thread, and see their operations applied in the order they issued them, even
+// when nothing but the operations in flight holds the store any more.
+TEST_F(EmbeddedStoreTest, OperationsRunOffTheCallersThreadInOrderAndOutliveTheirStore) {
+  auto engine = std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file()));
+  std::vector<QCoro::Task<void>> writes;
+  std::optional<QCoro::Task<store::DocumentSnapshot>> read;
+  {
+    store::DocumentStore db(engine);
+    for (int i = 0; i < 20; ++i) writes.push_back(db.doc(QStringLiteral("c/d")).set({{QStringLiteral("n"), i}}));
+    read.emplace(db.doc(QStringLiteral("c/d")).get());
+    EXPECT_FALSE(read->isReady()) << "the caller does not wait on SQLite";
+    EXPECT_EQ(testsupport::wait(threadAfterRead(db)), QThread::currentThread());
+  }
+  engine.reset();
+  EXPECT_EQ(testsupport::wait(std::move(*read)).get(QStringLiteral("n")), store::Value(19));
+  for (auto& w : writes) testsupport::wait(std::move(w));
+  store::DocumentStore reopened(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
+  EXPECT_EQ(testsupport::wait(reopened.doc(QStringLiteral("c/d")).get()).get(QStringLiteral("n")), store::Value(19));
 }
 
 TEST_F(EmbeddedStoreTest, DamagedDocumentIsReportedAsDataLoss) {

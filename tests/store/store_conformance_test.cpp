@@ -289,6 +289,50 @@ TEST_P(QueryConformance, LimitAndDefaultOrderByIdentifier) {
   EXPECT_TRUE(ids(db().collection(S("nothing"))).isEmpty());
 }
 
+// Projections as Firestore's query select answers them: only the named fields a
+// document has, nested fields inside their maps, every matching document even when
+// it has none of them; filters and orderings still look at the whole document.
+TEST_P(StoreConformance, SelectReturnsOnlyTheNamedFieldsOfEachDocument) {
+  write(S("p/d1"), {{S("a"), Map{{S("b"), 1}, {S("c"), S("x")}}}, {S("n"), 5}, {S("s"), S("t")}});
+  write(S("p/d2"), {{S("a"), Map{{S("c"), S("y")}}}, {S("n"), 7}});
+  write(S("p/d3"), {{S("a"), 3}});
+  const auto p = db().collection(S("p"));
+  using Expected = std::vector<std::pair<QString, Map>>;
+  struct Case {
+    const char* name;
+    store::Query query;
+    Expected expected;
+  };
+  const std::vector<Case> cases = {
+      {"named fields that exist", p.select({S("n"), S("zz")}),
+       Expected{{S("d1"), {{S("n"), 5}}}, {S("d2"), {{S("n"), 7}}}, {S("d3"), {}}}},
+      {"no fields", p.select({}), Expected{{S("d1"), {}}, {S("d2"), {}}, {S("d3"), {}}}},
+      {"a nested field inside its map", p.select({S("a.b")}),
+       Expected{{S("d1"), {{S("a"), Map{{S("b"), 1}}}}}, {S("d2"), {}}, {S("d3"), {}}}},
+      {"a map and a field inside it take the whole map", p.select({S("a.b"), S("a")}),
+       Expected{{S("d1"), {{S("a"), Map{{S("b"), 1}, {S("c"), S("x")}}}}},
+                {S("d2"), {{S("a"), Map{{S("c"), S("y")}}}}},
+                {S("d3"), {{S("a"), 3}}}}},
+      {"filter on a field not selected", p.whereEqualTo(S("n"), 5.0).select({S("s")}), Expected{{S("d1"), {{S("s"), S("t")}}}}},
+      {"ordering on a field not selected", p.orderBy(S("n"), Direction::Descending).select({S("s")}),
+       Expected{{S("d2"), {}}, {S("d1"), {{S("s"), S("t")}}}}},
+      {"limit", p.select({S("s")}).limit(1), Expected{{S("d1"), {{S("s"), S("t")}}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto docs = testsupport::wait(c.query.get());
+    ASSERT_EQ(docs.size(), c.expected.size());
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+      EXPECT_EQ(docs[i].id(), c.expected[i].first);
+      EXPECT_TRUE(docs[i].exists());
+      // Keys in any order: the cloud store does not keep the written order.
+      EXPECT_TRUE(Value::storeEquals(Value(docs[i].data()), Value(c.expected[i].second)))
+          << docs[i].id().toStdString() << " has " << docs[i].data().size() << " fields";
+    }
+  }
+  EXPECT_EQ(codeOf([&] { p.select({S("a..b")}); }), S("invalid-argument"));
+}
+
 TEST_P(StoreConformance, FiltersOnLongTextsNestedFieldsAndCompositeValues) {
   // 749 two-byte letters: one byte short of the longest text a filter may hold.
   const QString longText(749, u'é');

@@ -85,4 +85,43 @@ TEST(StoreValue, CodecRefusesDamagedBytes) {
   EXPECT_THROW(store::embedded::decodeMap(badTag), std::runtime_error);
 }
 
+// A projection steps over the fields it does not need, of every kind, and reads
+// the ones it needs exactly as a whole decoding does.
+TEST(StoreValue, CodecDecodesOnlySelectedFields) {
+  using store::embedded::FieldSelection;
+  const Map doc{{QStringLiteral("null"), Value()},
+                {QStringLiteral("bool"), true},
+                {QStringLiteral("int"), -7},
+                {QStringLiteral("double"), 0.5},
+                {QStringLiteral("time"), store::Timestamp{1700000000, 5}},
+                {QStringLiteral("text"), QStringLiteral("élève")},
+                {QStringLiteral("bytes"), Value::bytes(QByteArray("\0\1", 2))},
+                {QStringLiteral("ref"), Value::reference(QStringLiteral("clubs/c1"))},
+                {QStringLiteral("geo"), store::GeoPoint{1.5, -2}},
+                {QStringLiteral("array"), store::Array{1, Map{{QStringLiteral("x"), 1}}}},
+                {QStringLiteral("map"), Map{{QStringLiteral("k"), Map{{QStringLiteral("deep"), 1}}}, {QStringLiteral("j"), 2}}},
+                {QStringLiteral("last"), QStringLiteral("kept")}};
+  const QByteArray bytes = store::embedded::encodeMap(doc);
+  store::embedded::KeyCache keys;
+  const std::vector<std::vector<QString>> selections = {
+      {QStringLiteral("last")},
+      {QStringLiteral("map.k.deep"), QStringLiteral("int")},
+      {QStringLiteral("text"), QStringLiteral("map.j"), QStringLiteral("absent"), QStringLiteral("int.x")},
+      {},
+  };
+  for (const auto& fields : selections) {
+    const FieldSelection selection(fields);
+    EXPECT_EQ(store::embedded::decodeFields(bytes.constData(), bytes.size(), selection, &keys), selection.project(doc))
+        << fields.size();
+  }
+  EXPECT_EQ(store::embedded::decodeFields(bytes.constData(), bytes.size(), FieldSelection({QStringLiteral("last")}), &keys),
+            (Map{{QStringLiteral("last"), QStringLiteral("kept")}}));
+  EXPECT_EQ(store::embedded::decodeMap(bytes.constData(), bytes.size(), &keys), doc) << "shared keys decode the same";
+  for (qsizetype cut = 0; cut < bytes.size(); ++cut) {
+    EXPECT_THROW(store::embedded::decodeFields(bytes.constData(), cut, FieldSelection({QStringLiteral("int")}), &keys),
+                 std::runtime_error)
+        << cut;
+  }
+}
+
 }  // namespace

@@ -53,6 +53,8 @@ class SessionTest : public uitest::PageTest {
 
   // Signs in and lets the gate resolve the new state.
   void signInThrough(AuthGateState& gate, const QString& email = QStringLiteral("awa@club.sn")) {
+    // The gate's first state (signed out) must not pass for the sign-in's.
+    ASSERT_TRUE(waitUntil([&] { return gate.generation() > 0 && gate.status() != Status::Loading; }));
     const int before = gate.generation();
     signIn(email);
     ASSERT_TRUE(waitUntil([&] { return gate.generation() > before && gate.status() != Status::Loading; }));

@@ -1,6 +1,7 @@
 #include "platform/cloud/cloud_app.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QPointer>
 
@@ -37,6 +38,11 @@ QCoro::Task<std::optional<QString>> tokenOf(std::shared_ptr<TokenSource> source,
 class Platform {
  public:
   explicit Platform(DeploymentSettings settings) : m_settings(std::move(settings)) {
+    // The data folder holds the database, the saved session and the preferences:
+    // the user's alone, also when an older run left it open to others.
+    QDir().mkpath(m_settings.dataFolder);
+    QFile::setPermissions(m_settings.dataFolder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (m_settings.backend == DeploymentSettings::Backend::Cloud) {
       m_http = std::make_shared<http::NetworkHttpClient>();
       store::firestore::FirestoreConfig config;

@@ -1,6 +1,7 @@
 #include "platform/sqlite/sqlite_db.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace platform::sqlite {
@@ -61,8 +62,38 @@ QByteArray Statement::columnBlob(int i) const {
   return QByteArray(data, sqlite3_column_bytes(m_stmt, i));
 }
 
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// A database holds the club's data or the user's settings: its files are the
+// user's alone, whatever the umask, and files left readable by an older run are
+// tightened. SQLite's companions (-wal, -shm, -journal) are included.
+void tightenFiles(const QString& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const QString file = path + QLatin1String(suffix);
+    if (QFileInfo::exists(file)) QFile::setPermissions(file, kOwnerFile);
+  }
+}
+
+void preparePrivateFile(const QString& path) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QDir(folder).exists()) {
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  if (!QFileInfo::exists(path)) {
+    // Created owner-only from the start; SQLite gives its companions the same mode.
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerFile);
+  }
+  tightenFiles(path);
+}
+
+}  // namespace
+
 Database::Database(const QString& path, int busyTimeoutMs) : m_path(path) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  preparePrivateFile(path);
   const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -77,6 +108,7 @@ Database::Database(const QString& path, int busyTimeoutMs) : m_path(path) {
   // FULL: a commit that returned survives a power cut, not only a crash.
   exec("PRAGMA synchronous=FULL");
   exec("PRAGMA foreign_keys=ON");
+  tightenFiles(path);
 }
 
 Database::~Database() {

@@ -59,11 +59,18 @@ class Statement {
   // Runs a statement that returns no rows.
   void run();
 
+  int columnCount() const { return sqlite3_column_count(m_stmt); }
   int columnType(int i) const { return sqlite3_column_type(m_stmt, i); }
   std::int64_t columnInt(int i) const { return sqlite3_column_int64(m_stmt, i); }
   double columnDouble(int i) const { return sqlite3_column_double(m_stmt, i); }
   QString columnText(int i) const;
   QByteArray columnBlob(int i) const;
+  // The column's bytes in place, valid until the next step or reset.
+  std::string_view columnView(int i) const {
+    const void* data = sqlite3_column_blob(m_stmt, i);
+    const int size = sqlite3_column_bytes(m_stmt, i);
+    return data ? std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string_view();
+  }
   bool columnIsNull(int i) const { return columnType(i) == SQLITE_NULL; }
 
  private:

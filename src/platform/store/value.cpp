@@ -30,20 +30,20 @@ Map::Map(std::initializer_list<std::pair<QString, Value>> entries) {
 }
 
 long Map::indexOf(const QString& key) const {
-  for (std::size_t i = 0; i < m_keys.size(); ++i) {
-    if (m_keys[i] == key) return static_cast<long>(i);
+  for (std::size_t i = 0; i < m_entries.size(); ++i) {
+    if (m_entries[i].key == key) return static_cast<long>(i);
   }
   return -1;
 }
 
 const Value* Map::find(const QString& key) const {
   const long i = indexOf(key);
-  return i < 0 ? nullptr : &m_values[static_cast<std::size_t>(i)];
+  return i < 0 ? nullptr : &m_entries[static_cast<std::size_t>(i)].value;
 }
 
 Value* Map::find(const QString& key) {
   const long i = indexOf(key);
-  return i < 0 ? nullptr : &m_values[static_cast<std::size_t>(i)];
+  return i < 0 ? nullptr : &m_entries[static_cast<std::size_t>(i)].value;
 }
 
 Value Map::value(const QString& key) const {
@@ -56,27 +56,33 @@ void Map::insert(const QString& key, Value value) {
     *existing = std::move(value);
     return;
   }
-  m_keys.push_back(key);
-  m_values.push_back(std::move(value));
+  m_entries.push_back({key, std::move(value)});
 }
+
+void Map::append(QString key, Value value) { m_entries.push_back({std::move(key), std::move(value)}); }
+
+void Map::reserve(std::size_t count) { m_entries.reserve(count); }
 
 bool Map::remove(const QString& key) {
   const long i = indexOf(key);
   if (i < 0) return false;
-  m_keys.erase(m_keys.begin() + i);
-  m_values.erase(m_values.begin() + i);
+  m_entries.erase(m_entries.begin() + i);
   return true;
 }
 
-void Map::clear() {
-  m_keys.clear();
-  m_values.clear();
+void Map::clear() { m_entries.clear(); }
+
+std::vector<QString> Map::keys() const {
+  std::vector<QString> out;
+  out.reserve(m_entries.size());
+  for (const Entry& e : m_entries) out.push_back(e.key);
+  return out;
 }
 
-const Value& Map::valueAt(std::size_t i) const { return m_values[i]; }
-Value& Map::valueAt(std::size_t i) { return m_values[i]; }
+const Value& Map::valueAt(std::size_t i) const { return m_entries[i].value; }
+Value& Map::valueAt(std::size_t i) { return m_entries[i].value; }
 
-bool operator==(const Map& a, const Map& b) { return a.m_keys == b.m_keys && a.m_values == b.m_values; }
+bool operator==(const Map& a, const Map& b) { return a.m_entries == b.m_entries; }
 
 // ---- Value ----
 
@@ -208,7 +214,7 @@ int compareMaps(const Map& a, const Map& b) {
 
 }  // namespace
 
-int compareCodePoints(const QString& a, const QString& b) {
+int compareCodePoints(QStringView a, QStringView b) {
   const qsizetype n = std::min(a.size(), b.size());
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t x = a[i].unicode(), y = b[i].unicode();

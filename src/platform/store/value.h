@@ -39,8 +39,8 @@ class Map {
   Map() = default;
   Map(std::initializer_list<std::pair<QString, Value>> entries);
 
-  std::size_t size() const { return m_keys.size(); }
-  bool isEmpty() const { return m_keys.empty(); }
+  std::size_t size() const;
+  bool isEmpty() const;
   bool contains(const QString& key) const { return indexOf(key) >= 0; }
 
   // The value under `key`, or nullptr when the key is absent.
@@ -50,13 +50,16 @@ class Map {
   Value value(const QString& key) const;
 
   void insert(const QString& key, Value value);
+  // Adds a key known to be absent, without searching (a decoder whose keys are unique).
+  void append(QString key, Value value);
+  void reserve(std::size_t count);
   bool remove(const QString& key);
   void clear();
 
-  const QString& keyAt(std::size_t i) const { return m_keys[i]; }
+  const QString& keyAt(std::size_t i) const;
   const Value& valueAt(std::size_t i) const;
   Value& valueAt(std::size_t i);
-  const std::vector<QString>& keys() const { return m_keys; }
+  std::vector<QString> keys() const;
 
   // Same keys in the same order with equal values.
   friend bool operator==(const Map& a, const Map& b);
@@ -64,8 +67,9 @@ class Map {
  private:
   long indexOf(const QString& key) const;
 
-  std::vector<QString> m_keys;
-  std::vector<Value> m_values;
+  // One allocation per map: keys beside their values.
+  struct Entry;
+  std::vector<Entry> m_entries;
 };
 
 // One stored value. Integers and doubles are two kinds; a null is a value of its own.
@@ -150,7 +154,17 @@ class Value {
       m_data;
 };
 
+struct Map::Entry {
+  QString key;
+  Value value;
+  friend bool operator==(const Entry&, const Entry&) = default;
+};
+
+inline std::size_t Map::size() const { return m_entries.size(); }
+inline bool Map::isEmpty() const { return m_entries.empty(); }
+inline const QString& Map::keyAt(std::size_t i) const { return m_entries[i].key; }
+
 // Compares two texts by Unicode code point, as the store orders strings.
-int compareCodePoints(const QString& a, const QString& b);
+int compareCodePoints(QStringView a, QStringView b);
 
 }  // namespace store

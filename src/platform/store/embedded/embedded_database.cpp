@@ -69,12 +69,16 @@ void schemaV1(platform::sqlite::Database& db) {
   sodium_memzero(key, sizeof key);
 }
 
+// A collection read in storage order: rows by identifier within one collection, so
+// that reading a collection walks the table forwards instead of jumping about it.
+void schemaV2(platform::sqlite::Database& db) { db.exec("CREATE INDEX documents_by_coll ON documents(coll)"); }
+
 }  // namespace
 
 std::shared_ptr<EmbeddedDatabase> EmbeddedDatabase::open(const QString& path) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
   auto db = std::make_unique<platform::sqlite::Database>(path);
-  db->migrate(QStringLiteral("Velmaron"), {schemaV1});
+  db->migrate(QStringLiteral("Velmaron"), {schemaV1, schemaV2});
   return std::shared_ptr<EmbeddedDatabase>(new EmbeddedDatabase(std::move(db)));
 }
 

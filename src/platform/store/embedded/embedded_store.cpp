@@ -1,126 +1,11 @@
 #include "platform/store/embedded/embedded_store.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <string>
-
-#include "platform/store/embedded/value_codec.h"
-#include "platform/store/embedded/write_rules.h"
-#include "platform/store/errors.h"
-#include "platform/store/paths.h"
+#include "platform/store/embedded/embedded_engine.h"
+#include "platform/store/embedded/sql_worker.h"
 
 namespace store::embedded {
 
-using platform::sqlite::SqliteError;
-using platform::sqlite::Statement;
-
 namespace {
-
-// The largest filter value the cloud store accepts is one byte short of this.
-constexpr qsizetype kMaxQueryValueBytes = 1500;
-
-// Longer texts and byte strings are kept out of the value index; filters on them
-// are checked on the documents themselves.
-constexpr qsizetype kMaxIndexedBytes = 1500;
-constexpr int kUnindexedRank = 100;
-
-struct IndexEntry {
-  enum class Type { Integer, Real, Text, Blob };
-  int rank = 0;
-  Type type = Type::Integer;
-  std::int64_t integer = 0;
-  double real = 0;
-  QByteArray bytes;
-
-  bool indexable() const { return rank < kUnindexedRank; }
-  friend bool operator==(const IndexEntry& a, const IndexEntry& b) {
-    if (a.rank != b.rank || a.type != b.type) return false;
-    switch (a.type) {
-      case Type::Integer: return a.integer == b.integer;
-      case Type::Real: return std::memcmp(&a.real, &b.real, sizeof(double)) == 0;
-      default: return a.bytes == b.bytes;
-    }
-  }
-};
-
-IndexEntry unindexed(int rank) { return {kUnindexedRank + rank, IndexEntry::Type::Integer, 0, 0, {}}; }
-
-IndexEntry indexEntry(const Value& v) {
-  using T = IndexEntry::Type;
-  switch (v.kind()) {
-    case Value::Kind::Null: return {0, T::Integer, 0, 0, {}};
-    case Value::Kind::Boolean: return {1, T::Integer, v.toBool() ? 1 : 0, 0, {}};
-    case Value::Kind::Integer: return {2, T::Integer, v.toInteger(), 0, {}};
-    case Value::Kind::Double:
-      // SQLite has no NaN; an empty blob stands for it and equals only itself.
-      if (std::isnan(v.toDouble())) return {2, T::Blob, 0, 0, QByteArray()};
-      return {2, T::Real, 0, v.toDouble(), {}};
-    case Value::Kind::Timestamp: {
-      const Timestamp& t = v.toTimestamp();
-      std::int64_t nanos = 0;
-      if (__builtin_mul_overflow(t.seconds, std::int64_t(1000000000), &nanos) ||
-          __builtin_add_overflow(nanos, std::int64_t(t.nanoseconds), &nanos))
-        return unindexed(3);
-      return {3, T::Integer, nanos, 0, {}};
-    }
-    case Value::Kind::String: {
-      QByteArray utf8 = v.toString().toUtf8();
-      if (utf8.size() > kMaxIndexedBytes) return unindexed(4);
-      return {4, T::Text, 0, 0, std::move(utf8)};
-    }
-    case Value::Kind::Bytes:
-      if (v.toBytes().size() > kMaxIndexedBytes) return unindexed(5);
-      return {5, T::Blob, 0, 0, v.toBytes()};
-    case Value::Kind::Reference: return {6, T::Text, 0, 0, v.toReference().toUtf8()};
-    case Value::Kind::GeoPoint: return unindexed(7);
-    case Value::Kind::Array: return unindexed(8);
-    case Value::Kind::Map: return unindexed(9);
-    case Value::Kind::ServerTimestamp: break;
-  }
-  throw std::logic_error("server timestamps are resolved before indexing");
-}
-
-void bindEntry(Statement& s, int first, const IndexEntry& e) {
-  s.bind(first, e.rank);
-  switch (e.type) {
-    case IndexEntry::Type::Integer: s.bind(first + 1, e.integer); break;
-    case IndexEntry::Type::Real: s.bind(first + 1, e.real); break;
-    case IndexEntry::Type::Text: s.bindText(first + 1, e.bytes); break;
-    case IndexEntry::Type::Blob: s.bindBlob(first + 1, e.bytes); break;
-  }
-}
-
-platform::CloudException translate(const SqliteError& e) {
-  if (e.isBusy()) {
-    return storeError(codes::unavailable, QStringLiteral("The local database is busy: %1").arg(QString::fromUtf8(e.what())));
-  }
-  return storeError(codes::internal, QStringLiteral("Local database error: %1").arg(QString::fromUtf8(e.what())));
-}
-
-platform::CloudException corrupt(const std::exception& e) {
-  return storeError(QStringLiteral("data-loss"),
-                    QStringLiteral("A stored document cannot be read: %1").arg(QString::fromUtf8(e.what())));
-}
-
-// Runs `work`, turning SQLite and decoding failures into store errors.
-template <typename F>
-auto guarded(F&& work) -> decltype(work()) {
-  try {
-    return work();
-  } catch (const SqliteError& e) {
-    throw translate(e);
-  } catch (const platform::AppException&) {
-    throw;
-  } catch (const std::runtime_error& e) {
-    throw corrupt(e);
-  }
-}
-
-std::pair<QString, QString> splitDocumentPath(const QString& path) {
-  const auto slash = path.lastIndexOf(u'/');
-  return {path.left(slash), path.mid(slash + 1)};
-}
 
 struct EmbeddedTransaction : TransactionContext {
   QHash<QString, std::int64_t> readVersions;  // 0: the document did not exist
@@ -129,267 +14,38 @@ struct EmbeddedTransaction : TransactionContext {
 }  // namespace
 
 EmbeddedStore::EmbeddedStore(std::shared_ptr<EmbeddedDatabase> database)
-    : m_database(std::move(database)), m_db(m_database->db()) {}
+    : m_database(std::move(database)),
+      m_engine(std::make_unique<EmbeddedEngine>(m_database->db().path())),
+      m_worker(std::make_unique<SqlWorker>()) {}
 
-std::int64_t EmbeddedStore::collectionId(const QString& path, bool create) {
-  if (auto it = m_collections.constFind(path); it != m_collections.constEnd()) return *it;
-  {
-    Statement s = m_db.prepare("SELECT id FROM collections WHERE path = ?");
-    s.bind(1, path);
-    if (s.step()) {
-      const std::int64_t id = s.columnInt(0);
-      m_collections.insert(path, id);
-      return id;
-    }
-  }
-  if (!create) return 0;
-  m_db.prepare("INSERT INTO collections (path) VALUES (?)").bind(1, path).run();
-  // Not cached until the transaction commits: a rollback would take the row back.
-  return m_db.lastInsertRowId();
+EmbeddedStore::~EmbeddedStore() {
+  // Ends the worker, after its queued jobs, before the connection it uses closes.
+  m_worker.reset();
 }
 
-std::optional<EmbeddedStore::Stored> EmbeddedStore::readStored(std::int64_t coll, const QString& name) {
-  if (coll == 0) return std::nullopt;
-  Statement s = m_db.prepare("SELECT id, version, data FROM documents WHERE coll = ? AND name = ?");
-  s.bind(1, coll).bind(2, name);
-  if (!s.step()) return std::nullopt;
-  Stored stored;
-  stored.rowId = s.columnInt(0);
-  stored.version = s.columnInt(1);
-  stored.data = decodeMap(s.columnBlob(2));
-  return stored;
+// Awaitables are named locals: GCC 12 may destroy the temporaries of a co_await
+// expression twice.
+// Each operation copies what it needs into its job: the caller's objects may be
+// gone by the time the worker runs it. The store itself outlives its jobs (every
+// caller holds it while awaiting, and the destructor drains the queue).
+
+QCoro::Task<DocumentSnapshot> EmbeddedStore::getDocument(QString path) {
+  EmbeddedEngine* engine = m_engine.get();
+  WorkerCall<DocumentSnapshot> call(*m_worker, [engine, path] { return engine->get(path); });
+  co_return co_await call;
 }
 
-DocumentSnapshot EmbeddedStore::getNow(const QString& path) {
-  return guarded([&] {
-    const auto [parent, name] = splitDocumentPath(path);
-    std::optional<Stored> stored = readStored(collectionId(parent, false), name);
-    return DocumentSnapshot(path, stored ? std::optional<Map>(std::move(stored->data)) : std::nullopt);
-  });
+QCoro::Task<std::vector<DocumentSnapshot>> EmbeddedStore::runQuery(QuerySpec query) {
+  EmbeddedEngine* engine = m_engine.get();
+  WorkerCall<std::vector<DocumentSnapshot>> call(*m_worker, [engine, query = std::move(query)] { return engine->query(query); });
+  co_return co_await call;
 }
-
-std::vector<DocumentSnapshot> EmbeddedStore::queryNow(const QuerySpec& query) {
-  // The cloud store refuses a filter on a text or bytes too long to index.
-  for (const Filter& f : query.filters) {
-    const qsizetype size = f.value.kind() == Value::Kind::String ? f.value.toString().toUtf8().size()
-                           : f.value.kind() == Value::Kind::Bytes ? f.value.toBytes().size()
-                                                                 : 0;
-    if (size >= kMaxQueryValueBytes)
-      throw invalidArgument(QStringLiteral("value for %1 is too large to be used in a query").arg(f.field));
-  }
-  return guarded([&] {
-    std::vector<DocumentSnapshot> result;
-    const std::int64_t coll = collectionId(query.collectionPath, false);
-    if (coll == 0) return result;
-
-    // Pick the index rows that drive the query: the first filter that the value
-    // index can answer, else the documents that have the filtered or ordered
-    // field, else the whole collection.
-    std::vector<std::pair<QString, IndexEntry>> indexed;
-    for (const Filter& f : query.filters) {
-      if (f.field.contains(u'.')) continue;
-      IndexEntry e = indexEntry(f.value);
-      if (e.indexable()) indexed.emplace_back(f.field, std::move(e));
-    }
-    QString presenceField;
-    if (indexed.empty()) {
-      if (!query.filters.empty()) {
-        presenceField = query.filters.front().field.section(u'.', 0, 0);
-      } else if (query.orderBy) {
-        presenceField = query.orderBy->field.section(u'.', 0, 0);
-      }
-    }
-
-    const bool plainScan = indexed.empty() && presenceField.isEmpty();
-    std::string sql;
-    if (!indexed.empty()) {
-      sql = "SELECT d.name, d.data FROM field_index f0 JOIN documents d ON d.id = f0.doc "
-            "WHERE f0.coll = ?1 AND f0.name = ? AND f0.rank = ? AND f0.value = ?";
-      for (std::size_t i = 1; i < indexed.size(); ++i) {
-        sql += " AND EXISTS (SELECT 1 FROM field_index g WHERE g.coll = ?1 AND g.name = ? AND g.rank = ? "
-               "AND g.value = ? AND g.doc = f0.doc)";
-      }
-    } else if (!presenceField.isEmpty()) {
-      sql = "SELECT d.name, d.data FROM field_index f0 JOIN documents d ON d.id = f0.doc "
-            "WHERE f0.coll = ?1 AND f0.name = ?";
-    } else {
-      // Identifiers compare as UTF-8 bytes, which is code point order.
-      sql = "SELECT name, data FROM documents WHERE coll = ?1 ORDER BY name";
-      if (query.limit) sql += " LIMIT " + std::to_string(*query.limit);
-    }
-
-    Statement s = m_db.prepare(sql);
-    s.bind(1, coll);
-    int param = 2;
-    if (!indexed.empty()) {
-      for (const auto& [field, entry] : indexed) {
-        s.bind(param, field);
-        bindEntry(s, param + 1, entry);
-        param += 3;
-      }
-    } else if (!presenceField.isEmpty()) {
-      s.bind(param, presenceField);
-    }
-
-    std::vector<std::pair<QString, Map>> rows;
-    while (s.step()) {
-      QString name = s.columnText(0);
-      Map data = decodeMap(s.columnBlob(1));
-      bool match = true;
-      for (const Filter& f : query.filters) {
-        const Value* v = lookupField(data, f.field);
-        if (!v || !Value::storeEquals(*v, f.value)) {
-          match = false;
-          break;
-        }
-      }
-      if (match && query.orderBy && !lookupField(data, query.orderBy->field)) match = false;
-      if (match) rows.emplace_back(std::move(name), std::move(data));
-    }
-
-    if (!plainScan) {
-      const bool descending = query.orderBy && query.orderBy->direction == Direction::Descending;
-      const QString orderField = query.orderBy ? query.orderBy->field : QString();
-      auto less = [&](const std::pair<QString, Map>& a, const std::pair<QString, Map>& b) {
-        int c = 0;
-        if (!orderField.isEmpty()) c = Value::compare(*lookupField(a.second, orderField), *lookupField(b.second, orderField));
-        if (c == 0) c = compareCodePoints(a.first, b.first);
-        return descending ? c > 0 : c < 0;
-      };
-      const std::size_t keep = query.limit ? std::min<std::size_t>(rows.size(), static_cast<std::size_t>(*query.limit))
-                                           : rows.size();
-      if (keep < rows.size()) {
-        std::partial_sort(rows.begin(), rows.begin() + static_cast<long>(keep), rows.end(), less);
-        rows.resize(keep);
-      } else {
-        std::sort(rows.begin(), rows.end(), less);
-      }
-    }
-
-    result.reserve(rows.size());
-    for (auto& [name, data] : rows) {
-      result.emplace_back(query.collectionPath + u'/' + name, std::optional<Map>(std::move(data)));
-    }
-    return result;
-  });
-}
-
-std::vector<DocumentSnapshot> EmbeddedStore::listDocuments(const QString& collectionPath, int pageSize,
-                                                           const QString& after) {
-  return guarded([&] {
-    std::vector<DocumentSnapshot> result;
-    const std::int64_t coll = collectionId(collectionPath, false);
-    if (coll == 0) return result;
-    Statement s = m_db.prepare("SELECT name, data FROM documents WHERE coll = ? AND name > ? ORDER BY name LIMIT ?");
-    s.bind(1, coll).bind(2, after).bind(3, pageSize);
-    while (s.step()) {
-      result.emplace_back(collectionPath + u'/' + s.columnText(0), std::optional<Map>(decodeMap(s.columnBlob(1))));
-    }
-    return result;
-  });
-}
-
-void EmbeddedStore::writeIndex(std::int64_t coll, std::int64_t doc, const Map* before, const Map* after) {
-  // Only the rows that change are written: a merge that rewrites the same values
-  // leaves the index alone.
-  auto entryOf = [](const Map* m, const QString& key) -> std::optional<IndexEntry> {
-    if (!m) return std::nullopt;
-    const Value* v = m->find(key);
-    if (!v) return std::nullopt;
-    return indexEntry(*v);
-  };
-  if (before) {
-    for (std::size_t i = 0; i < before->size(); ++i) {
-      const QString& key = before->keyAt(i);
-      const IndexEntry old = indexEntry(before->valueAt(i));
-      if (entryOf(after, key) == old) continue;
-      Statement s = m_db.prepare(
-          "DELETE FROM field_index WHERE coll = ? AND name = ? AND rank = ? AND value = ? AND doc = ?");
-      s.bind(1, coll).bind(2, key);
-      bindEntry(s, 3, old);
-      s.bind(5, doc);
-      s.run();
-    }
-  }
-  if (after) {
-    for (std::size_t i = 0; i < after->size(); ++i) {
-      const QString& key = after->keyAt(i);
-      const IndexEntry fresh = indexEntry(after->valueAt(i));
-      if (entryOf(before, key) == fresh) continue;
-      Statement s = m_db.prepare("INSERT INTO field_index (coll, name, rank, value, doc) VALUES (?, ?, ?, ?, ?)");
-      s.bind(1, coll).bind(2, key);
-      bindEntry(s, 3, fresh);
-      s.bind(5, doc);
-      s.run();
-    }
-  }
-}
-
-void EmbeddedStore::applyWrites(const std::vector<Write>& writes) {
-  Statement seq = m_db.prepare("UPDATE meta SET value = value + 1 WHERE key = 'change_seq' RETURNING value");
-  if (!seq.step()) throw storeError(codes::internal, QStringLiteral("The local database has no change counter."));
-  const std::int64_t version = seq.columnInt(0);
-  seq.run();
-  const Timestamp now = Timestamp::now();
-  const std::int64_t nowUs = now.toMicroseconds();
-
-  for (const Write& w : writes) {
-    const auto [parent, name] = splitDocumentPath(w.path);
-    const bool removing = w.op == Write::Op::Delete;
-    const std::int64_t coll = collectionId(parent, !removing);
-    std::optional<Stored> stored = readStored(coll, name);
-    std::optional<Map> before = stored ? std::optional<Map>(stored->data) : std::nullopt;
-    std::optional<Map> after = applyWrite(w, before, now);
-
-    if (!after) {
-      if (!stored) continue;
-      writeIndex(coll, stored->rowId, &stored->data, nullptr);
-      m_db.prepare("DELETE FROM documents WHERE id = ?").bind(1, stored->rowId).run();
-      continue;
-    }
-    const QByteArray blob = encodeMap(*after);
-    if (stored) {
-      m_db.prepare("UPDATE documents SET data = ?, version = ?, updated_us = ? WHERE id = ?")
-          .bindBlob(1, blob)
-          .bind(2, version)
-          .bind(3, nowUs)
-          .bind(4, stored->rowId)
-          .run();
-      writeIndex(coll, stored->rowId, &stored->data, &*after);
-    } else {
-      m_db.prepare(
-              "INSERT INTO documents (coll, name, data, version, created_us, updated_us) VALUES (?, ?, ?, ?, ?, ?)")
-          .bind(1, coll)
-          .bind(2, name)
-          .bindBlob(3, blob)
-          .bind(4, version)
-          .bind(5, nowUs)
-          .bind(6, nowUs)
-          .run();
-      writeIndex(coll, m_db.lastInsertRowId(), nullptr, &*after);
-    }
-  }
-}
-
-void EmbeddedStore::commitNow(const std::vector<Write>& writes) {
-  if (writes.empty()) return;
-  guarded([&] {
-    try {
-      m_db.writeTransaction([&] { applyWrites(writes); });
-    } catch (...) {
-      m_collections.clear();
-      throw;
-    }
-  });
-}
-
-QCoro::Task<DocumentSnapshot> EmbeddedStore::getDocument(QString path) { co_return getNow(path); }
-
-QCoro::Task<std::vector<DocumentSnapshot>> EmbeddedStore::runQuery(QuerySpec query) { co_return queryNow(query); }
 
 QCoro::Task<void> EmbeddedStore::commit(std::vector<Write> writes) {
-  commitNow(writes);
-  co_return;
+  EmbeddedEngine* engine = m_engine.get();
+  auto shared = std::make_shared<const std::vector<Write>>(std::move(writes));
+  WorkerCall<void> call(*m_worker, [engine, shared] { engine->commit(*shared); });
+  co_await call;
 }
 
 QCoro::Task<std::unique_ptr<TransactionContext>> EmbeddedStore::beginTransaction() {
@@ -397,41 +53,41 @@ QCoro::Task<std::unique_ptr<TransactionContext>> EmbeddedStore::beginTransaction
 }
 
 QCoro::Task<DocumentSnapshot> EmbeddedStore::transactionGet(TransactionContext& tx, QString path) {
-  auto& context = static_cast<EmbeddedTransaction&>(tx);
-  co_return guarded([&] {
-    const auto [parent, name] = splitDocumentPath(path);
-    std::optional<Stored> stored = readStored(collectionId(parent, false), name);
-    context.readVersions.insert(path, stored ? stored->version : 0);
-    return DocumentSnapshot(path, stored ? std::optional<Map>(std::move(stored->data)) : std::nullopt);
-  });
+  // The context is the awaiting transaction's, which stays suspended meanwhile.
+  auto* versions = &static_cast<EmbeddedTransaction&>(tx).readVersions;
+  EmbeddedEngine* engine = m_engine.get();
+  WorkerCall<DocumentSnapshot> call(*m_worker, [engine, versions, path] { return engine->transactionGet(*versions, path); });
+  co_return co_await call;
 }
 
 QCoro::Task<void> EmbeddedStore::commitTransaction(TransactionContext& tx, std::vector<Write> writes) {
-  auto& context = static_cast<EmbeddedTransaction&>(tx);
-  guarded([&] {
-    try {
-      m_db.writeTransaction([&] {
-        // Under the write lock: every document read must still be as it was read.
-        for (auto it = context.readVersions.cbegin(); it != context.readVersions.cend(); ++it) {
-          const auto [parent, name] = splitDocumentPath(it.key());
-          const std::optional<Stored> now = readStored(collectionId(parent, false), name);
-          if ((now ? now->version : 0) != it.value()) {
-            throw storeError(codes::aborted, QStringLiteral("Transaction contention on %1.").arg(it.key()));
-          }
-        }
-        if (!writes.empty()) applyWrites(writes);
-      });
-    } catch (...) {
-      m_collections.clear();
-      throw;
-    }
-  });
-  co_return;
+  auto versions = std::make_shared<const QHash<QString, std::int64_t>>(static_cast<EmbeddedTransaction&>(tx).readVersions);
+  auto shared = std::make_shared<const std::vector<Write>>(std::move(writes));
+  EmbeddedEngine* engine = m_engine.get();
+  WorkerCall<void> call(*m_worker, [engine, versions, shared] { engine->commitTransaction(*versions, *shared); });
+  co_await call;
 }
 
 QCoro::Task<void> EmbeddedStore::rollback(TransactionContext& tx) {
   static_cast<EmbeddedTransaction&>(tx).readVersions.clear();
   co_return;
+}
+
+std::vector<DocumentSnapshot> EmbeddedStore::listDocuments(const QString& collectionPath, int pageSize,
+                                                           const QString& after) {
+  return m_worker->runBlocking([&] { return m_engine->listDocuments(collectionPath, pageSize, after); });
+}
+
+DocumentSnapshot EmbeddedStore::getNow(const QString& path) {
+  return m_worker->runBlocking([&] { return m_engine->get(path); });
+}
+
+std::vector<DocumentSnapshot> EmbeddedStore::queryNow(const QuerySpec& query) {
+  return m_worker->runBlocking([&] { return m_engine->query(query); });
+}
+
+void EmbeddedStore::commitNow(const std::vector<Write>& writes) {
+  m_worker->runBlocking([&] { m_engine->commit(writes); });
 }
 
 }  // namespace store::embedded

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <memory>
 
 #include "platform/store/embedded/embedded_database.h"
@@ -8,11 +7,17 @@
 
 namespace store::embedded {
 
-// The document store on the embedded SQLite database. Every operation completes at
-// once; writes of one commit go into one SQLite transaction.
+class EmbeddedEngine;
+class SqlWorker;
+
+// The document store on the embedded SQLite database. Its SQL runs on a worker
+// thread with a connection of its own, one operation after the other in the order
+// they were issued; the awaiting coroutines resume from their thread's event loop.
 class EmbeddedStore : public StoreBackend {
  public:
   explicit EmbeddedStore(std::shared_ptr<EmbeddedDatabase> database);
+  // Operations still queued run to their end first.
+  ~EmbeddedStore() override;
 
   QCoro::Task<DocumentSnapshot> getDocument(QString path) override;
   QCoro::Task<std::vector<DocumentSnapshot>> runQuery(QuerySpec query) override;
@@ -23,30 +28,18 @@ class EmbeddedStore : public StoreBackend {
   QCoro::Task<void> commitTransaction(TransactionContext& tx, std::vector<Write> writes) override;
   QCoro::Task<void> rollback(TransactionContext& tx) override;
 
-  // A page of a collection's documents in identifier order, for the REST listing:
-  // at most `pageSize` documents whose identifier comes after `after`.
+  // Blocking forms, which wait on the calling thread (benchmarks, tools, the REST
+  // listing): a page of a collection's documents in identifier order, at most
+  // `pageSize` documents whose identifier comes after `after`.
   std::vector<DocumentSnapshot> listDocuments(const QString& collectionPath, int pageSize, const QString& after);
-
-  // Synchronous forms, used by the operations above and by benchmarks.
   DocumentSnapshot getNow(const QString& path);
   std::vector<DocumentSnapshot> queryNow(const QuerySpec& query);
   void commitNow(const std::vector<Write>& writes);
 
  private:
-  struct Stored {
-    std::int64_t rowId = 0;
-    std::int64_t version = 0;
-    Map data;
-  };
-
-  std::int64_t collectionId(const QString& path, bool create);
-  std::optional<Stored> readStored(std::int64_t coll, const QString& name);
-  void applyWrites(const std::vector<Write>& writes);
-  void writeIndex(std::int64_t coll, std::int64_t doc, const Map* before, const Map* after);
-
   std::shared_ptr<EmbeddedDatabase> m_database;
-  platform::sqlite::Database& m_db;
-  QHash<QString, std::int64_t> m_collections;
+  std::unique_ptr<EmbeddedEngine> m_engine;
+  std::unique_ptr<SqlWorker> m_worker;
 };
 
 }  // namespace store::embedded

@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <algorithm>
+#include <string_view>
+#include <QStringList>
 
 namespace store::embedded {
 
@@ -109,14 +112,19 @@ void putValue(QByteArray& out, const Value& v) {
 
 class Reader {
  public:
-  explicit Reader(const QByteArray& bytes)
-      : m_p(reinterpret_cast<const unsigned char*>(bytes.constData())), m_end(m_p + bytes.size()) {}
+  Reader(const char* data, qsizetype size, KeyCache* keys)
+      : m_p(reinterpret_cast<const unsigned char*>(data)), m_end(m_p + size), m_keys(keys) {}
 
   bool atEnd() const { return m_p == m_end; }
 
   unsigned char byte() {
     need(1);
     return *m_p++;
+  }
+
+  unsigned char peek() {
+    need(1);
+    return *m_p;
   }
 
   std::uint64_t varint() {
@@ -142,15 +150,38 @@ class Reader {
     return d;
   }
 
-  QByteArray text() {
+  // The bytes of a length-prefixed text, in place.
+  std::string_view textView() {
     const std::uint64_t n = varint();
     need(n);
-    QByteArray out(reinterpret_cast<const char*>(m_p), static_cast<qsizetype>(n));
+    std::string_view out(reinterpret_cast<const char*>(m_p), static_cast<std::size_t>(n));
     m_p += n;
     return out;
   }
 
-  Value value(int depth) {
+  QByteArray text() {
+    const std::string_view v = textView();
+    return QByteArray(v.data(), static_cast<qsizetype>(v.size()));
+  }
+
+  QString string() {
+    const std::string_view v = textView();
+    return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+  }
+
+  QString key(std::string_view raw, std::size_t slot) {
+    if (m_keys) return m_keys->key(raw, slot);
+    return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+  }
+
+  QString shortText(std::size_t slot) {
+    const std::string_view v = textView();
+    if (m_keys) return m_keys->text(v, slot);
+    return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+  }
+
+  // `slot` places the value for the text cache: its key's position.
+  Value value(int depth, std::size_t slot = 0) {
     if (depth > 100) throw std::runtime_error("malformed document: nesting too deep");
     switch (byte()) {
       case kNull: return Value();
@@ -164,9 +195,9 @@ class Reader {
         t.nanoseconds = static_cast<std::int32_t>(signedVarint());
         return Value(t);
       }
-      case kString: return Value(QString::fromUtf8(text()));
+      case kString: return Value(shortText(slot));
       case kBytes: return Value::bytes(text());
-      case kReference: return Value::reference(QString::fromUtf8(text()));
+      case kReference: return Value::reference(string());
       case kGeoPoint: {
         GeoPoint g;
         g.latitude = dbl();
@@ -185,12 +216,75 @@ class Reader {
     }
   }
 
+  // Steps over one value without building it.
+  void skip(int depth) {
+    if (depth > 100) throw std::runtime_error("malformed document: nesting too deep");
+    switch (byte()) {
+      case kNull:
+      case kFalse:
+      case kTrue: return;
+      case kInteger: varint(); return;
+      case kDouble: advance(8); return;
+      case kTimestamp:
+        varint();
+        varint();
+        return;
+      case kString:
+      case kBytes:
+      case kReference: textView(); return;
+      case kGeoPoint: advance(16); return;
+      case kArray: {
+        const std::uint64_t n = varint();
+        for (std::uint64_t i = 0; i < n; ++i) skip(depth + 1);
+        return;
+      }
+      case kMap: {
+        const std::uint64_t n = varint();
+        for (std::uint64_t i = 0; i < n; ++i) {
+          textView();
+          skip(depth + 1);
+        }
+        return;
+      }
+      default: throw std::runtime_error("malformed document: unknown value tag");
+    }
+  }
+
+  // Keys are unique on disk: each is appended without a search.
   Map map(int depth) {
     const std::uint64_t n = varint();
     Map m;
+    m.reserve(std::min<std::uint64_t>(n, 256));
     for (std::uint64_t i = 0; i < n; ++i) {
-      QString key = QString::fromUtf8(text());
-      m.insert(key, value(depth));
+      const std::size_t slot = static_cast<std::size_t>(depth) * 16 + static_cast<std::size_t>(i);
+      QString k = key(textView(), slot);
+      m.append(std::move(k), value(depth, slot));
+    }
+    return m;
+  }
+
+  // Only the selected fields; the others are stepped over.
+  Map selected(const std::vector<FieldSelection::Node>& wanted, int depth) {
+    const std::uint64_t n = varint();
+    Map m;
+    m.reserve(std::min<std::uint64_t>(n, wanted.size()));
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const std::size_t slot = static_cast<std::size_t>(depth) * 16 + static_cast<std::size_t>(i);
+      const std::string_view raw = textView();
+      const FieldSelection::Node* node = FieldSelection::find(wanted, raw);
+      if (!node) {
+        skip(depth);
+      } else if (node->whole) {
+        QString k = key(raw, slot);
+        m.append(std::move(k), value(depth, slot));
+      } else if (peek() == kMap) {
+        if (depth > 100) throw std::runtime_error("malformed document: nesting too deep");
+        byte();
+        Map inner = selected(node->children, depth + 1);
+        if (!inner.isEmpty()) m.append(key(raw, slot), Value(std::move(inner)));
+      } else {
+        skip(depth);
+      }
     }
     return m;
   }
@@ -199,8 +293,13 @@ class Reader {
   void need(std::uint64_t n) const {
     if (static_cast<std::uint64_t>(m_end - m_p) < n) throw std::runtime_error("malformed document: truncated");
   }
+  void advance(std::uint64_t n) {
+    need(n);
+    m_p += n;
+  }
   const unsigned char* m_p;
   const unsigned char* m_end;
+  KeyCache* m_keys;
 };
 
 }  // namespace
@@ -212,11 +311,132 @@ QByteArray encodeMap(const Map& map) {
   return out;
 }
 
-Map decodeMap(const QByteArray& bytes) {
-  Reader r(bytes);
+Map decodeMap(const char* data, qsizetype size, KeyCache* keys) {
+  Reader r(data, size, keys);
   Map m = r.map(0);
   if (!r.atEnd()) throw std::runtime_error("malformed document: trailing bytes");
   return m;
+}
+
+Map decodeMap(const QByteArray& bytes) { return decodeMap(bytes.constData(), bytes.size(), nullptr); }
+
+Map decodeFields(const char* data, qsizetype size, const FieldSelection& selection, KeyCache* keys) {
+  Reader r(data, size, keys);
+  Map m = r.selected(selection.roots(), 0);
+  if (!r.atEnd()) throw std::runtime_error("malformed document: trailing bytes");
+  return m;
+}
+
+// ---- KeyCache ----
+
+namespace {
+
+// Whether `text` holds exactly the ASCII bytes `utf8`.
+bool sameAscii(const QString& text, std::string_view utf8) {
+  return text.size() == static_cast<qsizetype>(utf8.size()) &&
+         QStringView(text) == QLatin1String(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+bool isAscii(std::string_view utf8) {
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+QString fromUtf8(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+}  // namespace
+
+QString KeyCache::key(std::string_view utf8, std::size_t slot) {
+  QString& last = m_keySlots[slot % kSlots];
+  if (!last.isNull() && sameAscii(last, utf8)) return last;
+  const auto size = static_cast<qsizetype>(utf8.size());
+  if (size > kMaxKeyBytes) return fromUtf8(utf8);
+  const QByteArray probe = QByteArray::fromRawData(utf8.data(), size);
+  QString found;
+  if (auto it = m_keys.constFind(probe); it != m_keys.constEnd()) {
+    found = *it;
+  } else {
+    found = fromUtf8(utf8);
+    // Documents keyed by data (identifiers as keys) would grow the table without end.
+    if (m_keys.size() < kMaxKeys) m_keys.insert(QByteArray(utf8.data(), size), found);
+  }
+  if (isAscii(utf8)) last = found;
+  return found;
+}
+
+QString KeyCache::text(std::string_view utf8, std::size_t slot) {
+  if (utf8.size() > kMaxTextBytes || !isAscii(utf8)) return fromUtf8(utf8);
+  QString* pair = m_textSlots[slot % kSlots];
+  for (int i = 0; i < 2; ++i) {
+    if (!pair[i].isNull() && sameAscii(pair[i], utf8)) return pair[i];
+  }
+  QString fresh = fromUtf8(utf8);
+  unsigned char& next = m_textNext[slot % kSlots];
+  pair[next] = fresh;
+  next ^= 1;
+  return fresh;
+}
+
+// ---- FieldSelection ----
+
+FieldSelection::FieldSelection(const std::vector<QString>& paths) {
+  for (const QString& path : paths) add(path);
+}
+
+void FieldSelection::add(const QString& path) {
+  std::vector<Node>* level = &m_roots;
+  const QStringList parts = path.split(u'.');
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const QByteArray name = parts[i].toUtf8();
+    auto it = std::find_if(level->begin(), level->end(), [&](const Node& n) { return n.name == name; });
+    if (it == level->end()) {
+      level->push_back(Node{name, false, {}});
+      it = level->end() - 1;
+    }
+    if (it->whole) return;  // an enclosing field is already selected whole
+    if (i == parts.size() - 1) {
+      it->whole = true;
+      it->children.clear();
+      return;
+    }
+    level = &it->children;
+  }
+}
+
+const FieldSelection::Node* FieldSelection::find(const std::vector<Node>& level, std::string_view name) {
+  for (const Node& n : level) {
+    if (static_cast<std::size_t>(n.name.size()) == name.size() &&
+        std::memcmp(n.name.constData(), name.data(), name.size()) == 0)
+      return &n;
+  }
+  return nullptr;
+}
+
+namespace {
+
+void projectInto(Map& out, const Map& from, const std::vector<FieldSelection::Node>& wanted) {
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    const QByteArray name = from.keyAt(i).toUtf8();
+    const FieldSelection::Node* node = FieldSelection::find(wanted, std::string_view(name.constData(), name.size()));
+    if (!node) continue;
+    if (node->whole) {
+      out.append(from.keyAt(i), from.valueAt(i));
+    } else if (from.valueAt(i).kind() == Value::Kind::Map) {
+      Map inner;
+      projectInto(inner, from.valueAt(i).toMap(), node->children);
+      if (!inner.isEmpty()) out.append(from.keyAt(i), Value(std::move(inner)));
+    }
+  }
+}
+
+}  // namespace
+
+Map FieldSelection::project(const Map& map) const {
+  Map out;
+  projectInto(out, map, m_roots);
+  return out;
 }
 
 }  // namespace store::embedded

@@ -1,14 +1,65 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <cstddef>
+#include <string_view>
+#include <vector>
 
 #include "platform/store/value.h"
 
 namespace store::embedded {
 
+// Texts shared across the documents one engine decodes: documents of one
+// collection hold the same keys at the same places and repeat short values (a
+// status, a kind), so each is one string instead of one per document. A text is
+// looked for where it was last seen (its slot), which costs a comparison, not a
+// hash.
+class KeyCache {
+ public:
+  QString key(std::string_view utf8, std::size_t slot);
+  QString text(std::string_view utf8, std::size_t slot);
+
+ private:
+  static constexpr std::size_t kSlots = 64;
+  static constexpr std::size_t kMaxTextBytes = 40;
+  static constexpr qsizetype kMaxKeyBytes = 64;
+  static constexpr qsizetype kMaxKeys = 4096;
+  QString m_keySlots[kSlots];
+  QString m_textSlots[kSlots][2];
+  unsigned char m_textNext[kSlots] = {};
+  QHash<QByteArray, QString> m_keys;
+};
+
+// The fields a read asks for, as a tree of field path segments; a segment selected
+// whole takes its value with everything inside it.
+class FieldSelection {
+ public:
+  struct Node {
+    QByteArray name;  // UTF-8
+    bool whole = false;
+    std::vector<Node> children;
+  };
+
+  explicit FieldSelection(const std::vector<QString>& paths);
+  void add(const QString& path);
+  const std::vector<Node>& roots() const { return m_roots; }
+  // The selected fields of `map` that it has; a nested field keeps its enclosing maps.
+  Map project(const Map& map) const;
+
+  static const Node* find(const std::vector<Node>& level, std::string_view name);
+
+ private:
+  std::vector<Node> m_roots;
+};
+
 // Compact binary form of a document's fields, keeping kinds and key order exactly.
 QByteArray encodeMap(const Map& map);
-// Throws std::runtime_error on malformed input.
+// Throw std::runtime_error on malformed input. `keys` may be null.
 Map decodeMap(const QByteArray& bytes);
+Map decodeMap(const char* data, qsizetype size, KeyCache* keys);
+// Only the selected fields, stepping over the others without building them.
+Map decodeFields(const char* data, qsizetype size, const FieldSelection& selection, KeyCache* keys);
 
 }  // namespace store::embedded

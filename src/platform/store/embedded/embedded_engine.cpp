@@ -1,0 +1,477 @@
+#include "platform/store/embedded/embedded_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "platform/store/embedded/write_rules.h"
+#include "platform/store/errors.h"
+#include "platform/store/paths.h"
+
+namespace store::embedded {
+
+using platform::sqlite::SqliteError;
+using platform::sqlite::Statement;
+
+namespace {
+
+// The largest filter value the cloud store accepts is one byte short of this.
+constexpr qsizetype kMaxQueryValueBytes = 1500;
+
+// Longer texts and byte strings are kept out of the value index; filters on them
+// are checked on the documents themselves.
+constexpr qsizetype kMaxIndexedBytes = 1500;
+constexpr int kUnindexedRank = 100;
+
+struct IndexEntry {
+  enum class Type { Integer, Real, Text, Blob };
+  int rank = 0;
+  Type type = Type::Integer;
+  std::int64_t integer = 0;
+  double real = 0;
+  QByteArray bytes;
+
+  bool indexable() const { return rank < kUnindexedRank; }
+  friend bool operator==(const IndexEntry& a, const IndexEntry& b) {
+    if (a.rank != b.rank || a.type != b.type) return false;
+    switch (a.type) {
+      case Type::Integer: return a.integer == b.integer;
+      case Type::Real: return std::memcmp(&a.real, &b.real, sizeof(double)) == 0;
+      default: return a.bytes == b.bytes;
+    }
+  }
+};
+
+IndexEntry unindexed(int rank) { return {kUnindexedRank + rank, IndexEntry::Type::Integer, 0, 0, {}}; }
+
+IndexEntry indexEntry(const Value& v) {
+  using T = IndexEntry::Type;
+  switch (v.kind()) {
+    case Value::Kind::Null: return {0, T::Integer, 0, 0, {}};
+    case Value::Kind::Boolean: return {1, T::Integer, v.toBool() ? 1 : 0, 0, {}};
+    case Value::Kind::Integer: return {2, T::Integer, v.toInteger(), 0, {}};
+    case Value::Kind::Double:
+      // SQLite has no NaN; an empty blob stands for it and equals only itself.
+      if (std::isnan(v.toDouble())) return {2, T::Blob, 0, 0, QByteArray()};
+      return {2, T::Real, 0, v.toDouble(), {}};
+    case Value::Kind::Timestamp: {
+      const Timestamp& t = v.toTimestamp();
+      std::int64_t nanos = 0;
+      if (__builtin_mul_overflow(t.seconds, std::int64_t(1000000000), &nanos) ||
+          __builtin_add_overflow(nanos, std::int64_t(t.nanoseconds), &nanos))
+        return unindexed(3);
+      return {3, T::Integer, nanos, 0, {}};
+    }
+    case Value::Kind::String: {
+      QByteArray utf8 = v.toString().toUtf8();
+      if (utf8.size() > kMaxIndexedBytes) return unindexed(4);
+      return {4, T::Text, 0, 0, std::move(utf8)};
+    }
+    case Value::Kind::Bytes:
+      if (v.toBytes().size() > kMaxIndexedBytes) return unindexed(5);
+      return {5, T::Blob, 0, 0, v.toBytes()};
+    case Value::Kind::Reference: return {6, T::Text, 0, 0, v.toReference().toUtf8()};
+    case Value::Kind::GeoPoint: return unindexed(7);
+    case Value::Kind::Array: return unindexed(8);
+    case Value::Kind::Map: return unindexed(9);
+    case Value::Kind::ServerTimestamp: break;
+  }
+  throw std::logic_error("server timestamps are resolved before indexing");
+}
+
+void bindEntry(Statement& s, int first, const IndexEntry& e) {
+  s.bind(first, e.rank);
+  switch (e.type) {
+    case IndexEntry::Type::Integer: s.bind(first + 1, e.integer); break;
+    case IndexEntry::Type::Real: s.bind(first + 1, e.real); break;
+    case IndexEntry::Type::Text: s.bindText(first + 1, e.bytes); break;
+    case IndexEntry::Type::Blob: s.bindBlob(first + 1, e.bytes); break;
+  }
+}
+
+platform::CloudException translate(const SqliteError& e) {
+  if (e.isBusy()) {
+    return storeError(codes::unavailable, QStringLiteral("The local database is busy: %1").arg(QString::fromUtf8(e.what())));
+  }
+  return storeError(codes::internal, QStringLiteral("Local database error: %1").arg(QString::fromUtf8(e.what())));
+}
+
+platform::CloudException corrupt(const std::exception& e) {
+  return storeError(QStringLiteral("data-loss"),
+                    QStringLiteral("A stored document cannot be read: %1").arg(QString::fromUtf8(e.what())));
+}
+
+// Runs `work`, turning SQLite and decoding failures into store errors.
+template <typename F>
+auto guarded(F&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const SqliteError& e) {
+    throw translate(e);
+  } catch (const platform::AppException&) {
+    throw;
+  } catch (const std::runtime_error& e) {
+    throw corrupt(e);
+  }
+}
+
+std::pair<QString, QString> splitDocumentPath(const QString& path) {
+  const auto slash = path.lastIndexOf(u'/');
+  return {path.left(slash), path.mid(slash + 1)};
+}
+
+// A document's path from its collection's and its identifier as stored (UTF-8),
+// in one allocation.
+QString documentPath(const QString& collectionPath, std::string_view name) {
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) return collectionPath + u'/' + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  const qsizetype prefix = collectionPath.size();
+  QString path(prefix + 1 + static_cast<qsizetype>(name.size()), Qt::Uninitialized);
+  QChar* out = path.data();
+  std::copy(collectionPath.constBegin(), collectionPath.constEnd(), out);
+  out[prefix] = u'/';
+  for (std::size_t i = 0; i < name.size(); ++i) out[prefix + 1 + static_cast<qsizetype>(i)] = QChar(static_cast<char16_t>(name[i]));
+  return path;
+}
+
+// Whether the value index alone decides the filter: equal index rows mean equal
+// values. Numbers are checked again on the document, where 1 and 1.0 compare
+// exactly however SQLite rounds.
+bool decidedByIndex(const Value& v) { return v.kind() != Value::Kind::Integer && v.kind() != Value::Kind::Double; }
+
+}  // namespace
+
+EmbeddedEngine::EmbeddedEngine(const QString& path) : m_db(path) {
+  // Sized for a club's data: its working set stays cached, and reads come straight
+  // from the mapped file instead of being copied.
+  m_db.exec("PRAGMA cache_size=-16384");
+  m_db.exec("PRAGMA mmap_size=67108864");
+}
+
+std::int64_t EmbeddedEngine::collectionId(const QString& path, bool create) {
+  if (auto it = m_collections.constFind(path); it != m_collections.constEnd()) return *it;
+  {
+    Statement s = m_db.prepare("SELECT id FROM collections WHERE path = ?");
+    s.bind(1, path);
+    if (s.step()) {
+      const std::int64_t id = s.columnInt(0);
+      m_collections.insert(path, id);
+      return id;
+    }
+  }
+  if (!create) return 0;
+  m_db.prepare("INSERT INTO collections (path) VALUES (?)").bind(1, path).run();
+  // Not cached until the transaction commits: a rollback would take the row back.
+  return m_db.lastInsertRowId();
+}
+
+std::optional<EmbeddedEngine::Stored> EmbeddedEngine::readStored(std::int64_t coll, const QString& name) {
+  if (coll == 0) return std::nullopt;
+  Statement s = m_db.prepare("SELECT id, version, data FROM documents WHERE coll = ? AND name = ?");
+  s.bind(1, coll).bind(2, name);
+  if (!s.step()) return std::nullopt;
+  Stored stored;
+  stored.rowId = s.columnInt(0);
+  stored.version = s.columnInt(1);
+  const std::string_view blob = s.columnView(2);
+  stored.data = decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys);
+  return stored;
+}
+
+DocumentSnapshot EmbeddedEngine::get(const QString& path) {
+  return guarded([&] {
+    const auto [parent, name] = splitDocumentPath(path);
+    std::optional<Stored> stored = readStored(collectionId(parent, false), name);
+    return DocumentSnapshot(path, stored ? std::optional<Map>(std::move(stored->data)) : std::nullopt);
+  });
+}
+
+std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
+  // The cloud store refuses a filter on a text or bytes too long to index.
+  for (const Filter& f : query.filters) {
+    const qsizetype size = f.value.kind() == Value::Kind::String ? f.value.toString().toUtf8().size()
+                           : f.value.kind() == Value::Kind::Bytes ? f.value.toBytes().size()
+                                                                 : 0;
+    if (size >= kMaxQueryValueBytes)
+      throw invalidArgument(QStringLiteral("value for %1 is too large to be used in a query").arg(f.field));
+  }
+  return guarded([&] {
+    std::vector<DocumentSnapshot> result;
+    const std::int64_t coll = collectionId(query.collectionPath, false);
+    if (coll == 0) return result;
+
+    // Pick the index rows that drive the query: the first filter that the value
+    // index can answer, else the documents that have the filtered or ordered
+    // field, else the whole collection. The other filters are checked on each
+    // candidate, reading only their fields, as a plain lookup on one index would.
+    std::optional<std::pair<QString, IndexEntry>> driver;
+    std::vector<const Filter*> toCheck;
+    for (const Filter& f : query.filters) {
+      if (!driver && !f.field.contains(u'.')) {
+        IndexEntry e = indexEntry(f.value);
+        if (e.indexable()) {
+          driver.emplace(f.field, std::move(e));
+          if (decidedByIndex(f.value)) continue;
+        }
+      }
+      toCheck.push_back(&f);
+    }
+    std::vector<std::pair<QString, IndexEntry>> indexed;
+    if (driver) indexed.push_back(std::move(*driver));
+    QString presenceField;
+    if (indexed.empty()) {
+      if (!query.filters.empty()) {
+        presenceField = query.filters.front().field.section(u'.', 0, 0);
+      } else if (query.orderBy) {
+        presenceField = query.orderBy->field.section(u'.', 0, 0);
+      }
+    }
+
+    // Found documents come in identifier order after the ordering, as the cloud
+    // store returns them. A whole collection read without an ordering or a limit
+    // comes in storage order instead, which reads the table sequentially and needs
+    // no sort.
+    const bool plainScan = indexed.empty() && presenceField.isEmpty();
+    const bool byName = !query.orderBy && query.limit;
+    std::string sql;
+    if (!indexed.empty()) {
+      sql = "SELECT d.name, d.data FROM field_index f0 JOIN documents d ON d.id = f0.doc "
+            "WHERE f0.coll = ?1 AND f0.name = ? AND f0.rank = ? AND f0.value = ?";
+    } else if (!presenceField.isEmpty()) {
+      sql = "SELECT d.name, d.data FROM field_index f0 JOIN documents d ON d.id = f0.doc "
+            "WHERE f0.coll = ?1 AND f0.name = ?";
+    } else if (byName) {
+      // Identifiers compare as UTF-8 bytes, which is code point order.
+      sql = "SELECT name, data FROM documents WHERE coll = ?1 ORDER BY name LIMIT " + std::to_string(*query.limit);
+    } else {
+      sql = "SELECT name, data FROM documents INDEXED BY documents_by_coll WHERE coll = ?1";
+    }
+
+    Statement s = m_db.prepare(sql);
+    s.bind(1, coll);
+    int param = 2;
+    if (!indexed.empty()) {
+      for (const auto& [field, entry] : indexed) {
+        s.bind(param, field);
+        bindEntry(s, param + 1, entry);
+        param += 3;
+      }
+    } else if (!presenceField.isEmpty()) {
+      s.bind(param, presenceField);
+    }
+
+    // A projection decodes only its fields, plus the one the ordering looks at.
+    std::optional<FieldSelection> wanted;
+    std::optional<FieldSelection> decoded;
+    if (query.select) {
+      wanted.emplace(*query.select);
+      decoded = wanted;
+      bool extra = false;
+      if (query.orderBy) {
+        decoded->add(query.orderBy->field);
+        extra = true;
+      }
+      if (!extra) wanted.reset();
+    }
+
+    std::optional<FieldSelection> checked;
+    if (!toCheck.empty()) {
+      checked.emplace(std::vector<QString>{});
+      for (const Filter* f : toCheck) checked->add(f->field);
+    }
+
+    // The last size of a whole collection read: the next one reserves it at once.
+    if (plainScan && !byName) result.reserve(std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20));
+
+    while (s.step()) {
+      const std::string_view name = s.columnView(0);
+      const std::string_view blob = s.columnView(1);
+      if (checked) {
+        // Most candidates fail a filter: look at the filtered fields alone first.
+        const Map probe = decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *checked, &m_keys);
+        const bool pass = std::all_of(toCheck.begin(), toCheck.end(), [&](const Filter* f) {
+          const Value* v = lookupField(probe, f->field);
+          return v && Value::storeEquals(*v, f->value);
+        });
+        if (!pass) continue;
+      }
+      Map data = decoded ? decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *decoded, &m_keys)
+                         : decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys);
+      if (query.orderBy && !lookupField(data, query.orderBy->field)) continue;
+      result.emplace_back(documentPath(query.collectionPath, name), std::optional<Map>(std::move(data)));
+    }
+
+    if (plainScan && !byName) m_sizeHints.insert(coll, result.size());
+    if (!plainScan) {
+      const bool descending = query.orderBy && query.orderBy->direction == Direction::Descending;
+      const QString orderField = query.orderBy ? query.orderBy->field : QString();
+      // Paths share the collection's prefix: what follows it is the identifier.
+      const qsizetype prefix = query.collectionPath.size() + 1;
+      auto less = [&](const DocumentSnapshot& a, const DocumentSnapshot& b) {
+        int c = 0;
+        if (!orderField.isEmpty()) c = Value::compare(*lookupField(a.data(), orderField), *lookupField(b.data(), orderField));
+        if (c == 0) c = compareCodePoints(QStringView(a.path()).mid(prefix), QStringView(b.path()).mid(prefix));
+        return descending ? c > 0 : c < 0;
+      };
+      const std::size_t keep = query.limit ? std::min<std::size_t>(result.size(), static_cast<std::size_t>(*query.limit))
+                                           : result.size();
+      if (keep < result.size()) {
+        std::partial_sort(result.begin(), result.begin() + static_cast<long>(keep), result.end(), less);
+        result.resize(keep);
+      } else {
+        std::sort(result.begin(), result.end(), less);
+      }
+    }
+
+    if (wanted) {
+      for (DocumentSnapshot& snap : result) snap = DocumentSnapshot(snap.path(), wanted->project(snap.data()));
+    }
+    return result;
+  });
+}
+
+std::vector<DocumentSnapshot> EmbeddedEngine::listDocuments(const QString& collectionPath, int pageSize,
+                                                            const QString& after) {
+  return guarded([&] {
+    std::vector<DocumentSnapshot> result;
+    const std::int64_t coll = collectionId(collectionPath, false);
+    if (coll == 0) return result;
+    Statement s = m_db.prepare("SELECT name, data FROM documents WHERE coll = ? AND name > ? ORDER BY name LIMIT ?");
+    s.bind(1, coll).bind(2, after).bind(3, pageSize);
+    while (s.step()) {
+      const std::string_view blob = s.columnView(1);
+      result.emplace_back(documentPath(collectionPath, s.columnView(0)),
+                          std::optional<Map>(decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys)));
+    }
+    return result;
+  });
+}
+
+void EmbeddedEngine::writeIndex(std::int64_t coll, std::int64_t doc, const Map* before, const Map* after) {
+  // Only the rows that change are written: a merge that rewrites the same values
+  // leaves the index alone.
+  auto entryOf = [](const Map* m, const QString& key) -> std::optional<IndexEntry> {
+    if (!m) return std::nullopt;
+    const Value* v = m->find(key);
+    if (!v) return std::nullopt;
+    return indexEntry(*v);
+  };
+  if (before) {
+    for (std::size_t i = 0; i < before->size(); ++i) {
+      const QString& key = before->keyAt(i);
+      const IndexEntry old = indexEntry(before->valueAt(i));
+      if (entryOf(after, key) == old) continue;
+      Statement s = m_db.prepare(
+          "DELETE FROM field_index WHERE coll = ? AND name = ? AND rank = ? AND value = ? AND doc = ?");
+      s.bind(1, coll).bind(2, key);
+      bindEntry(s, 3, old);
+      s.bind(5, doc);
+      s.run();
+    }
+  }
+  if (after) {
+    for (std::size_t i = 0; i < after->size(); ++i) {
+      const QString& key = after->keyAt(i);
+      const IndexEntry fresh = indexEntry(after->valueAt(i));
+      if (entryOf(before, key) == fresh) continue;
+      Statement s = m_db.prepare("INSERT INTO field_index (coll, name, rank, value, doc) VALUES (?, ?, ?, ?, ?)");
+      s.bind(1, coll).bind(2, key);
+      bindEntry(s, 3, fresh);
+      s.bind(5, doc);
+      s.run();
+    }
+  }
+}
+
+void EmbeddedEngine::applyWrites(const std::vector<Write>& writes) {
+  Statement seq = m_db.prepare("UPDATE meta SET value = value + 1 WHERE key = 'change_seq' RETURNING value");
+  if (!seq.step()) throw storeError(codes::internal, QStringLiteral("The local database has no change counter."));
+  const std::int64_t version = seq.columnInt(0);
+  seq.run();
+  const Timestamp now = Timestamp::now();
+  const std::int64_t nowUs = now.toMicroseconds();
+
+  for (const Write& w : writes) {
+    const auto [parent, name] = splitDocumentPath(w.path);
+    const bool removing = w.op == Write::Op::Delete;
+    const std::int64_t coll = collectionId(parent, !removing);
+    std::optional<Stored> stored = readStored(coll, name);
+    std::optional<Map> before = stored ? std::optional<Map>(stored->data) : std::nullopt;
+    std::optional<Map> after = applyWrite(w, before, now);
+
+    if (!after) {
+      if (!stored) continue;
+      writeIndex(coll, stored->rowId, &stored->data, nullptr);
+      m_db.prepare("DELETE FROM documents WHERE id = ?").bind(1, stored->rowId).run();
+      continue;
+    }
+    const QByteArray blob = encodeMap(*after);
+    if (stored) {
+      m_db.prepare("UPDATE documents SET data = ?, version = ?, updated_us = ? WHERE id = ?")
+          .bindBlob(1, blob)
+          .bind(2, version)
+          .bind(3, nowUs)
+          .bind(4, stored->rowId)
+          .run();
+      writeIndex(coll, stored->rowId, &stored->data, &*after);
+    } else {
+      m_db.prepare(
+              "INSERT INTO documents (coll, name, data, version, created_us, updated_us) VALUES (?, ?, ?, ?, ?, ?)")
+          .bind(1, coll)
+          .bind(2, name)
+          .bindBlob(3, blob)
+          .bind(4, version)
+          .bind(5, nowUs)
+          .bind(6, nowUs)
+          .run();
+      writeIndex(coll, m_db.lastInsertRowId(), nullptr, &*after);
+    }
+  }
+}
+
+void EmbeddedEngine::commit(const std::vector<Write>& writes) {
+  if (writes.empty()) return;
+  guarded([&] {
+    try {
+      m_db.writeTransaction([&] { applyWrites(writes); });
+    } catch (...) {
+      m_collections.clear();
+      throw;
+    }
+  });
+}
+
+DocumentSnapshot EmbeddedEngine::transactionGet(QHash<QString, std::int64_t>& readVersions, const QString& path) {
+  return guarded([&] {
+    const auto [parent, name] = splitDocumentPath(path);
+    std::optional<Stored> stored = readStored(collectionId(parent, false), name);
+    readVersions.insert(path, stored ? stored->version : 0);
+    return DocumentSnapshot(path, stored ? std::optional<Map>(std::move(stored->data)) : std::nullopt);
+  });
+}
+
+void EmbeddedEngine::commitTransaction(const QHash<QString, std::int64_t>& readVersions,
+                                       const std::vector<Write>& writes) {
+  guarded([&] {
+    try {
+      m_db.writeTransaction([&] {
+        // Under the write lock: every document read must still be as it was read.
+        for (auto it = readVersions.cbegin(); it != readVersions.cend(); ++it) {
+          const auto [parent, name] = splitDocumentPath(it.key());
+          const std::optional<Stored> now = readStored(collectionId(parent, false), name);
+          if ((now ? now->version : 0) != it.value()) {
+            throw storeError(codes::aborted, QStringLiteral("Transaction contention on %1.").arg(it.key()));
+          }
+        }
+        if (!writes.empty()) applyWrites(writes);
+      });
+    } catch (...) {
+      m_collections.clear();
+      throw;
+    }
+  });
+}
+
+}  // namespace store::embedded

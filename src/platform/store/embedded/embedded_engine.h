@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QHash>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/sqlite/sqlite_db.h"
+#include "platform/store/embedded/value_codec.h"
+#include "platform/store/store_types.h"
+
+namespace store::embedded {
+
+// The embedded store's SQL on one connection of its own. Not thread-safe: one
+// thread at a time (the store's worker) uses it.
+class EmbeddedEngine {
+ public:
+  // Opens a connection to the database file, whose schema is already up to date.
+  explicit EmbeddedEngine(const QString& path);
+
+  DocumentSnapshot get(const QString& path);
+  std::vector<DocumentSnapshot> query(const QuerySpec& query);
+  // Applies every write or none, in one SQLite transaction.
+  void commit(const std::vector<Write>& writes);
+  std::vector<DocumentSnapshot> listDocuments(const QString& collectionPath, int pageSize, const QString& after);
+
+  // Reads of a transaction record the version they saw (0: the document did not
+  // exist); the commit applies its writes only if every version is unchanged.
+  DocumentSnapshot transactionGet(QHash<QString, std::int64_t>& readVersions, const QString& path);
+  void commitTransaction(const QHash<QString, std::int64_t>& readVersions, const std::vector<Write>& writes);
+
+ private:
+  struct Stored {
+    std::int64_t rowId = 0;
+    std::int64_t version = 0;
+    Map data;
+  };
+
+  std::int64_t collectionId(const QString& path, bool create);
+  std::optional<Stored> readStored(std::int64_t coll, const QString& name);
+  void applyWrites(const std::vector<Write>& writes);
+  void writeIndex(std::int64_t coll, std::int64_t doc, const Map* before, const Map* after);
+
+  platform::sqlite::Database m_db;
+  QHash<QString, std::int64_t> m_collections;
+  QHash<std::int64_t, std::size_t> m_sizeHints;
+  KeyCache m_keys;
+};
+
+}  // namespace store::embedded

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <coroutine>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+
+namespace store::embedded {
+
+// One thread that runs jobs in the order they were posted, so that operations
+// issued in order apply in order. Jobs still queued when the worker is destroyed
+// run before it ends.
+class SqlWorker {
+ public:
+  SqlWorker();
+  ~SqlWorker();
+  SqlWorker(const SqlWorker&) = delete;
+  SqlWorker& operator=(const SqlWorker&) = delete;
+
+  void post(std::function<void()> job);
+
+  // Runs `work` on the worker and blocks the calling thread until it is done.
+  // Never call it from a job.
+  template <typename F>
+  auto runBlocking(F&& work) -> std::invoke_result_t<F> {
+    std::packaged_task<std::invoke_result_t<F>()> task(std::forward<F>(work));
+    auto done = task.get_future();
+    post([&task] { task(); });
+    // A short job is back sooner than a sleeping thread would wake.
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
+    return done.get();
+  }
+
+ private:
+  // How long a thread that just finished waits awake for more before it sleeps:
+  // operations come in bursts, and waking a sleeping thread costs far more than a
+  // short query.
+  static constexpr std::chrono::microseconds kSpin{200};
+
+  void loop();
+
+  std::atomic<std::uint64_t> m_posted{0};
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<std::function<void()>> m_jobs;
+  bool m_stopping = false;
+  std::thread m_thread;
+};
+
+// Awaiting it runs `work` on the worker; the awaiting coroutine suspends and is
+// resumed from the event loop of the thread that awaited, with the result or the
+// exception of `work`.
+template <typename T>
+class WorkerCall {
+ public:
+  WorkerCall(SqlWorker& worker, std::function<T()> work) : m_worker(worker), m_work(std::move(work)) {}
+
+  bool await_ready() const noexcept { return false; }
+
+  void await_suspend(std::coroutine_handle<> awaiting) {
+    auto state = m_state;
+    state->awaiting = awaiting;
+    // Lives on the awaiting thread: what the worker posts the resumption to.
+    auto* receiver = new QObject;
+    m_worker.post([state, receiver, work = std::move(m_work)] {
+      try {
+        if constexpr (std::is_void_v<T>) {
+          work();
+        } else {
+          state->value.emplace(work());
+        }
+      } catch (...) {
+        state->error = std::current_exception();
+      }
+      QMetaObject::invokeMethod(
+          receiver,
+          [state, receiver] {
+            receiver->deleteLater();
+            state->awaiting.resume();
+          },
+          Qt::QueuedConnection);
+    });
+  }
+
+  T await_resume() {
+    if (m_state->error) std::rethrow_exception(m_state->error);
+    if constexpr (!std::is_void_v<T>) return std::move(*m_state->value);
+  }
+
+ private:
+  struct State {
+    std::coroutine_handle<> awaiting;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
+    std::exception_ptr error;
+  };
+  SqlWorker& m_worker;
+  std::function<T()> m_work;
+  std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+}  // namespace store::embedded
