@@ -298,7 +298,8 @@ TEST_F(WindowInteraction, SignOutTooltipIsReadable) {
 TEST_F(WindowInteraction, PresidentRailReachesItsLastEntriesWithoutScrolling) {
   ASSERT_NO_FATAL_FAILURE(openShell(QStringLiteral("president"), 1280, 800));
   for (const char* label : {"Paramètres", "Déconnexion"}) {
-    QQuickItem* entry = railEntry(QString::fromUtf8(label));
+    QQuickItem* entry = nullptr;
+    waitFor([&] { return (entry = railEntry(QString::fromUtf8(label))) != nullptr; });
     ASSERT_NE(entry, nullptr) << label;
     QQuickItem* list = find([](QQuickItem* item) { return item->objectName() == QStringLiteral("railEntries"); });
     ASSERT_NE(list, nullptr);
