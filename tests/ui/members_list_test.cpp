@@ -323,7 +323,7 @@ TEST_F(MembersListStore, FormReloadsTheListOnlyAfterASave) {
   EXPECT_EQ(state.headerCountText(), QStringLiteral("1 élève"));
 
   state.openMultipleMessaging();
-  EXPECT_EQ(pushes.size(), 3);
+  EXPECT_EQ(pageOf(pushes.last()), QStringLiteral("WhatsAppMultiplePage"));
 }
 
 }  // namespace

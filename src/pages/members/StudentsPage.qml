@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -20,8 +21,8 @@ Page {
         id: students
         club: page.club
         role: page.role
-        Component.onCompleted: load()
     }
+    Component.onCompleted: students.load()
 
     Component {
         id: detailsDialog
@@ -36,34 +37,19 @@ Page {
         dialog.open()
     }
 
-    ListView {
-        id: list
-
-        readonly property real columnWidth: Math.min(1150, width - 48)
-        readonly property real columnX: (width - columnWidth) / 2
-
-        objectName: "studentsList"
+    ColumnLayout {
+        id: content
         anchors.fill: parent
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
-        model: students.loading ? [] : students.rows
-        cacheBuffer: 400
+        anchors.topMargin: 24
+        spacing: 0
 
-        header: listHeader
-        bottomMargin: 24
-
-        Component {
-          id: listHeader
-          Item {
-            width: list.width
-            height: headerColumn.implicitHeight + 40
-
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: headerColumn.implicitHeight + 16
             ColumnLayout {
                 id: headerColumn
-                x: list.columnX
-                y: 24
-                width: list.columnWidth
+                x: (parent.width - width) / 2
+                width: Math.min(1150, parent.width - 48)
                 spacing: 16
 
                 // The header band.
@@ -193,122 +179,32 @@ Page {
                     }
                 }
             }
-        }
 
         }
 
-        delegate: Item {
-            id: row
+        ListView {
+            id: list
 
-            required property var modelData
-            readonly property string kind: modelData.kind
+            readonly property real columnWidth: Math.min(1150, width - 48)
+            readonly property real columnX: (width - columnWidth) / 2
 
-            width: list.width
-            height: kind === "grade" ? 72 : kind === "block" ? 64 : 80
+            objectName: "studentsList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            bottomMargin: 24
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            model: students.loading ? [] : students.rows
+            cacheBuffer: 400
 
-            // A grade's heading opens its card; the lines below continue it.
-            Rectangle {
-                x: list.columnX
-                width: list.columnWidth
-                anchors.top: parent.top
-                anchors.bottom: parent.bottom
-                anchors.topMargin: row.kind === "grade" ? 16 : 0
-                color: Theme.surface
-                border.width: 0
-
-                RowLayout {
-                    visible: row.kind === "grade"
-                    anchors.fill: parent
-                    anchors.leftMargin: 16
-                    anchors.rightMargin: 16
-                    spacing: 12
-                    Icon { name: "military_tech"; color: Theme.primary; size: 28 }
-                    Label {
-                        Layout.fillWidth: true
-                        text: row.kind === "grade" ? row.modelData.title : ""
-                        font.bold: true
-                        font.pixelSize: 20
-                        elide: Text.ElideRight
-                    }
-                    Label {
-                        text: row.kind === "grade" ? row.modelData.count : ""
-                        color: Theme.onSurfaceVariant
-                    }
-                }
-
-                ColumnLayout {
-                    visible: row.kind === "block"
-                    anchors.fill: parent
-                    anchors.leftMargin: 16
-                    anchors.rightMargin: 16
-                    spacing: 0
-                    RowLayout {
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        spacing: 12
-                        Icon { name: row.kind === "block" ? row.modelData.icon : ""; color: Theme.secondary }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 0
-                            Label {
-                                text: row.kind === "block" ? row.modelData.title : ""
-                                font.bold: true
-                            }
-                            Label {
-                                text: row.kind === "block" ? row.modelData.subtitle : ""
-                                font.pixelSize: 12
-                                color: Theme.onSurfaceVariant
-                            }
-                        }
-                        Label {
-                            text: row.kind === "block" ? row.modelData.count : ""
-                            font.bold: true
-                            color: Theme.secondary
-                        }
-                    }
-                    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
-                }
-
-                ItemDelegate {
-                    id: line
-                    objectName: "studentLine"
-                    visible: row.kind === "member"
-                    anchors.fill: parent
-                    padding: 12
-                    leftPadding: 16
-                    rightPadding: 16
-                    Accessible.name: row.kind === "member" ? row.modelData.title : ""
-                    onClicked: page.openDetails(row.modelData.id)
-                    Keys.onReturnPressed: page.openDetails(row.modelData.id)
-                    Keys.onEnterPressed: page.openDetails(row.modelData.id)
-
-                    FocusRing { control: line }
-
-                    contentItem: RowLayout {
-                        spacing: 14
-                        StudentAvatar {
-                            initial: row.kind === "member" ? row.modelData.initial : ""
-                            photo: row.kind === "member" ? row.modelData.photo : ""
-                        }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
-                            Label {
-                                Layout.fillWidth: true
-                                text: row.kind === "member" ? row.modelData.title : ""
-                                font.bold: true
-                                elide: Text.ElideRight
-                            }
-                            Label {
-                                Layout.fillWidth: true
-                                text: row.kind === "member" ? row.modelData.subtitle : ""
-                                font.pixelSize: 13
-                                color: Theme.onSurfaceVariant
-                            }
-                        }
-                        Icon { name: "chevron_right"; color: Theme.onSurfaceVariant }
-                    }
-                }
+            delegate: StudentRow {
+                required property var modelData
+                entry: modelData
+                width: list.width
+                columnX: list.columnX
+                columnWidth: list.columnWidth
+                onOpened: (id) => page.openDetails(id)
             }
         }
     }
