@@ -97,15 +97,21 @@ Page {
                                 implicitHeight: 1
                                 color: Theme.outlineVariant
                             }
-                            CheckDelegate {
-                                objectName: "guardianRow"
+                            RowLayout {
                                 Layout.fillWidth: true
-                                checked: entry.modelData.selected
-                                onToggled: chats.toggleStudent(entry.modelData.id)
-                                contentItem: ColumnLayout {
+                                Layout.margins: 8
+                                spacing: 8
+                                CheckBox {
+                                    objectName: "guardianCheck"
+                                    checked: entry.modelData.selected
+                                    onToggled: chats.toggleStudent(entry.modelData.id)
+                                }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
                                     spacing: 2
-                                    Label { text: entry.modelData.name; font.bold: true }
+                                    Label { Layout.fillWidth: true; text: entry.modelData.name; font.bold: true }
                                     Label {
+                                        Layout.fillWidth: true
                                         text: entry.modelData.detail
                                         font.pixelSize: 13
                                         color: Theme.onSurfaceVariant
