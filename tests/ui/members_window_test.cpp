@@ -1,11 +1,14 @@
 // The members pages in the real window, by mouse and keyboard: the list, its search,
 // the details dialog, the member form with its date picker, and the messaging page.
+#include <QBuffer>
+#include <QImage>
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 #include <gtest/gtest.h>
 
 #include "models/belt_grades.h"
+#include "platform/system/fake_image_picker.h"
 #include "platform/system/fake_url_launcher.h"
 #include "platform/system/system_services.h"
 #include "services/student_service.h"
@@ -249,6 +252,45 @@ TEST_F(MembersWindow, EditFromTheDialogReloadsTheList) {
   EXPECT_TRUE(messages.contains(QStringLiteral("Modification enregistrée avec succès.")));
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Ibrahima Fall")) != nullptr; }));
   EXPECT_EQ(stored()[0].code, QStringLiteral("VMR-0001"));
+}
+
+TEST_F(MembersWindow, LineOpensWithTabThenEnterAndEscapeClosesTheDialog) {
+  addMember(QStringLiteral("Awa"), QStringLiteral("Diop"), QDate(2014, 3, 2));
+  ASSERT_NO_FATAL_FAILURE(openMembers());
+  ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Awa Diop")) != nullptr; }));
+  ASSERT_TRUE(tabTo([](QQuickItem* item) { return item->objectName() == QStringLiteral("studentLine"); }));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("detailsTitle")) != nullptr; }));
+  QTest::qWait(300);
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("detailsTitle")) == nullptr && noDialog(); }));
+  EXPECT_EQ(pages::Navigator::instance().depth(), 1);
+}
+
+TEST_F(MembersWindow, ChosenPhotoShowsInThePreview) {
+  auto picker = std::make_shared<platform::system::FakeImagePicker>();
+  QImage image(120, 80, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  picker->setAnswer(platform::system::PickedImage{QStringLiteral("/tmp/photo.png"), bytes});
+  platform::system::SystemServices::setImagePicker(picker);
+  ASSERT_NO_FATAL_FAILURE(openMembers());
+  click(text(QStringLiteral("AJOUTER UN ÉLÈVE")));
+  ASSERT_TRUE(waitFor([&] { return isA(topPage(), "AddStudentPage") && settled(); }));
+  click(text(QStringLiteral("CHOISIR UNE PHOTO")));
+  ASSERT_TRUE(waitFor([&] { return picker->callCount() == 1; }));
+  QQuickItem* preview = named(QStringLiteral("photoPreview"));
+  ASSERT_NE(preview, nullptr);
+  QQuickItem* shown = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    for (QQuickItem* child : preview->childItems())
+      if (child->inherits("QQuickImage") && child->isVisible() && child->property("status").toInt() == 1) shown = child;
+    return shown != nullptr;
+  }));
+  EXPECT_EQ(shown->property("sourceSize").toSize(), QSize(120, 80));
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ Dialog {
                     id: cell
                     required property var modelData
                     objectName: "dayCell"
+                    focusPolicy: Qt.StrongFocus
                     Layout.preferredWidth: 40
                     Layout.preferredHeight: 40
                     text: modelData.day

@@ -87,6 +87,7 @@ Item {
         ItemDelegate {
             id: line
             objectName: "studentLine"
+            focusPolicy: Qt.StrongFocus
             visible: row.kind === "member"
             anchors.fill: parent
             padding: 12
