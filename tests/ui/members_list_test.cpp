@@ -326,4 +326,30 @@ TEST_F(MembersListStore, FormReloadsTheListOnlyAfterASave) {
   EXPECT_EQ(pageOf(pushes.last()), QStringLiteral("WhatsAppMultiplePage"));
 }
 
+TEST_F(MembersListStore, DetailsSheetPrintsSavesAndReportsFailures) {
+  const Student s = member("a1", "Awa", "Diop");
+  auto details = std::make_unique<pages::StudentDetailsState>();
+  details->setProperty("club", QVariant::fromValue(club("club1")));
+  details->setStudent(pages::StudentValue(s));
+
+  details->printSheet();
+  ASSERT_TRUE(waitUntil([&] { return printer->jobs().size() == 1; }));
+  dialog->setAnswer(QStringLiteral("/tmp/fiche.pdf"));
+  details->savePdf();
+  ASSERT_TRUE(waitUntil([&] { return writer->writeCount() == 1; }));
+  settle();
+  EXPECT_TRUE(messages.isEmpty());  // nothing on success
+
+  writer->setFailure(QStringLiteral("disque plein"));
+  details->savePdf();
+  ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Impossible d’enregistrer le PDF : "))) << messages[0].toStdString();
+
+  // WHATSAPP opens the member's messaging page with the role.
+  pages::StudentDetailsState again;
+  again.setStudent(pages::StudentValue(s));
+  again.openWhatsApp();
+  EXPECT_EQ(pageOf(pushes.last()), QStringLiteral("WhatsAppPage"));
+}
+
 }  // namespace
