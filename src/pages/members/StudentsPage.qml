@@ -179,9 +179,9 @@ Page {
                     }
                 }
             }
-
         }
 
+        // The members by grade and age; the header above stays in place.
         ListView {
             id: list
 
