@@ -20,10 +20,52 @@
 
 #include "app/app_setup.h"
 #include "platform/cloud/cloud_app.h"
+#include "services/student_service.h"
 
 Q_IMPORT_QML_PLUGIN(VelmaronPlugin)
 
 namespace {
+
+// A few members of every kind for the members pages: minors and adults, a black belt
+// with its Dan, a grade outside the eleven, guardians with and without a number.
+QCoro::Task<void> seedDemoMembers() {
+  struct Demo {
+    const char* first;
+    const char* last;
+    QDate born;
+    const char* grade;
+    const char* kup;
+    const char* dan;
+    const char* guardian;
+    const char* guardianPhone;
+  };
+  const Demo demos[] = {
+      {"Awa", "Diop", QDate(2014, 3, 2), "Jaune", "8e KUP", nullptr, "Ali Diop", "77 111 11 11"},
+      {"Moussa", "Fall", QDate(1990, 5, 6), "Jaune", "8e KUP", nullptr, "", ""},
+      {"Élodie", "Sow", QDate(2016, 1, 1), "Blanche", "10e KUP", nullptr, "Mariama Sow", "+221 77 222 22 22"},
+      {"Ibrahima", "Ndiaye", QDate(1985, 7, 7), "Noire", "", "3e Dan", "", ""},
+      {"Fatou", "Kane", QDate(2010, 9, 9), "Verte", "6e KUP", nullptr, "Oumar Kane", "775555555"},
+      {"Cheikh", "Ba", QDate(2000, 2, 2), "Orange", "10e KUP", nullptr, "", ""},
+  };
+  services::StudentService service;
+  for (const Demo& d : demos) {
+    models::Student s;
+    s.clubId = QStringLiteral("demo");
+    s.firstName = QString::fromUtf8(d.first);
+    s.lastName = QString::fromUtf8(d.last);
+    s.gender = QStringLiteral("Masculin");
+    s.birthDate = models::LocalDateTime(QDateTime(d.born, QTime(0, 0)));
+    s.createdAt = models::LocalDateTime(QDateTime(QDate(2025, 9, 15), QTime(10, 0)));
+    s.grade = QString::fromUtf8(d.grade);
+    s.kup = QString::fromUtf8(d.kup);
+    if (d.dan) s.dan = QString::fromUtf8(d.dan);
+    s.guardianName = QString::fromUtf8(d.guardian);
+    s.guardianPhone = QString::fromUtf8(d.guardianPhone);
+    s.phone = QStringLiteral("77 000 00 00");
+    s.address = QStringLiteral("Dakar");
+    co_await service.createStudent(s);
+  }
+}
 
 // A demo club with one officer of `role`, signed in.
 QCoro::Task<void> seedDemoClub(QString role) {
@@ -49,6 +91,7 @@ QCoro::Task<void> seedDemoClub(QString role) {
   profile.insert(QStringLiteral("active"), true);
   co_await firestore.doc(QStringLiteral("clubs/demo")).set(club);
   co_await firestore.doc(QStringLiteral("users/") + uid).set(profile);
+  co_await seedDemoMembers();
 }
 
 // Makes the default app over `data`, seeds it for `role` when one is given, and

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDate>
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <exception>
+#include <vector>
+
+#include "models/student.h"
+#include "pages/components/club_value.h"
+#include "pages/members/student_value.h"
+
+namespace pages {
+
+namespace members {
+
+// One age block of a grade section: the minors or the adults, in member order.
+struct AgeBlock {
+  bool minors = true;
+  std::vector<models::Student> students;
+};
+
+// The members of one grade label, minors first; a block without member is left out.
+struct GradeSection {
+  QString label;
+  std::vector<AgeBlock> blocks;
+  int count = 0;
+};
+
+// The search field's text as the list filters by it: trimmed, lower case.
+QString normalizedQuery(const QString& text);
+// The members (in their order) of which one searched text contains `query`;
+// all of them for an empty query.
+std::vector<models::Student> filterStudents(const std::vector<models::Student>& students, const QString& query);
+// The trimmed grade, "Grade non renseigné" when blank; the Dan plays no part.
+QString gradeLabelOf(const models::Student& student);
+// Sections in grade order, each split by age into minors and adults.
+std::vector<GradeSection> groupStudents(const std::vector<models::Student>& students,
+                                        const QDate& today = QDate::currentDate());
+// The whole description of a caught error, as the messages append it.
+QString errorText(const std::exception_ptr& error);
+// "1 élève", "2 élèves".
+QString countText(qsizetype count);
+// "Matricule : <code>  •  <age>\nKUP : <kup><dan>".
+QString tileSubtitle(const models::Student& student, const QDate& today = QDate::currentDate());
+// The first name's first character in upper case, "?" without first name.
+QString avatarInitial(const models::Student& student);
+// The photo address when it is a web address, else the empty text.
+QString networkPhoto(const models::Student& student);
+
+}  // namespace members
+
+// The members list: one read of the club's members, the search, the grouping by
+// grade and age, and the actions of its buttons.
+class StudentsPageState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)
+  Q_PROPERTY(QString clubName READ clubName NOTIFY clubChanged)
+  Q_PROPERTY(int role MEMBER m_role NOTIFY roleChanged)
+  Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+  Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
+  Q_PROPERTY(QString query READ query NOTIFY searchChanged)
+  Q_PROPERTY(QString countText READ headerCountText NOTIFY studentsChanged)
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY listChanged)
+  Q_PROPERTY(int listedCount READ listedCount NOTIFY listChanged)
+  Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY searchChanged)
+  Q_PROPERTY(QString emptyText READ emptyText NOTIFY searchChanged)
+
+ public:
+  explicit StudentsPageState(QObject* parent = nullptr) : QObject(parent) {}
+
+  const ClubValue& club() const { return m_club; }
+  void setClub(const ClubValue& club);
+  QString clubName() const { return m_club.name(); }
+  bool loading() const { return m_loading; }
+  const QString& searchText() const { return m_searchText; }
+  void setSearchText(const QString& text);
+  const QString& query() const { return m_query; }
+  QString headerCountText() const { return members::countText(static_cast<qsizetype>(m_students.size())); }
+  const QVariantList& rows() const { return m_rows; }
+  int listedCount() const { return static_cast<int>(m_listed.size()); }
+  QString emptyTitle() const;
+  QString emptyText() const;
+
+  const std::vector<models::Student>& students() const { return m_students; }
+  const std::vector<models::Student>& listed() const { return m_listed; }
+
+  // Starts a read of the members; a read overtaken by a newer one is dropped.
+  Q_INVOKABLE void load();
+  // The loaded member with that identifier (none: an empty value).
+  Q_INVOKABLE pages::StudentValue student(const QString& id) const;
+  Q_INVOKABLE void addStudent();
+  Q_INVOKABLE void editStudent(const pages::StudentValue& student);
+  Q_INVOKABLE void openMultipleMessaging();
+  Q_INVOKABLE void printGroup();
+  Q_INVOKABLE void saveGroupPdf();
+
+ Q_SIGNALS:
+  void clubChanged();
+  void roleChanged();
+  void loadingChanged();
+  void searchChanged();
+  void studentsChanged();
+  void listChanged();
+
+ private:
+  QCoro::Task<void> readStudents(QString clubId, int generation);
+  QCoro::Task<void> printListed(std::vector<models::Student> students);
+  QCoro::Task<void> saveListed(std::vector<models::Student> students);
+  void openForm(const QVariantMap& properties);
+  void setLoading(bool loading);
+  void rebuild();
+
+  ClubValue m_club;
+  int m_role = 0;
+  bool m_loading = true;
+  QString m_searchText;
+  QString m_query;
+  std::vector<models::Student> m_students;
+  std::vector<models::Student> m_listed;
+  QVariantList m_rows;
+  int m_generation = 0;
+};
+
+}  // namespace pages

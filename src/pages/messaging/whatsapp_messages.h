@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <vector>
+
+#include "models/user_role.h"
+
+// The messaging pages' rules: the templates of each role, the guardian's number, the
+// text for one member and the click-to-chat link.
+namespace pages::messaging {
+
+struct MessageTemplate {
+  QString label;
+  QString text;
+};
+
+// Every officer has the first three; only the president writes a free message.
+std::vector<MessageTemplate> templatesFor(models::UserRole role);
+QStringList templateLabels(models::UserRole role);
+// Digits and "+" kept, then the first remaining "+" taken out.
+QString guardianNumber(const QString& guardianPhone);
+// "Bonjour, concernant <name>." or "Bonjour, concernant <name>. <message>", the
+// message trimmed.
+QString messageFor(const QString& fullName, const QString& message);
+// The UTF-8 bytes, each one but a letter, a digit or - _ . ! ~ * ' ( ) as %XX.
+QByteArray encodeComponent(const QString& text);
+// <endpoint>/<number>?text=<encoded text>.
+QUrl chatLink(const QString& endpoint, const QString& number, const QString& text);
+// The deployment's click-to-chat endpoint.
+QString linkEndpoint();
+
+}  // namespace pages::messaging
