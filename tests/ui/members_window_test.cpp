@@ -65,8 +65,10 @@ class MembersWindow : public uitest::WindowTest {
     createOfficer(QStringLiteral("president@club.sn"), QStringLiteral("president"));
     signIn(QStringLiteral("president@club.sn"));
     openWindow(width, height);
-    ASSERT_TRUE(waitFor([&] { return shellPage() != nullptr && settled(); }));
-    click(text(QStringLiteral("Élèves"), "NavigationRail"));
+    ASSERT_TRUE(waitFor([&] { return shellReady(); }));
+    QQuickItem* entry = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (entry = text(QStringLiteral("Élèves"), "NavigationRail")) != nullptr; }));
+    click(entry);
     ASSERT_TRUE(waitFor([&] { return isA(shellPage(), "StudentsPage") && settled(); }));
   }
 

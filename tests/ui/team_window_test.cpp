@@ -16,7 +16,7 @@ class TeamWindowTest : public uitest::WindowTest {
     createOfficer(QStringLiteral("pres@club.sn"));
     signIn(QStringLiteral("pres@club.sn"));
     openWindow(width, height);
-    ASSERT_TRUE(waitFor([&] { return shellPage() != nullptr && settled(); }));
+    ASSERT_TRUE(waitFor([&] { return shellReady(); }));
   }
 
   template <typename Pred>
@@ -28,7 +28,8 @@ class TeamWindowTest : public uitest::WindowTest {
   }
 
   void openEntry(const QString& label, const char* page) {
-    QQuickItem* entry = text(label, "NavigationRail");
+    QQuickItem* entry = nullptr;
+    waitFor([&] { return (entry = text(label, "NavigationRail")) != nullptr; });
     ASSERT_NE(entry, nullptr) << label.toStdString();
     click(entry);
     ASSERT_TRUE(waitFor([&] { return isA(shellPage(), page) && settled(); })) << page;
@@ -103,7 +104,7 @@ TEST_F(TeamWindowTest, RoleCardsStandSideBySideOnlyWhenThePageIsWide) {
     SCOPED_TRACE(width);
     signIn(QStringLiteral("pres@club.sn"));
     openWindow(width, 1300);  // tall enough for both cards one above the other
-    ASSERT_TRUE(waitFor([&] { return shellPage() != nullptr && settled(); }));
+    ASSERT_TRUE(waitFor([&] { return shellReady(); }));
     ASSERT_NO_FATAL_FAILURE(openEntry(QStringLiteral("Gestion de l'équipe"), "TeamManagementPage"));
     QQuickItem* secretary = named("secretaryCard");
     QQuickItem* treasurer = named("treasurerCard");

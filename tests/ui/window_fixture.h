@@ -145,6 +145,12 @@ class WindowTest : public PageTest {
     return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
   }
 
+  // Whether the shell shows its page with its rail laid out: the rail's entries
+  // are created on the layout pass after the shell appears.
+  bool shellReady() const {
+    return shellPage() != nullptr && settled() && text(QStringLiteral("Accueil"), "NavigationRail") != nullptr;
+  }
+
   // Whether no page transition of either stack is running.
   bool settled() const {
     for (QQuickItem* item : items())

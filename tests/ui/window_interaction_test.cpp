@@ -24,7 +24,7 @@ class WindowInteraction : public uitest::WindowTest {
     if (!clubName.isEmpty()) writeDocument(QStringLiteral("clubs/club1"), {{"name", clubName}, {"active", true}});
     signIn(role + QStringLiteral("@club.sn"));
     openWindow(width, height);
-    ASSERT_TRUE(waitFor([&] { return shellPage() != nullptr && settled(); }));
+    ASSERT_TRUE(waitFor([&] { return shellReady(); }));
   }
 
   // Runs the event loop until `done` holds, for up to ten seconds.
@@ -40,7 +40,12 @@ class WindowInteraction : public uitest::WindowTest {
     return typed("FigureCard", "title", title);
   }
 
-  QQuickItem* railEntry(const QString& label) const { return text(label, "NavigationRail"); }
+  // The rail lays its entries out again once the window has its size: wait for the entry.
+  QQuickItem* railEntry(const QString& label) {
+    QQuickItem* entry = nullptr;
+    waitFor([&] { return (entry = text(label, "NavigationRail")) != nullptr; });
+    return entry;
+  }
 
   static QString titleOf(const QQuickItem* page) { return page ? page->property("title").toString() : QString(); }
 };
@@ -298,8 +303,7 @@ TEST_F(WindowInteraction, SignOutTooltipIsReadable) {
 TEST_F(WindowInteraction, PresidentRailReachesItsLastEntriesWithoutScrolling) {
   ASSERT_NO_FATAL_FAILURE(openShell(QStringLiteral("president"), 1280, 800));
   for (const char* label : {"Paramètres", "Déconnexion"}) {
-    QQuickItem* entry = nullptr;
-    waitFor([&] { return (entry = railEntry(QString::fromUtf8(label))) != nullptr; });
+    QQuickItem* entry = railEntry(QString::fromUtf8(label));
     ASSERT_NE(entry, nullptr) << label;
     QQuickItem* list = find([](QQuickItem* item) { return item->objectName() == QStringLiteral("railEntries"); });
     ASSERT_NE(list, nullptr);
