@@ -122,19 +122,8 @@ std::pair<QString, QString> splitDocumentPath(const QString& path) {
   return {path.left(slash), path.mid(slash + 1)};
 }
 
-// A document's path from its collection's and its identifier as stored (UTF-8),
-// in one allocation.
-QString documentPath(const QString& collectionPath, std::string_view name) {
-  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) return collectionPath + u'/' + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-  const qsizetype prefix = collectionPath.size();
-  QString path(prefix + 1 + static_cast<qsizetype>(name.size()), Qt::Uninitialized);
-  QChar* out = path.data();
-  std::copy(collectionPath.constBegin(), collectionPath.constEnd(), out);
-  out[prefix] = u'/';
-  for (std::size_t i = 0; i < name.size(); ++i) out[prefix + 1 + static_cast<qsizetype>(i)] = QChar(static_cast<char16_t>(name[i]));
-  return path;
-}
+// A document's identifier as stored (UTF-8).
+QString nameText(std::string_view name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
 
 // Whether the value index alone decides the filter: equal index rows mean equal
 // values. Numbers are checked again on the document, where 1 and 1.0 compare
@@ -188,6 +177,153 @@ DocumentSnapshot EmbeddedEngine::get(const QString& path) {
   });
 }
 
+namespace {
+
+// Found documents in the query's order, then by identifier, cut to its limit.
+void sortFound(const QuerySpec& query, std::vector<DocumentSnapshot>& result) {
+  const bool descending = query.orderBy && query.orderBy->direction == Direction::Descending;
+  const QString orderField = query.orderBy ? query.orderBy->field : QString();
+  auto less = [&](const DocumentSnapshot& a, const DocumentSnapshot& b) {
+    int c = 0;
+    if (!orderField.isEmpty()) c = Value::compare(*lookupField(a.data(), orderField), *lookupField(b.data(), orderField));
+    if (c == 0) c = compareCodePoints(a.idView(), b.idView());
+    return descending ? c > 0 : c < 0;
+  };
+  const std::size_t keep = query.limit ? std::min<std::size_t>(result.size(), static_cast<std::size_t>(*query.limit))
+                                       : result.size();
+  if (keep < result.size()) {
+    std::partial_sort(result.begin(), result.begin() + static_cast<long>(keep), result.end(), less);
+    result.resize(keep);
+  } else {
+    std::sort(result.begin(), result.end(), less);
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(const QuerySpec& query,
+                                                                              std::int64_t coll) {
+  // One top-level field, every document of the collection (or those that have the
+  // field, in its order): the value index holds each document's value of it.
+  if (!query.select || query.select->size() != 1 || !query.filters.empty()) return std::nullopt;
+  const QString& field = query.select->front();
+  if (field.contains(u'.')) return std::nullopt;
+  if (query.orderBy && query.orderBy->field != field) return std::nullopt;
+
+  // The index keeps too little of some values to give them back exactly (a double
+  // that is whole, a timestamp's parts, an unindexed kind): those documents are
+  // decoded instead. Index rows come by value, so equal texts follow each other
+  // and share one string.
+  struct Found {
+    std::int64_t doc;
+    Value value;
+    bool decode;
+  };
+  std::vector<Found> found;
+  found.reserve(std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20));
+  {
+    Statement s = m_db.prepare("SELECT doc, rank, value FROM field_index WHERE coll = ? AND name = ?");
+    s.bind(1, coll).bind(2, field);
+    QString lastText;
+    QByteArray lastBytes;
+    while (s.step()) {
+      const std::int64_t doc = s.columnInt(0);
+      const std::int64_t rank = s.columnInt(1);
+      const int type = s.columnType(2);
+      Value v;
+      bool decode = false;
+      switch (rank) {
+        case 0: break;
+        case 1: v = Value(s.columnInt(2) != 0); break;
+        case 2:
+          if (type == SQLITE_INTEGER) v = Value(s.columnInt(2));
+          else decode = true;
+          break;
+        case 4: {
+          const std::string_view text = s.columnView(2);
+          if (lastText.isNull() || lastBytes.size() != static_cast<qsizetype>(text.size()) ||
+              std::memcmp(lastBytes.constData(), text.data(), text.size()) != 0) {
+            lastBytes = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+            lastText = QString::fromUtf8(lastBytes);
+          }
+          v = Value(lastText);
+          break;
+        }
+        case 5: {
+          const std::string_view bytes = s.columnView(2);
+          v = Value::bytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+          break;
+        }
+        case 6: v = Value::reference(nameText(s.columnView(2))); break;
+        default: decode = true; break;
+      }
+      found.push_back(Found{doc, std::move(v), decode});
+    }
+  }
+
+  const FieldSelection selection(*query.select);
+  auto valueOf = [&](Found& f) -> Value* {
+    if (!f.decode) return &f.value;
+    Statement blobOf = m_db.prepare("SELECT data FROM documents WHERE id = ?");
+    blobOf.bind(1, f.doc);
+    if (!blobOf.step()) return nullptr;
+    const std::string_view blob = blobOf.columnView(0);
+    Map m = decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), selection, &m_keys);
+    if (m.isEmpty()) return nullptr;
+    f.value = std::move(m.valueAt(0));
+    f.decode = false;
+    return &f.value;
+  };
+
+  // Row identifiers of one collection are mostly close together: a table indexed
+  // by them finds each document's value, else a sorted list does.
+  std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+  std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+  for (const Found& f : found) {
+    lowest = std::min(lowest, f.doc);
+    highest = std::max(highest, f.doc);
+  }
+  const bool dense = !found.empty() && static_cast<std::uint64_t>(highest - lowest) < 4 * found.size() + 1024;
+  std::vector<std::uint32_t> positions;
+  if (dense) {
+    positions.assign(static_cast<std::size_t>(highest - lowest) + 1, 0);
+    for (std::size_t i = 0; i < found.size(); ++i) positions[static_cast<std::size_t>(found[i].doc - lowest)] = static_cast<std::uint32_t>(i + 1);
+  } else {
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.doc < b.doc; });
+  }
+  auto lookup = [&](std::int64_t doc) -> Found* {
+    if (found.empty() || doc < lowest || doc > highest) return nullptr;
+    if (dense) {
+      const std::uint32_t slot = positions[static_cast<std::size_t>(doc - lowest)];
+      return slot ? &found[slot - 1] : nullptr;
+    }
+    auto it = std::lower_bound(found.begin(), found.end(), doc, [](const Found& f, std::int64_t d) { return f.doc < d; });
+    return it != found.end() && it->doc == doc ? &*it : nullptr;
+  };
+
+  // The documents' names from the (coll, name) index alone, in identifier order,
+  // as the cloud store returns a collection.
+  std::vector<DocumentSnapshot> result;
+  const bool everyDocument = !query.orderBy;
+  result.reserve(everyDocument ? std::max(found.size(), std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20))
+                               : found.size());
+  Statement s = m_db.prepare("SELECT id, name FROM documents WHERE coll = ? ORDER BY name");
+  s.bind(1, coll);
+  const bool cut = everyDocument && query.limit;
+  while (s.step()) {
+    if (cut && result.size() >= static_cast<std::size_t>(*query.limit)) break;
+    Found* f = lookup(s.columnInt(0));
+    Value* v = f ? valueOf(*f) : nullptr;
+    if (!v && !everyDocument) continue;
+    Map data;
+    if (v) data.append(field, std::move(*v));
+    result.emplace_back(query.collectionPath, nameText(s.columnView(1)), std::optional<Map>(std::move(data)));
+  }
+  if (everyDocument && !query.limit) m_sizeHints.insert(coll, result.size());
+  if (query.orderBy) sortFound(query, result);
+  return result;
+}
+
 std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
   // The cloud store refuses a filter on a text or bytes too long to index.
   for (const Filter& f : query.filters) {
@@ -201,6 +337,7 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     std::vector<DocumentSnapshot> result;
     const std::int64_t coll = collectionId(query.collectionPath, false);
     if (coll == 0) return result;
+    if (auto projected = projectFromIndex(query, coll)) return std::move(*projected);
 
     // Pick the index rows that drive the query: the first filter that the value
     // index can answer, else the documents that have the filtered or ordered
@@ -300,33 +437,15 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
       Map data = decoded ? decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *decoded, &m_keys)
                          : decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys);
       if (query.orderBy && !lookupField(data, query.orderBy->field)) continue;
-      result.emplace_back(documentPath(query.collectionPath, name), std::optional<Map>(std::move(data)));
+      result.emplace_back(query.collectionPath, nameText(name), std::optional<Map>(std::move(data)));
     }
 
     if (plainScan && !byName) m_sizeHints.insert(coll, result.size());
-    if (!plainScan) {
-      const bool descending = query.orderBy && query.orderBy->direction == Direction::Descending;
-      const QString orderField = query.orderBy ? query.orderBy->field : QString();
-      // Paths share the collection's prefix: what follows it is the identifier.
-      const qsizetype prefix = query.collectionPath.size() + 1;
-      auto less = [&](const DocumentSnapshot& a, const DocumentSnapshot& b) {
-        int c = 0;
-        if (!orderField.isEmpty()) c = Value::compare(*lookupField(a.data(), orderField), *lookupField(b.data(), orderField));
-        if (c == 0) c = compareCodePoints(QStringView(a.path()).mid(prefix), QStringView(b.path()).mid(prefix));
-        return descending ? c > 0 : c < 0;
-      };
-      const std::size_t keep = query.limit ? std::min<std::size_t>(result.size(), static_cast<std::size_t>(*query.limit))
-                                           : result.size();
-      if (keep < result.size()) {
-        std::partial_sort(result.begin(), result.begin() + static_cast<long>(keep), result.end(), less);
-        result.resize(keep);
-      } else {
-        std::sort(result.begin(), result.end(), less);
-      }
-    }
+    if (!plainScan) sortFound(query, result);
 
     if (wanted) {
-      for (DocumentSnapshot& snap : result) snap = DocumentSnapshot(snap.path(), wanted->project(snap.data()));
+      for (DocumentSnapshot& snap : result)
+        snap = DocumentSnapshot(query.collectionPath, snap.id(), wanted->project(snap.data()));
     }
     return result;
   });
@@ -342,7 +461,7 @@ std::vector<DocumentSnapshot> EmbeddedEngine::listDocuments(const QString& colle
     s.bind(1, coll).bind(2, after).bind(3, pageSize);
     while (s.step()) {
       const std::string_view blob = s.columnView(1);
-      result.emplace_back(documentPath(collectionPath, s.columnView(0)),
+      result.emplace_back(collectionPath, nameText(s.columnView(0)),
                           std::optional<Map>(decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys)));
     }
     return result;
