@@ -212,111 +212,118 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
 
   // The index keeps too little of some values to give them back exactly (a double
   // that is whole, a timestamp's parts, an unindexed kind): those documents are
-  // decoded instead. Index rows come by value, so equal texts follow each other
-  // and share one string.
-  struct Found {
-    std::int64_t doc;
+  // decoded instead. Index rows come by value, so the documents that hold one value
+  // follow each other and share it: each document points at its value, and the
+  // values, few, stay in the cache while the documents are looked up at random.
+  struct Known {
     Value value;
-    bool decode;
+    std::int64_t doc = 0;  // the document to decode, when the index cannot tell
+    bool decode = false;
   };
-  std::vector<Found> found;
-  found.reserve(std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20));
+  std::vector<Known> values;
+  std::vector<std::pair<std::int64_t, std::uint32_t>> docs;  // row id, value number
+  docs.reserve(std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20));
   {
     Statement s = m_db.prepare("SELECT doc, rank, value FROM field_index WHERE coll = ? AND name = ?");
     s.bind(1, coll).bind(2, field);
-    QString lastText;
+    std::int64_t lastRank = -1;
+    int lastType = 0;
+    std::int64_t lastInteger = 0;
     QByteArray lastBytes;
     while (s.step()) {
       const std::int64_t doc = s.columnInt(0);
       const std::int64_t rank = s.columnInt(1);
       const int type = s.columnType(2);
-      Value v;
-      bool decode = false;
-      switch (rank) {
-        case 0: break;
-        case 1: v = Value(s.columnInt(2) != 0); break;
-        case 2:
-          if (type == SQLITE_INTEGER) v = Value(s.columnInt(2));
-          else decode = true;
-          break;
-        case 4: {
-          const std::string_view text = s.columnView(2);
-          if (lastText.isNull() || lastBytes.size() != static_cast<qsizetype>(text.size()) ||
-              std::memcmp(lastBytes.constData(), text.data(), text.size()) != 0) {
-            lastBytes = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-            lastText = QString::fromUtf8(lastBytes);
+      const bool exact = rank == 0 || rank == 1 || (rank == 2 && type == SQLITE_INTEGER) || rank == 4 || rank == 5 ||
+                         rank == 6;
+      if (!exact) {
+        values.push_back(Known{Value(), doc, true});
+        lastRank = -1;
+      } else {
+        const bool integral = type == SQLITE_INTEGER;
+        const std::string_view raw = integral ? std::string_view() : s.columnView(2);
+        const std::int64_t integer = integral ? s.columnInt(2) : 0;
+        const bool same = rank == lastRank && type == lastType &&
+                          (integral ? integer == lastInteger
+                                    : lastBytes.size() == static_cast<qsizetype>(raw.size()) &&
+                                          std::memcmp(lastBytes.constData(), raw.data(), raw.size()) == 0);
+        if (!same) {
+          Value v;
+          switch (rank) {
+            case 1: v = Value(integer != 0); break;
+            case 2: v = Value(integer); break;
+            case 4: v = Value(nameText(raw)); break;
+            case 5: v = Value::bytes(QByteArray(raw.data(), static_cast<qsizetype>(raw.size()))); break;
+            case 6: v = Value::reference(nameText(raw)); break;
+            default: break;
           }
-          v = Value(lastText);
-          break;
+          values.push_back(Known{std::move(v), 0, false});
+          lastRank = rank;
+          lastType = type;
+          lastInteger = integer;
+          lastBytes = QByteArray(raw.data(), static_cast<qsizetype>(raw.size()));
         }
-        case 5: {
-          const std::string_view bytes = s.columnView(2);
-          v = Value::bytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-          break;
-        }
-        case 6: v = Value::reference(nameText(s.columnView(2))); break;
-        default: decode = true; break;
       }
-      found.push_back(Found{doc, std::move(v), decode});
+      docs.emplace_back(doc, static_cast<std::uint32_t>(values.size() - 1));
     }
   }
 
   const FieldSelection selection(*query.select);
-  auto valueOf = [&](Found& f) -> Value* {
-    if (!f.decode) return &f.value;
+  auto valueOf = [&](std::uint32_t number) -> const Value* {
+    Known& k = values[number];
+    if (!k.decode) return &k.value;
     Statement blobOf = m_db.prepare("SELECT data FROM documents WHERE id = ?");
-    blobOf.bind(1, f.doc);
+    blobOf.bind(1, k.doc);
     if (!blobOf.step()) return nullptr;
     const std::string_view blob = blobOf.columnView(0);
     Map m = decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), selection, &m_keys);
     if (m.isEmpty()) return nullptr;
-    f.value = std::move(m.valueAt(0));
-    f.decode = false;
-    return &f.value;
+    k.value = std::move(m.valueAt(0));
+    k.decode = false;
+    return &k.value;
   };
 
   // Row identifiers of one collection are mostly close together: a table indexed
   // by them finds each document's value, else a sorted list does.
   std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
   std::int64_t highest = std::numeric_limits<std::int64_t>::min();
-  for (const Found& f : found) {
-    lowest = std::min(lowest, f.doc);
-    highest = std::max(highest, f.doc);
+  for (const auto& d : docs) {
+    lowest = std::min(lowest, d.first);
+    highest = std::max(highest, d.first);
   }
-  const bool dense = !found.empty() && static_cast<std::uint64_t>(highest - lowest) < 4 * found.size() + 1024;
+  const bool dense = !docs.empty() && static_cast<std::uint64_t>(highest - lowest) < 4 * docs.size() + 1024;
   std::vector<std::uint32_t> positions;
   if (dense) {
     positions.assign(static_cast<std::size_t>(highest - lowest) + 1, 0);
-    for (std::size_t i = 0; i < found.size(); ++i) positions[static_cast<std::size_t>(found[i].doc - lowest)] = static_cast<std::uint32_t>(i + 1);
+    for (const auto& [doc, number] : docs) positions[static_cast<std::size_t>(doc - lowest)] = number + 1;
   } else {
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.doc < b.doc; });
+    std::sort(docs.begin(), docs.end());
   }
-  auto lookup = [&](std::int64_t doc) -> Found* {
-    if (found.empty() || doc < lowest || doc > highest) return nullptr;
+  auto lookup = [&](std::int64_t doc) -> const Value* {
+    if (docs.empty() || doc < lowest || doc > highest) return nullptr;
     if (dense) {
-      const std::uint32_t slot = positions[static_cast<std::size_t>(doc - lowest)];
-      return slot ? &found[slot - 1] : nullptr;
+      const std::uint32_t at = positions[static_cast<std::size_t>(doc - lowest)];
+      return at ? valueOf(at - 1) : nullptr;
     }
-    auto it = std::lower_bound(found.begin(), found.end(), doc, [](const Found& f, std::int64_t d) { return f.doc < d; });
-    return it != found.end() && it->doc == doc ? &*it : nullptr;
+    auto it = std::lower_bound(docs.begin(), docs.end(), std::make_pair(doc, std::uint32_t(0)));
+    return it != docs.end() && it->first == doc ? valueOf(it->second) : nullptr;
   };
 
   // The documents' names from the (coll, name) index alone, in identifier order,
   // as the cloud store returns a collection.
   std::vector<DocumentSnapshot> result;
   const bool everyDocument = !query.orderBy;
-  result.reserve(everyDocument ? std::max(found.size(), std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20))
-                               : found.size());
+  result.reserve(everyDocument ? std::max(docs.size(), std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20))
+                               : docs.size());
   Statement s = m_db.prepare("SELECT id, name FROM documents WHERE coll = ? ORDER BY name");
   s.bind(1, coll);
   const bool cut = everyDocument && query.limit;
   while (s.step()) {
     if (cut && result.size() >= static_cast<std::size_t>(*query.limit)) break;
-    Found* f = lookup(s.columnInt(0));
-    Value* v = f ? valueOf(*f) : nullptr;
+    const Value* v = lookup(s.columnInt(0));
     if (!v && !everyDocument) continue;
     Map data;
-    if (v) data.append(field, std::move(*v));
+    if (v) data.append(field, *v);
     result.emplace_back(query.collectionPath, nameText(s.columnView(1)), std::optional<Map>(std::move(data)));
   }
   if (everyDocument && !query.limit) m_sizeHints.insert(coll, result.size());
