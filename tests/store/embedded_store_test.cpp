@@ -173,6 +173,42 @@ TEST_F(EmbeddedStoreTest, OneFieldProjectionsMatchTheDocuments) {
   }
 }
 
+// The identifiers of one read share their storage: each must still behave as a
+// string of its own, null-terminated, and changing one leaves the others alone.
+TEST_F(EmbeddedStoreTest, IdentifiersOfOneReadAreIndependentStrings) {
+  store::DocumentStore db(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
+  store::WriteBatch batch = db.batch();
+  QStringList written;
+  for (int i = 0; i < 600; ++i) {
+    written << QStringLiteral("member-%1").arg(i, 4, 10, QLatin1Char('0'));
+    batch.set(db.doc(QStringLiteral("m/") + written.back()), {{QStringLiteral("n"), i}});
+  }
+  batch.set(db.doc(QStringLiteral("m/é")), {{QStringLiteral("n"), -1}});
+  written << QStringLiteral("é");
+  testsupport::wait(batch.commit());
+  const std::vector<store::Query> reads = {db.collection(QStringLiteral("m")), db.collection(QStringLiteral("m")).select({QStringLiteral("n")}),
+                      db.collection(QStringLiteral("m")).orderBy(QStringLiteral("n"))};
+  for (const store::Query& q : reads) {
+    const auto docs = testsupport::wait(q.get());
+    ASSERT_EQ(docs.size(), std::size_t(written.size()));
+    std::vector<QString> ids;
+    for (const auto& d : docs) ids.push_back(d.id());
+    QStringList sorted(ids.begin(), ids.end());
+    sorted.sort();
+    QStringList expected = written;
+    expected.sort();
+    EXPECT_EQ(sorted, expected);
+    for (const QString& id : ids) EXPECT_EQ(id.utf16()[id.size()], u'\0') << id.toStdString();
+    const QString second = ids[1];
+    ids[0].append(QStringLiteral("-changed"));
+    ids[0][0] = u'X';
+    EXPECT_EQ(ids[1], second);
+    EXPECT_EQ(docs[1].id(), second);
+    EXPECT_TRUE(ids[0].endsWith(QStringLiteral("-changed")));
+    EXPECT_EQ(docs[0].path(), QStringLiteral("m/") + docs[0].id());
+  }
+}
+
 QCoro::Task<QThread*> threadAfterRead(store::DocumentStore db) {
   co_await db.doc(QStringLiteral("c/d")).get();
   co_return QThread::currentThread();

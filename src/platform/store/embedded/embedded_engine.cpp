@@ -125,6 +125,35 @@ std::pair<QString, QString> splitDocumentPath(const QString& path) {
 // A document's identifier as stored (UTF-8).
 QString nameText(std::string_view name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
 
+// The identifiers of one read, packed into a few shared blocks instead of one
+// allocation each: making and freeing a large result costs a block per few
+// hundred documents. Each identifier is a string of its own over its block (ended
+// by a null, as a string must be); changing one detaches it as any shared string.
+class NameArena {
+ public:
+  QString take(std::string_view utf8) {
+    const auto n = static_cast<qsizetype>(utf8.size());
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii || n > kBlock / 4) return nameText(utf8);
+    if (m_used + n + 1 > kBlock) {
+      m_block = QString(kBlock, Qt::Uninitialized);
+      m_used = 0;
+    }
+    char16_t* out = m_block.data_ptr().data() + m_used;
+    for (qsizetype i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(utf8[static_cast<std::size_t>(i)]);
+    out[n] = u'\0';
+    m_used += n + 1;
+    QString::DataPointer& block = m_block.data_ptr();
+    block.d_ptr()->ref();
+    return QString(QString::DataPointer(block.d_ptr(), out, n));
+  }
+
+ private:
+  static constexpr qsizetype kBlock = 8192;
+  QString m_block;
+  qsizetype m_used = kBlock;
+};
+
 // Whether the value index alone decides the filter: equal index rows mean equal
 // values. Numbers are checked again on the document, where 1 and 1.0 compare
 // exactly however SQLite rounds.
@@ -318,13 +347,14 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
   Statement s = m_db.prepare("SELECT id, name FROM documents WHERE coll = ? ORDER BY name");
   s.bind(1, coll);
   const bool cut = everyDocument && query.limit;
+  NameArena names;
   while (s.step()) {
     if (cut && result.size() >= static_cast<std::size_t>(*query.limit)) break;
     const Value* v = lookup(s.columnInt(0));
     if (!v && !everyDocument) continue;
     Map data;
     if (v) data.append(field, *v);
-    result.emplace_back(query.collectionPath, nameText(s.columnView(1)), std::optional<Map>(std::move(data)));
+    result.emplace_back(query.collectionPath, names.take(s.columnView(1)), std::optional<Map>(std::move(data)));
   }
   if (everyDocument && !query.limit) m_sizeHints.insert(coll, result.size());
   if (query.orderBy) sortFound(query, result);
@@ -429,6 +459,7 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     // The last size of a whole collection read: the next one reserves it at once.
     if (plainScan && !byName) result.reserve(std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20));
 
+    NameArena names;
     while (s.step()) {
       const std::string_view name = s.columnView(0);
       const std::string_view blob = s.columnView(1);
@@ -444,7 +475,7 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
       Map data = decoded ? decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *decoded, &m_keys)
                          : decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys);
       if (query.orderBy && !lookupField(data, query.orderBy->field)) continue;
-      result.emplace_back(query.collectionPath, nameText(name), std::optional<Map>(std::move(data)));
+      result.emplace_back(query.collectionPath, names.take(name), std::optional<Map>(std::move(data)));
     }
 
     if (plainScan && !byName) m_sizeHints.insert(coll, result.size());
@@ -466,9 +497,10 @@ std::vector<DocumentSnapshot> EmbeddedEngine::listDocuments(const QString& colle
     if (coll == 0) return result;
     Statement s = m_db.prepare("SELECT name, data FROM documents WHERE coll = ? AND name > ? ORDER BY name LIMIT ?");
     s.bind(1, coll).bind(2, after).bind(3, pageSize);
+    NameArena names;
     while (s.step()) {
       const std::string_view blob = s.columnView(1);
-      result.emplace_back(collectionPath, nameText(s.columnView(0)),
+      result.emplace_back(collectionPath, names.take(s.columnView(0)),
                           std::optional<Map>(decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys)));
     }
     return result;
