@@ -3,6 +3,8 @@
 #include <QCoroTask>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "platform/sqlite/sqlite_db.h"
@@ -57,6 +59,10 @@ TEST_F(EmbeddedStoreTest, EqualityQueriesUseTheFieldIndex) {
       "EXPLAIN QUERY PLAN SELECT d.name, d.data FROM field_index f0 JOIN documents d ON d.id = f0.doc "
       "WHERE f0.coll = ?1 AND f0.name = ? AND f0.rank = ? AND f0.value = ?",
       "EXPLAIN QUERY PLAN SELECT name, data FROM documents INDEXED BY documents_by_coll WHERE coll = ?1",
+      // A one-field projection: the field's index rows and the documents' names,
+      // neither of which reads a document.
+      "EXPLAIN QUERY PLAN SELECT doc, rank, value FROM field_index WHERE coll = ? AND name = ?",
+      "EXPLAIN QUERY PLAN SELECT id, name FROM documents WHERE coll = ? ORDER BY name",
   };
   for (const char* sql : lookups) {
     auto plan = db.prepare(sql);
@@ -65,7 +71,141 @@ TEST_F(EmbeddedStoreTest, EqualityQueriesUseTheFieldIndex) {
     ASSERT_FALSE(steps.isEmpty());
     for (const QString& step : steps) {
       EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN"))) << step.toStdString();
+      EXPECT_FALSE(step.contains(QStringLiteral("TEMP B-TREE"))) << step.toStdString();
     }
+  }
+}
+
+// A one-field projection is answered from the value index: it must give back what
+// reading the documents gives, kind for kind (1 and 1.0, -0.0, a timestamp's parts,
+// texts too long to index, kinds never indexed), and every document, with or
+// without the field, in the order and number the query asks for.
+TEST_F(EmbeddedStoreTest, OneFieldProjectionsMatchTheDocuments) {
+  using store::Value;
+  store::DocumentStore db(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
+  const QString f = QStringLiteral("f");
+  const std::vector<Value> values = {
+      Value(),
+      Value(true),
+      Value(false),
+      Value(std::int64_t(1)),
+      Value(1.0),
+      Value(-0.0),
+      Value(0.0),
+      Value(std::numeric_limits<double>::quiet_NaN()),
+      Value(2.5),
+      Value(std::numeric_limits<std::int64_t>::min()),
+      Value(store::Timestamp{1700000000, 123456789}),
+      Value(store::Timestamp{-5, 7}),
+      Value(store::Timestamp{std::numeric_limits<std::int64_t>::max(), 0}),
+      Value(QStringLiteral("présent")),
+      Value(QStringLiteral("présent")),
+      Value(QString()),
+      Value(QString(2000, u'x')),
+      Value::bytes(QByteArray("\0\1\2", 3)),
+      Value::bytes(QByteArray(3000, 'b')),
+      Value::reference(QStringLiteral("clubs/c1")),
+      Value(store::GeoPoint{1.5, -2.5}),
+      Value(store::Array{Value(1), Value(QStringLiteral("a"))}),
+      Value(store::Map{{QStringLiteral("x"), 1}}),
+  };
+  store::WriteBatch batch = db.batch();
+  // Identifiers out of their writing order, and documents without the field between them.
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const QString id = QStringLiteral("d%1").arg(values.size() - i, 2, 10, QLatin1Char('0'));
+    batch.set(db.doc(QStringLiteral("k/") + id), {{f, values[i]}, {QStringLiteral("other"), int(i)}});
+    if (i % 4 == 0) batch.set(db.doc(QStringLiteral("k/") + id + QStringLiteral("-none")), {{QStringLiteral("other"), int(i)}});
+  }
+  testsupport::wait(batch.commit());
+
+  auto projected = [&](const std::vector<store::DocumentSnapshot>& docs) {
+    std::vector<std::pair<QString, store::Map>> out;
+    for (const auto& d : docs) {
+      store::Map m;
+      if (const Value* v = d.data().find(f)) m.append(f, *v);
+      out.emplace_back(d.path(), m);
+    }
+    return out;
+  };
+  auto shapes = [&](const std::vector<store::DocumentSnapshot>& docs) {
+    std::vector<std::pair<QString, store::Map>> out;
+    for (const auto& d : docs) {
+      EXPECT_TRUE(d.exists());
+      EXPECT_EQ(d.path(), QStringLiteral("k/") + d.id());
+      out.emplace_back(d.path(), d.data());
+    }
+    return out;
+  };
+  const auto k = db.collection(QStringLiteral("k"));
+  // Reference order: the documents sorted by identifier, as the cloud store gives a collection.
+  auto all = testsupport::wait(k.get());
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id() < b.id(); });
+  const auto expectedAll = projected(all);
+  ASSERT_EQ(expectedAll.size(), values.size() + (values.size() + 3) / 4);
+
+  struct Case {
+    const char* name;
+    store::Query withSelect;
+    std::vector<std::pair<QString, store::Map>> expected;
+  };
+  auto firstOf = [](std::vector<std::pair<QString, store::Map>> v, std::size_t n) {
+    v.resize(std::min(n, v.size()));
+    return v;
+  };
+  const std::vector<Case> cases = {
+      {"whole collection", k.select({f}), expectedAll},
+      {"limit", k.select({f}).limit(5), firstOf(expectedAll, 5)},
+      {"ordered", k.orderBy(f).select({f}), projected(testsupport::wait(k.orderBy(f).get()))},
+      {"ordered descending with a limit", k.orderBy(f, store::Direction::Descending).limit(7).select({f}),
+       projected(testsupport::wait(k.orderBy(f, store::Direction::Descending).limit(7).get()))},
+      {"filtered", k.whereEqualTo(QStringLiteral("other"), 4).select({f}),
+       projected(testsupport::wait(k.whereEqualTo(QStringLiteral("other"), 4).get()))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto got = shapes(testsupport::wait(c.withSelect.get()));
+    ASSERT_EQ(got.size(), c.expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].first, c.expected[i].first);
+      // Exact kinds and bits, not the store's equality (which takes 1 for 1.0).
+      EXPECT_EQ(got[i].second, c.expected[i].second) << got[i].first.toStdString();
+    }
+  }
+}
+
+// The identifiers of one read share their storage: each must still behave as a
+// string of its own, null-terminated, and changing one leaves the others alone.
+TEST_F(EmbeddedStoreTest, IdentifiersOfOneReadAreIndependentStrings) {
+  store::DocumentStore db(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
+  store::WriteBatch batch = db.batch();
+  QStringList written;
+  for (int i = 0; i < 600; ++i) {
+    written << QStringLiteral("member-%1").arg(i, 4, 10, QLatin1Char('0'));
+    batch.set(db.doc(QStringLiteral("m/") + written.back()), {{QStringLiteral("n"), i}});
+  }
+  batch.set(db.doc(QStringLiteral("m/é")), {{QStringLiteral("n"), -1}});
+  written << QStringLiteral("é");
+  testsupport::wait(batch.commit());
+  const std::vector<store::Query> reads = {db.collection(QStringLiteral("m")), db.collection(QStringLiteral("m")).select({QStringLiteral("n")}),
+                      db.collection(QStringLiteral("m")).orderBy(QStringLiteral("n"))};
+  for (const store::Query& q : reads) {
+    const auto docs = testsupport::wait(q.get());
+    ASSERT_EQ(docs.size(), std::size_t(written.size()));
+    std::vector<QString> ids;
+    for (const auto& d : docs) ids.push_back(d.id());
+    QStringList sorted(ids.begin(), ids.end());
+    sorted.sort();
+    QStringList expected = written;
+    expected.sort();
+    EXPECT_EQ(sorted, expected);
+    for (const QString& id : ids) EXPECT_EQ(id.utf16()[id.size()], u'\0') << id.toStdString();
+    const QString second = ids[1];
+    ids[0].append(QStringLiteral("-changed"));
+    ids[0][0] = u'X';
+    EXPECT_EQ(ids[1], second);
+    EXPECT_EQ(docs[1].id(), second);
+    EXPECT_TRUE(ids[0].endsWith(QStringLiteral("-changed")));
+    EXPECT_EQ(docs[0].path(), QStringLiteral("m/") + docs[0].id());
   }
 }
 

@@ -40,9 +40,15 @@ void checkData(const Map& data, bool allowDottedKeys) {
 // ---- DocumentSnapshot ----
 
 DocumentSnapshot::DocumentSnapshot(QString path, std::optional<Map> data)
-    : m_path(std::move(path)), m_data(std::move(data)) {}
+    : m_id(paths::lastSegment(path)), m_path(std::move(path)), m_data(std::move(data)) {}
 
-QString DocumentSnapshot::id() const { return paths::lastSegment(m_path); }
+DocumentSnapshot::DocumentSnapshot(QString collectionPath, QString id, std::optional<Map> data)
+    : m_collection(std::move(collectionPath)), m_id(std::move(id)), m_data(std::move(data)) {}
+
+const QString& DocumentSnapshot::path() const {
+  if (m_path.isNull() && !m_id.isNull()) m_path = m_collection + u'/' + m_id;
+  return m_path;
+}
 
 const Map& DocumentSnapshot::data() const {
   static const Map empty;

@@ -51,9 +51,15 @@ class DocumentSnapshot {
  public:
   DocumentSnapshot() = default;
   DocumentSnapshot(QString path, std::optional<Map> data);
+  // A document of `collectionPath`, which every snapshot of one read shares: its
+  // path is built only when asked for. A snapshot is not meant to be read from two
+  // threads at once.
+  DocumentSnapshot(QString collectionPath, QString id, std::optional<Map> data);
 
-  const QString& path() const { return m_path; }
-  QString id() const;
+  const QString& path() const;
+  QString id() const { return m_id; }
+  // The identifier without a copy, valid as long as the snapshot.
+  QStringView idView() const { return m_id; }
   bool exists() const { return m_data.has_value(); }
   // The fields; an empty map when the document does not exist.
   const Map& data() const;
@@ -61,7 +67,9 @@ class DocumentSnapshot {
   Value get(const QString& field) const;
 
  private:
-  QString m_path;
+  QString m_collection;
+  QString m_id;
+  mutable QString m_path;  // built on first use when the snapshot was made from its parts
   std::optional<Map> m_data;
 };
 

@@ -122,19 +122,37 @@ std::pair<QString, QString> splitDocumentPath(const QString& path) {
   return {path.left(slash), path.mid(slash + 1)};
 }
 
-// A document's path from its collection's and its identifier as stored (UTF-8),
-// in one allocation.
-QString documentPath(const QString& collectionPath, std::string_view name) {
-  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!ascii) return collectionPath + u'/' + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-  const qsizetype prefix = collectionPath.size();
-  QString path(prefix + 1 + static_cast<qsizetype>(name.size()), Qt::Uninitialized);
-  QChar* out = path.data();
-  std::copy(collectionPath.constBegin(), collectionPath.constEnd(), out);
-  out[prefix] = u'/';
-  for (std::size_t i = 0; i < name.size(); ++i) out[prefix + 1 + static_cast<qsizetype>(i)] = QChar(static_cast<char16_t>(name[i]));
-  return path;
-}
+// A document's identifier as stored (UTF-8).
+QString nameText(std::string_view name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
+
+// The identifiers of one read, packed into a few shared blocks instead of one
+// allocation each: making and freeing a large result costs a block per few
+// hundred documents. Each identifier is a string of its own over its block (ended
+// by a null, as a string must be); changing one detaches it as any shared string.
+class NameArena {
+ public:
+  QString take(std::string_view utf8) {
+    const auto n = static_cast<qsizetype>(utf8.size());
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii || n > kBlock / 4) return nameText(utf8);
+    if (m_used + n + 1 > kBlock) {
+      m_block = QString(kBlock, Qt::Uninitialized);
+      m_used = 0;
+    }
+    char16_t* out = m_block.data_ptr().data() + m_used;
+    for (qsizetype i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(utf8[static_cast<std::size_t>(i)]);
+    out[n] = u'\0';
+    m_used += n + 1;
+    QString::DataPointer& block = m_block.data_ptr();
+    block.d_ptr()->ref();
+    return QString(QString::DataPointer(block.d_ptr(), out, n));
+  }
+
+ private:
+  static constexpr qsizetype kBlock = 8192;
+  QString m_block;
+  qsizetype m_used = kBlock;
+};
 
 // Whether the value index alone decides the filter: equal index rows mean equal
 // values. Numbers are checked again on the document, where 1 and 1.0 compare
@@ -188,6 +206,161 @@ DocumentSnapshot EmbeddedEngine::get(const QString& path) {
   });
 }
 
+namespace {
+
+// Found documents in the query's order, then by identifier, cut to its limit.
+void sortFound(const QuerySpec& query, std::vector<DocumentSnapshot>& result) {
+  const bool descending = query.orderBy && query.orderBy->direction == Direction::Descending;
+  const QString orderField = query.orderBy ? query.orderBy->field : QString();
+  auto less = [&](const DocumentSnapshot& a, const DocumentSnapshot& b) {
+    int c = 0;
+    if (!orderField.isEmpty()) c = Value::compare(*lookupField(a.data(), orderField), *lookupField(b.data(), orderField));
+    if (c == 0) c = compareCodePoints(a.idView(), b.idView());
+    return descending ? c > 0 : c < 0;
+  };
+  const std::size_t keep = query.limit ? std::min<std::size_t>(result.size(), static_cast<std::size_t>(*query.limit))
+                                       : result.size();
+  if (keep < result.size()) {
+    std::partial_sort(result.begin(), result.begin() + static_cast<long>(keep), result.end(), less);
+    result.resize(keep);
+  } else {
+    std::sort(result.begin(), result.end(), less);
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(const QuerySpec& query,
+                                                                              std::int64_t coll) {
+  // One top-level field, every document of the collection (or those that have the
+  // field, in its order): the value index holds each document's value of it.
+  if (!query.select || query.select->size() != 1 || !query.filters.empty()) return std::nullopt;
+  const QString& field = query.select->front();
+  if (field.contains(u'.')) return std::nullopt;
+  if (query.orderBy && query.orderBy->field != field) return std::nullopt;
+
+  // The index keeps too little of some values to give them back exactly (a double
+  // that is whole, a timestamp's parts, an unindexed kind): those documents are
+  // decoded instead. Index rows come by value, so the documents that hold one value
+  // follow each other and share it: each document points at its value, and the
+  // values, few, stay in the cache while the documents are looked up at random.
+  struct Known {
+    Value value;
+    std::int64_t doc = 0;  // the document to decode, when the index cannot tell
+    bool decode = false;
+  };
+  std::vector<Known> values;
+  std::vector<std::pair<std::int64_t, std::uint32_t>> docs;  // row id, value number
+  docs.reserve(std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20));
+  {
+    Statement s = m_db.prepare("SELECT doc, rank, value FROM field_index WHERE coll = ? AND name = ?");
+    s.bind(1, coll).bind(2, field);
+    std::int64_t lastRank = -1;
+    int lastType = 0;
+    std::int64_t lastInteger = 0;
+    QByteArray lastBytes;
+    while (s.step()) {
+      const std::int64_t doc = s.columnInt(0);
+      const std::int64_t rank = s.columnInt(1);
+      const int type = s.columnType(2);
+      const bool exact = rank == 0 || rank == 1 || (rank == 2 && type == SQLITE_INTEGER) || rank == 4 || rank == 5 ||
+                         rank == 6;
+      if (!exact) {
+        values.push_back(Known{Value(), doc, true});
+        lastRank = -1;
+      } else {
+        const bool integral = type == SQLITE_INTEGER;
+        const std::string_view raw = integral ? std::string_view() : s.columnView(2);
+        const std::int64_t integer = integral ? s.columnInt(2) : 0;
+        const bool same = rank == lastRank && type == lastType &&
+                          (integral ? integer == lastInteger
+                                    : lastBytes.size() == static_cast<qsizetype>(raw.size()) &&
+                                          std::memcmp(lastBytes.constData(), raw.data(), raw.size()) == 0);
+        if (!same) {
+          Value v;
+          switch (rank) {
+            case 1: v = Value(integer != 0); break;
+            case 2: v = Value(integer); break;
+            case 4: v = Value(nameText(raw)); break;
+            case 5: v = Value::bytes(QByteArray(raw.data(), static_cast<qsizetype>(raw.size()))); break;
+            case 6: v = Value::reference(nameText(raw)); break;
+            default: break;
+          }
+          values.push_back(Known{std::move(v), 0, false});
+          lastRank = rank;
+          lastType = type;
+          lastInteger = integer;
+          lastBytes = QByteArray(raw.data(), static_cast<qsizetype>(raw.size()));
+        }
+      }
+      docs.emplace_back(doc, static_cast<std::uint32_t>(values.size() - 1));
+    }
+  }
+
+  const FieldSelection selection(*query.select);
+  auto valueOf = [&](std::uint32_t number) -> const Value* {
+    Known& k = values[number];
+    if (!k.decode) return &k.value;
+    Statement blobOf = m_db.prepare("SELECT data FROM documents WHERE id = ?");
+    blobOf.bind(1, k.doc);
+    if (!blobOf.step()) return nullptr;
+    const std::string_view blob = blobOf.columnView(0);
+    Map m = decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), selection, &m_keys);
+    if (m.isEmpty()) return nullptr;
+    k.value = std::move(m.valueAt(0));
+    k.decode = false;
+    return &k.value;
+  };
+
+  // Row identifiers of one collection are mostly close together: a table indexed
+  // by them finds each document's value, else a sorted list does.
+  std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+  std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+  for (const auto& d : docs) {
+    lowest = std::min(lowest, d.first);
+    highest = std::max(highest, d.first);
+  }
+  const bool dense = !docs.empty() && static_cast<std::uint64_t>(highest - lowest) < 4 * docs.size() + 1024;
+  std::vector<std::uint32_t> positions;
+  if (dense) {
+    positions.assign(static_cast<std::size_t>(highest - lowest) + 1, 0);
+    for (const auto& [doc, number] : docs) positions[static_cast<std::size_t>(doc - lowest)] = number + 1;
+  } else {
+    std::sort(docs.begin(), docs.end());
+  }
+  auto lookup = [&](std::int64_t doc) -> const Value* {
+    if (docs.empty() || doc < lowest || doc > highest) return nullptr;
+    if (dense) {
+      const std::uint32_t at = positions[static_cast<std::size_t>(doc - lowest)];
+      return at ? valueOf(at - 1) : nullptr;
+    }
+    auto it = std::lower_bound(docs.begin(), docs.end(), std::make_pair(doc, std::uint32_t(0)));
+    return it != docs.end() && it->first == doc ? valueOf(it->second) : nullptr;
+  };
+
+  // The documents' names from the (coll, name) index alone, in identifier order,
+  // as the cloud store returns a collection.
+  std::vector<DocumentSnapshot> result;
+  const bool everyDocument = !query.orderBy;
+  result.reserve(everyDocument ? std::max(docs.size(), std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20))
+                               : docs.size());
+  Statement s = m_db.prepare("SELECT id, name FROM documents WHERE coll = ? ORDER BY name");
+  s.bind(1, coll);
+  const bool cut = everyDocument && query.limit;
+  NameArena names;
+  while (s.step()) {
+    if (cut && result.size() >= static_cast<std::size_t>(*query.limit)) break;
+    const Value* v = lookup(s.columnInt(0));
+    if (!v && !everyDocument) continue;
+    Map data;
+    if (v) data.append(field, *v);
+    result.emplace_back(query.collectionPath, names.take(s.columnView(1)), std::optional<Map>(std::move(data)));
+  }
+  if (everyDocument && !query.limit) m_sizeHints.insert(coll, result.size());
+  if (query.orderBy) sortFound(query, result);
+  return result;
+}
+
 std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
   // The cloud store refuses a filter on a text or bytes too long to index.
   for (const Filter& f : query.filters) {
@@ -201,6 +374,7 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     std::vector<DocumentSnapshot> result;
     const std::int64_t coll = collectionId(query.collectionPath, false);
     if (coll == 0) return result;
+    if (auto projected = projectFromIndex(query, coll)) return std::move(*projected);
 
     // Pick the index rows that drive the query: the first filter that the value
     // index can answer, else the documents that have the filtered or ordered
@@ -285,6 +459,7 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     // The last size of a whole collection read: the next one reserves it at once.
     if (plainScan && !byName) result.reserve(std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20));
 
+    NameArena names;
     while (s.step()) {
       const std::string_view name = s.columnView(0);
       const std::string_view blob = s.columnView(1);
@@ -300,33 +475,15 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
       Map data = decoded ? decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *decoded, &m_keys)
                          : decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys);
       if (query.orderBy && !lookupField(data, query.orderBy->field)) continue;
-      result.emplace_back(documentPath(query.collectionPath, name), std::optional<Map>(std::move(data)));
+      result.emplace_back(query.collectionPath, names.take(name), std::optional<Map>(std::move(data)));
     }
 
     if (plainScan && !byName) m_sizeHints.insert(coll, result.size());
-    if (!plainScan) {
-      const bool descending = query.orderBy && query.orderBy->direction == Direction::Descending;
-      const QString orderField = query.orderBy ? query.orderBy->field : QString();
-      // Paths share the collection's prefix: what follows it is the identifier.
-      const qsizetype prefix = query.collectionPath.size() + 1;
-      auto less = [&](const DocumentSnapshot& a, const DocumentSnapshot& b) {
-        int c = 0;
-        if (!orderField.isEmpty()) c = Value::compare(*lookupField(a.data(), orderField), *lookupField(b.data(), orderField));
-        if (c == 0) c = compareCodePoints(QStringView(a.path()).mid(prefix), QStringView(b.path()).mid(prefix));
-        return descending ? c > 0 : c < 0;
-      };
-      const std::size_t keep = query.limit ? std::min<std::size_t>(result.size(), static_cast<std::size_t>(*query.limit))
-                                           : result.size();
-      if (keep < result.size()) {
-        std::partial_sort(result.begin(), result.begin() + static_cast<long>(keep), result.end(), less);
-        result.resize(keep);
-      } else {
-        std::sort(result.begin(), result.end(), less);
-      }
-    }
+    if (!plainScan) sortFound(query, result);
 
     if (wanted) {
-      for (DocumentSnapshot& snap : result) snap = DocumentSnapshot(snap.path(), wanted->project(snap.data()));
+      for (DocumentSnapshot& snap : result)
+        snap = DocumentSnapshot(query.collectionPath, snap.id(), wanted->project(snap.data()));
     }
     return result;
   });
@@ -340,9 +497,10 @@ std::vector<DocumentSnapshot> EmbeddedEngine::listDocuments(const QString& colle
     if (coll == 0) return result;
     Statement s = m_db.prepare("SELECT name, data FROM documents WHERE coll = ? AND name > ? ORDER BY name LIMIT ?");
     s.bind(1, coll).bind(2, after).bind(3, pageSize);
+    NameArena names;
     while (s.step()) {
       const std::string_view blob = s.columnView(1);
-      result.emplace_back(documentPath(collectionPath, s.columnView(0)),
+      result.emplace_back(collectionPath, names.take(s.columnView(0)),
                           std::optional<Map>(decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys)));
     }
     return result;

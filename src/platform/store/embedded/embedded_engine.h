@@ -37,6 +37,9 @@ class EmbeddedEngine {
   };
 
   std::int64_t collectionId(const QString& path, bool create);
+  // A one-field projection served from the value index, without reading the
+  // documents; nothing when the query is not of that shape.
+  std::optional<std::vector<DocumentSnapshot>> projectFromIndex(const QuerySpec& query, std::int64_t coll);
   std::optional<Stored> readStored(std::int64_t coll, const QString& name);
   void applyWrites(const std::vector<Write>& writes);
   void writeIndex(std::int64_t coll, std::int64_t doc, const Map* before, const Map* after);
