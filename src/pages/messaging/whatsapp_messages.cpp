@@ -49,4 +49,28 @@ QUrl chatLink(const QString& endpoint, const QString& number, const QString& tex
 
 QString linkEndpoint() { return cloud::CloudApp::instance().settings().messagingLinkEndpoint; }
 
+MessageChoice::MessageChoice() : m_message(templatesFor(m_role).front().text) {}
+
+bool MessageChoice::setRole(int role) {
+  if (role < 0 || role >= static_cast<int>(models::kUserRoles.size())) return false;
+  m_role = static_cast<models::UserRole>(role);
+  m_templateIndex = 0;
+  m_message = templatesFor(m_role).front().text;
+  return true;
+}
+
+bool MessageChoice::choose(int index) {
+  const auto templates = templatesFor(m_role);
+  if (index < 0 || index >= static_cast<int>(templates.size())) return false;
+  m_templateIndex = index;
+  m_message = templates[static_cast<std::size_t>(index)].text;
+  return true;
+}
+
+bool MessageChoice::setMessage(const QString& message) {
+  if (message == m_message) return false;
+  m_message = message;
+  return true;
+}
+
 }  // namespace pages::messaging

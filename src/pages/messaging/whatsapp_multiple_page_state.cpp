@@ -20,9 +20,7 @@ bool hasUsableNumber(const models::Student& s) {
 
 }  // namespace
 
-WhatsAppMultiplePageState::WhatsAppMultiplePageState(QObject* parent) : QObject(parent) {
-  m_message = messaging::templatesFor(m_role).front().text;
-}
+WhatsAppMultiplePageState::WhatsAppMultiplePageState(QObject* parent) : QObject(parent) {}
 
 QVariantList WhatsAppMultiplePageState::studentList() const { return StudentValue::toList(m_students); }
 
@@ -41,22 +39,13 @@ void WhatsAppMultiplePageState::setStudents(std::vector<models::Student> student
 }
 
 void WhatsAppMultiplePageState::setRoleIndex(int role) {
-  if (role < 0 || role >= static_cast<int>(models::kUserRoles.size())) return;
-  m_role = static_cast<models::UserRole>(role);
-  m_templateIndex = 0;
-  m_message = messaging::templatesFor(m_role).front().text;
+  if (!m_choice.setRole(role)) return;
   Q_EMIT roleChanged();
   Q_EMIT messageChanged();
 }
 
-QStringList WhatsAppMultiplePageState::templateLabels() const { return messaging::templateLabels(m_role); }
-
 void WhatsAppMultiplePageState::chooseTemplate(int index) {
-  const auto templates = messaging::templatesFor(m_role);
-  if (index < 0 || index >= static_cast<int>(templates.size())) return;
-  m_templateIndex = index;
-  m_message = templates[static_cast<std::size_t>(index)].text;
-  Q_EMIT messageChanged();
+  if (m_choice.choose(index)) Q_EMIT messageChanged();
 }
 
 QVariantList WhatsAppMultiplePageState::rows() const {
@@ -101,7 +90,7 @@ void WhatsAppMultiplePageState::sendMessages() {
   for (const models::Student& s : m_listed)
     if (m_selection.contains(s.id))
       links.push_back(messaging::chatLink(endpoint, messaging::guardianNumber(s.guardianPhone),
-                                          messaging::messageFor(s.fullName(), m_message)));
+                                          messaging::messageFor(s.fullName(), m_choice.message())));
   if (links.empty()) {
     Snackbar::instance().show(QStringLiteral("Sélectionnez au moins un parent avec un numéro."));
     return;

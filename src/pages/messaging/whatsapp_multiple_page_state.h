@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "models/student.h"
-#include "models/user_role.h"
+#include "pages/messaging/whatsapp_messages.h"
 
 namespace pages {
 
@@ -22,7 +22,7 @@ class WhatsAppMultiplePageState : public QObject {
   Q_PROPERTY(int role READ roleIndex WRITE setRoleIndex NOTIFY roleChanged)
   Q_PROPERTY(QStringList templateLabels READ templateLabels NOTIFY roleChanged)
   Q_PROPERTY(int templateIndex READ templateIndex NOTIFY messageChanged)
-  Q_PROPERTY(QString message MEMBER m_message NOTIFY messageChanged)
+  Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
   Q_PROPERTY(QVariantList rows READ rows NOTIFY selectionChanged)
   Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
   Q_PROPERTY(QString headerText READ headerText NOTIFY selectionChanged)
@@ -36,12 +36,14 @@ class WhatsAppMultiplePageState : public QObject {
   void setStudents(std::vector<models::Student> students);
   // The members listed: those whose guardian number holds a digit, in their order.
   const std::vector<models::Student>& listed() const { return m_listed; }
-  int roleIndex() const { return static_cast<int>(m_role); }
+  int roleIndex() const { return static_cast<int>(m_choice.role()); }
   void setRoleIndex(int role);
-  QStringList templateLabels() const;
-  int templateIndex() const { return m_templateIndex; }
-  const QString& message() const { return m_message; }
-  void setMessage(const QString& message) { m_message = message; Q_EMIT messageChanged(); }
+  QStringList templateLabels() const { return m_choice.labels(); }
+  int templateIndex() const { return m_choice.templateIndex(); }
+  const QString& message() const { return m_choice.message(); }
+  void setMessage(const QString& message) {
+    if (m_choice.setMessage(message)) Q_EMIT messageChanged();
+  }
   // { id, name, detail, selected } per listed member.
   QVariantList rows() const;
   int selectedCount() const { return static_cast<int>(m_selection.size()); }
@@ -66,9 +68,7 @@ class WhatsAppMultiplePageState : public QObject {
 
   std::vector<models::Student> m_students;
   std::vector<models::Student> m_listed;
-  models::UserRole m_role = models::UserRole::president;
-  int m_templateIndex = 0;
-  QString m_message;
+  messaging::MessageChoice m_choice;
   QSet<QString> m_selection;
 };
 

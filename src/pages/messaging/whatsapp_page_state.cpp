@@ -9,21 +9,13 @@
 
 namespace pages {
 
-WhatsAppPageState::WhatsAppPageState(QObject* parent) : QObject(parent) {
-  m_message = messaging::templatesFor(m_role).front().text;
-}
+WhatsAppPageState::WhatsAppPageState(QObject* parent) : QObject(parent) {}
 
 void WhatsAppPageState::setRoleIndex(int role) {
-  if (role < 0 || role >= static_cast<int>(models::kUserRoles.size())) return;
-  m_role = static_cast<models::UserRole>(role);
-  // The page opens on the first template of the role.
-  m_templateIndex = 0;
-  m_message = messaging::templatesFor(m_role).front().text;
+  if (!m_choice.setRole(role)) return;
   Q_EMIT roleChanged();
   Q_EMIT messageChanged();
 }
-
-QStringList WhatsAppPageState::templateLabels() const { return messaging::templateLabels(m_role); }
 
 QString WhatsAppPageState::guardianText() const {
   const QString name = m_student.student().guardianName;
@@ -38,11 +30,7 @@ QString WhatsAppPageState::phoneText() const {
 QString WhatsAppPageState::phone() const { return messaging::guardianNumber(m_student.student().guardianPhone); }
 
 void WhatsAppPageState::chooseTemplate(int index) {
-  const auto templates = messaging::templatesFor(m_role);
-  if (index < 0 || index >= static_cast<int>(templates.size())) return;
-  m_templateIndex = index;
-  m_message = templates[static_cast<std::size_t>(index)].text;
-  Q_EMIT messageChanged();
+  if (m_choice.choose(index)) Q_EMIT messageChanged();
 }
 
 void WhatsAppPageState::openWhatsApp() {
@@ -51,7 +39,7 @@ void WhatsAppPageState::openWhatsApp() {
     Snackbar::instance().show(QStringLiteral("Aucun numéro de tuteur renseigné."));
     return;
   }
-  open(messaging::chatLink(messaging::linkEndpoint(), number, messaging::messageFor(name(), m_message)));
+  open(messaging::chatLink(messaging::linkEndpoint(), number, messaging::messageFor(name(), m_choice.message())));
 }
 
 QCoro::Task<void> WhatsAppPageState::open(QUrl link) {

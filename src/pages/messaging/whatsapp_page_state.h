@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-#include "models/user_role.h"
+#include "pages/messaging/whatsapp_messages.h"
 #include "pages/members/student_value.h"
 
 namespace pages {
@@ -18,7 +18,7 @@ class WhatsAppPageState : public QObject {
   Q_PROPERTY(int role READ roleIndex WRITE setRoleIndex NOTIFY roleChanged)
   Q_PROPERTY(QStringList templateLabels READ templateLabels NOTIFY roleChanged)
   Q_PROPERTY(int templateIndex READ templateIndex NOTIFY messageChanged)
-  Q_PROPERTY(QString message MEMBER m_message NOTIFY messageChanged)
+  Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
   Q_PROPERTY(QString name READ name NOTIFY studentChanged)
   Q_PROPERTY(QString guardianText READ guardianText NOTIFY studentChanged)
   Q_PROPERTY(QString phoneText READ phoneText NOTIFY studentChanged)
@@ -27,12 +27,14 @@ class WhatsAppPageState : public QObject {
   explicit WhatsAppPageState(QObject* parent = nullptr);
 
   void setStudent(const StudentValue& student) { m_student = student; Q_EMIT studentChanged(); }
-  int roleIndex() const { return static_cast<int>(m_role); }
+  int roleIndex() const { return static_cast<int>(m_choice.role()); }
   void setRoleIndex(int role);
-  QStringList templateLabels() const;
-  int templateIndex() const { return m_templateIndex; }
-  const QString& message() const { return m_message; }
-  void setMessage(const QString& message) { m_message = message; Q_EMIT messageChanged(); }
+  QStringList templateLabels() const { return m_choice.labels(); }
+  int templateIndex() const { return m_choice.templateIndex(); }
+  const QString& message() const { return m_choice.message(); }
+  void setMessage(const QString& message) {
+    if (m_choice.setMessage(message)) Q_EMIT messageChanged();
+  }
   QString name() const { return m_student.fullName(); }
   QString guardianText() const;
   QString phoneText() const;
@@ -52,9 +54,7 @@ class WhatsAppPageState : public QObject {
   QCoro::Task<void> open(QUrl link);
 
   StudentValue m_student;
-  models::UserRole m_role = models::UserRole::president;
-  int m_templateIndex = 0;
-  QString m_message;
+  messaging::MessageChoice m_choice;
 };
 
 }  // namespace pages
