@@ -52,22 +52,14 @@ class MembersWindow : public uitest::WindowTest {
     return testsupport::wait(service.getStudents(QStringLiteral("club1")));
   }
 
-  template <typename Pred>
-  bool waitFor(Pred done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000) QTest::qWait(10);
-    return done();
-  }
-
   // The president's shell on the members list.
   void openMembers(int width = 1280, int height = 800) {
     createOfficer(QStringLiteral("president@club.sn"), QStringLiteral("president"));
     signIn(QStringLiteral("president@club.sn"));
     openWindow(width, height);
     ASSERT_TRUE(waitFor([&] { return shellReady(); }));
-    QQuickItem* entry = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (entry = text(QStringLiteral("Élèves"), "NavigationRail")) != nullptr; }));
+    QQuickItem* entry = railEntry(QStringLiteral("Élèves"));
+    ASSERT_NE(entry, nullptr);
     click(entry);
     ASSERT_TRUE(waitFor([&] { return isA(shellPage(), "StudentsPage") && settled(); }));
   }

@@ -19,17 +19,8 @@ class TeamWindowTest : public uitest::WindowTest {
     ASSERT_TRUE(waitFor([&] { return shellReady(); }));
   }
 
-  template <typename Pred>
-  bool waitFor(Pred done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000) QTest::qWait(10);
-    return done();
-  }
-
   void openEntry(const QString& label, const char* page) {
-    QQuickItem* entry = nullptr;
-    waitFor([&] { return (entry = text(label, "NavigationRail")) != nullptr; });
+    QQuickItem* entry = railEntry(label);
     ASSERT_NE(entry, nullptr) << label.toStdString();
     click(entry);
     ASSERT_TRUE(waitFor([&] { return isA(shellPage(), page) && settled(); })) << page;

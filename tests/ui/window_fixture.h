@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QStyleHints>
@@ -143,6 +145,22 @@ class WindowTest : public PageTest {
     QQuickItem* stack =
         find([](QQuickItem* item) { return item->inherits("QQuickStackView") && hasAncestor(item, "AppShellPage"); });
     return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+  }
+
+  // Runs the event loop until `done` holds, for up to ten seconds.
+  template <typename Pred>
+  bool waitFor(Pred done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000) QTest::qWait(10);
+    return done();
+  }
+
+  // The rail lays its entries out again once the window has its size: wait for the entry.
+  QQuickItem* railEntry(const QString& label) {
+    QQuickItem* entry = nullptr;
+    waitFor([&] { return (entry = text(label, "NavigationRail")) != nullptr; });
+    return entry;
   }
 
   // Whether the shell shows its page with its rail laid out: the rail's entries

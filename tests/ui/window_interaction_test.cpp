@@ -27,25 +27,10 @@ class WindowInteraction : public uitest::WindowTest {
     ASSERT_TRUE(waitFor([&] { return shellReady(); }));
   }
 
-  // Runs the event loop until `done` holds, for up to ten seconds.
-  template <typename Pred>
-  bool waitFor(Pred done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000) QTest::qWait(10);
-    return done();
-  }
-
   QQuickItem* card(const QString& title) const {
     return typed("FigureCard", "title", title);
   }
 
-  // The rail lays its entries out again once the window has its size: wait for the entry.
-  QQuickItem* railEntry(const QString& label) {
-    QQuickItem* entry = nullptr;
-    waitFor([&] { return (entry = text(label, "NavigationRail")) != nullptr; });
-    return entry;
-  }
 
   static QString titleOf(const QQuickItem* page) { return page ? page->property("title").toString() : QString(); }
 };
