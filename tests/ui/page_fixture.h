@@ -17,6 +17,20 @@ namespace uitest {
 // the pages raise recorded.
 class PageTest : public testsupport::CloudTest {
  protected:
+  // Whether `email` and `password` open an account, tried on a second app so that the
+  // signed-in account stays.
+  bool accountOpens(const QString& email, const QString& password) {
+    cloud::CloudApp* app = testsupport::wait(cloud::CloudApp::initializeApp(QStringLiteral("probe")));
+    bool ok = true;
+    try {
+      testsupport::wait(app->auth().signInWithEmailAndPassword(email, password));
+    } catch (...) {
+      ok = false;
+    }
+    testsupport::wait(app->deleteApp());
+    return ok;
+  }
+
   struct Replacement {
     QUrl url;
     QVariantMap properties;

@@ -58,18 +58,6 @@ class SettingsTest : public uitest::PageTest {
     page.setClub(clubValue());
   }
 
-  bool opens(const QString& email, const QString& password) {
-    cloud::CloudApp* app = testsupport::wait(cloud::CloudApp::initializeApp(QStringLiteral("probe")));
-    bool ok = true;
-    try {
-      testsupport::wait(app->auth().signInWithEmailAndPassword(email, password));
-    } catch (...) {
-      ok = false;
-    }
-    testsupport::wait(app->deleteApp());
-    return ok;
-  }
-
   QString m_uid;
   SettingsPageState page;
 };
@@ -117,7 +105,7 @@ TEST_F(SettingsTest, PasswordChecksKeepTheDialogOpenWithTheirMessage) {
     page.securityClosed();
   }
   settle();
-  EXPECT_TRUE(opens(QStringLiteral("pres@club.sn"), QStringLiteral("secret1")));
+  EXPECT_TRUE(accountOpens(QStringLiteral("pres@club.sn"), QStringLiteral("secret1")));
 }
 
 TEST_F(SettingsTest, TheNewPasswordIsKeptExactlyAsTyped) {
@@ -128,9 +116,9 @@ TEST_F(SettingsTest, TheNewPasswordIsKeptExactlyAsTyped) {
   EXPECT_TRUE(page.newPassword().isEmpty());  // the fields are released
   ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
   EXPECT_EQ(messages, QStringList{QStringLiteral("Mot de passe modifié avec succès.")});
-  EXPECT_TRUE(opens(QStringLiteral("pres@club.sn"), QStringLiteral("  abcdef  ")));
-  EXPECT_FALSE(opens(QStringLiteral("pres@club.sn"), QStringLiteral("abcdef")));
-  EXPECT_FALSE(opens(QStringLiteral("pres@club.sn"), QStringLiteral("secret1")));
+  EXPECT_TRUE(accountOpens(QStringLiteral("pres@club.sn"), QStringLiteral("  abcdef  ")));
+  EXPECT_FALSE(accountOpens(QStringLiteral("pres@club.sn"), QStringLiteral("abcdef")));
+  EXPECT_FALSE(accountOpens(QStringLiteral("pres@club.sn"), QStringLiteral("secret1")));
 }
 
 TEST_F(SettingsTest, ClosingWithoutConfirmingChangesNothing) {
@@ -139,7 +127,7 @@ TEST_F(SettingsTest, ClosingWithoutConfirmingChangesNothing) {
   page.securityClosed();  // "Annuler" or a tap outside
   settle();
   EXPECT_TRUE(messages.isEmpty());
-  EXPECT_TRUE(opens(QStringLiteral("pres@club.sn"), QStringLiteral("secret1")));
+  EXPECT_TRUE(accountOpens(QStringLiteral("pres@club.sn"), QStringLiteral("secret1")));
 }
 
 // Here no sign-in is ever recent enough to change the password.
@@ -160,7 +148,7 @@ TEST_F(StaleSignInTest, AnOldSignInIsAskedToSignInAgain) {
   ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
   EXPECT_EQ(messages,
             QStringList{QStringLiteral("Pour votre sécurité, reconnectez-vous avant de modifier le mot de passe.")});
-  EXPECT_TRUE(opens(QStringLiteral("pres@club.sn"), QStringLiteral("secret1")));
+  EXPECT_TRUE(accountOpens(QStringLiteral("pres@club.sn"), QStringLiteral("secret1")));
 }
 
 TEST_F(SettingsTest, ProfileRowsFallBackOnlyForMissingFields) {

@@ -107,20 +107,6 @@ class TeamPagesTest : public uitest::PageTest {
     signIn(QStringLiteral("pres@club.sn"));
   }
 
-  // Whether `email` and `password` open an account, tried on a second app so that the
-  // president's sign-in stays.
-  bool accountExists(const QString& email, const QString& password) {
-    cloud::CloudApp* app = testsupport::wait(cloud::CloudApp::initializeApp(QStringLiteral("probe")));
-    bool ok = true;
-    try {
-      testsupport::wait(app->auth().signInWithEmailAndPassword(email, password));
-    } catch (...) {
-      ok = false;
-    }
-    testsupport::wait(app->deleteApp());
-    return ok;
-  }
-
   void expectPresidentStillSignedIn() {
     EXPECT_EQ(signedInUid(), m_president);
     EXPECT_FALSE(cloud::CloudApp::appNames().contains(services::TeamAuthService::kAppName));
@@ -207,8 +193,8 @@ TEST_F(TeamPagesTest, EachFormCreatesAnActiveTrimmedProfileAndClosesItself) {
     EXPECT_EQ(stored->value("role"), store::Value(c.storedRole));
     EXPECT_EQ(stored->value("active"), store::Value(true));
     // The password was kept exactly as typed.
-    EXPECT_TRUE(accountExists(email, QStringLiteral(" pass 1")));
-    EXPECT_FALSE(accountExists(email, QStringLiteral("pass 1")));
+    EXPECT_TRUE(accountOpens(email, QStringLiteral(" pass 1")));
+    EXPECT_FALSE(accountOpens(email, QStringLiteral("pass 1")));
     testsupport::wait(firestore().doc(QStringLiteral("users/") + stored->value("uid").toString()).remove());
   }
 }
@@ -261,7 +247,7 @@ TEST_F(TeamPagesTest, ClosingTheFormMidwayStillCreatesAndReports) {
   EXPECT_EQ(messages, QStringList{QStringLiteral("Le compte du Trésorier a été créé avec succès.")});
   EXPECT_EQ(pages::Navigator::instance().depth(), 1);  // nothing else was closed
   EXPECT_EQ(profiles().size(), 2u);
-  EXPECT_TRUE(accountExists(QStringLiteral("late@club.sn"), QStringLiteral("secret1")));
+  EXPECT_TRUE(accountOpens(QStringLiteral("late@club.sn"), QStringLiteral("secret1")));
   expectPresidentStillSignedIn();
 }
 
@@ -297,7 +283,7 @@ class RefusedProfileTest : public TeamPagesTest {
 TEST_F(RefusedProfileTest, TheNewAccountIsRemovedBeforeTheErrorShows) {
   bool accountGoneWhenShown = false;
   const auto c = QObject::connect(&pages::Snackbar::instance(), &pages::Snackbar::messageShown, [&] {
-    accountGoneWhenShown = !accountExists(QStringLiteral("undo@club.sn"), QStringLiteral("secret1"));
+    accountGoneWhenShown = !accountOpens(QStringLiteral("undo@club.sn"), QStringLiteral("secret1"));
   });
   EXPECT_FALSE(testsupport::wait(creation().run(request(QStringLiteral(" undo@club.sn ")))));
   QObject::disconnect(c);
@@ -311,7 +297,7 @@ TEST_F(RefusedProfileTest, TheNewAccountIsRemovedBeforeTheErrorShows) {
   messages.clear();
   EXPECT_TRUE(testsupport::wait(creation().run(request(QStringLiteral("undo@club.sn")))));
   EXPECT_EQ(messages, QStringList{QStringLiteral("Le compte du Trésorier a été créé avec succès.")});
-  EXPECT_TRUE(accountExists(QStringLiteral("undo@club.sn"), QStringLiteral("secret1")));
+  EXPECT_TRUE(accountOpens(QStringLiteral("undo@club.sn"), QStringLiteral("secret1")));
   expectPresidentStillSignedIn();
 }
 
