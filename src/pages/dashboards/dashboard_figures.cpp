@@ -1,5 +1,7 @@
 #include "pages/dashboards/dashboard_figures.h"
 
+#include "pages/components/amount_text.h"
+
 namespace pages::dashboard {
 
 namespace {
@@ -17,18 +19,7 @@ QVariantList toVariantList(const std::vector<Card>& cards) {
   return list;
 }
 
-QString formatAmount(std::int64_t amount) {
-  const bool negative = amount < 0;
-  // Through unsigned so that the smallest value keeps its digits.
-  const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
-  const QString digits = QString::number(magnitude);
-  QString grouped;
-  for (qsizetype i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += u' ';
-    grouped += digits[i];
-  }
-  return (negative ? QStringLiteral("-") : QString()) + grouped + QStringLiteral(" F CFA");
-}
+QString formatAmount(std::int64_t amount) { return groupedDigits(amount) + QStringLiteral(" F CFA"); }
 
 QString presenceRate(std::int64_t present, std::int64_t records) {
   if (records <= 0) return QStringLiteral("0.0");
