@@ -1,7 +1,7 @@
 // Developer tool: renders a QML view of the program to a PNG file.
 //   velmaron_screenshot --out page.png [--qml qrc:/Velmaron/SomePage.qml]
 //                       [--width 1280] [--height 800] [--wait 800] [--data folder]
-//                       [--role president|secretaire|tresorier]
+//                       [--role president|secretaire|tresorier] [--page "Présences"]
 // With --role, a demo club and an officer of that role are written to the (new) data
 // folder and signed in first, so that the root view opens on that role's shell.
 // Run it under xvfb-run (tools/screenshot does) so that the Material style renders.
@@ -19,6 +19,7 @@
 #include <cstdio>
 
 #include "app/app_setup.h"
+#include "pages/shell/app_shell_page_state.h"
 #include "platform/cloud/cloud_app.h"
 #include "services/student_service.h"
 
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
   parser.addOption({QStringLiteral("data"), QStringLiteral("Data folder (default: a new empty one)."), QStringLiteral("folder")});
   parser.addOption({QStringLiteral("role"), QStringLiteral("Sign in a demo officer of this role first."),
                     QStringLiteral("role")});
+  parser.addOption({QStringLiteral("page"), QStringLiteral("With --role: the rail entry to open before the capture."),
+                    QStringLiteral("label")});
   parser.process(application);
   if (!parser.isSet(QStringLiteral("out"))) {
     std::fprintf(stderr, "--out is required\n");
@@ -162,6 +165,20 @@ int main(int argc, char** argv) {
 
   const QString out = parser.value(QStringLiteral("out"));
   int code = 0;
+  if (parser.isSet(QStringLiteral("page"))) {
+    // The shell appears once the session is resolved: look for it until it is there.
+    const QString label = parser.value(QStringLiteral("page"));
+    auto* poll = new QTimer(&application);
+    QObject::connect(poll, &QTimer::timeout, &application, [root, poll, label] {
+      auto* shell = root->findChild<pages::AppShellPageState*>();
+      if (!shell) return;
+      poll->stop();
+      const auto items = shell->items();
+      for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].label == label) shell->select(static_cast<int>(i));
+    });
+    poll->start(50);
+  }
   QTimer::singleShot(parser.value(QStringLiteral("wait")).toInt(), &application, [&] {
     if (!window->grabWindow().save(out)) code = 1;
     application.quit();
