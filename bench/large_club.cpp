@@ -1,6 +1,7 @@
 #include "large_club.h"
 
 #include <QDate>
+#include <QDir>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -103,6 +104,7 @@ void createPlainTables(platform::sqlite::Database& db) {
 }
 
 int configuredMembers = LargeClub::kDefaultMembers;
+QString configuredFolder;
 
 }  // namespace
 
@@ -115,6 +117,8 @@ void LargeClub::setMembers(int members) {
   if (members < 250 || members > 2000) throw std::invalid_argument("a large club has 250 to 2,000 members");
   configuredMembers = members;
 }
+
+void LargeClub::setFolder(const QString& folder) { configuredFolder = folder; }
 
 void LargeClub::takeMembersArgument(int& argc, char** argv) {
   int kept = 1;
@@ -129,12 +133,17 @@ void LargeClub::takeMembersArgument(int& argc, char** argv) {
   argc = kept;
 }
 
-LargeClub::LargeClub() {
-  if (!m_dir.isValid()) throw std::runtime_error("no temporary folder for the large club");
+LargeClub::LargeClub() : m_folder(configuredFolder) {
+  if (m_folder.isEmpty()) {
+    if (!m_dir.isValid()) throw std::runtime_error("no temporary folder for the large club");
+    m_folder = m_dir.path();
+  }
+  const QDir folder(m_folder);
+  const QString storeFile = configuredFolder.isEmpty() ? QStringLiteral("club.sqlite") : QStringLiteral("velmaron.db");
   m_engine = std::make_shared<store::embedded::EmbeddedStore>(
-      store::embedded::EmbeddedDatabase::open(m_dir.filePath(QStringLiteral("club.sqlite"))));
+      store::embedded::EmbeddedDatabase::open(folder.filePath(storeFile)));
   m_db = std::make_unique<store::DocumentStore>(m_engine);
-  m_plain = std::make_unique<platform::sqlite::Database>(m_dir.filePath(QStringLiteral("plain.sqlite")));
+  m_plain = std::make_unique<platform::sqlite::Database>(folder.filePath(QStringLiteral("plain.sqlite")));
   createPlainTables(*m_plain);
   build();
 }

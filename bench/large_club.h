@@ -32,6 +32,10 @@ class LargeClub {
   // Takes "--members=N" out of the command line (before the benchmark library reads
   // it) and sets the number of members; refuses a number outside 250 to 2,000.
   static void takeMembersArgument(int& argc, char** argv);
+  // Builds the club into `folder` (its store as the program's velmaron.db) instead of
+  // a temporary folder; before the first call of get(). For the tools that open the
+  // program on the large club.
+  static void setFolder(const QString& folder);
 
   int members() const { return static_cast<int>(m_studentIds.size()); }
 
@@ -54,6 +58,7 @@ class LargeClub {
   void build();
 
   QTemporaryDir m_dir;
+  QString m_folder;
   std::shared_ptr<store::embedded::EmbeddedStore> m_engine;
   std::unique_ptr<store::DocumentStore> m_db;
   std::unique_ptr<platform::sqlite::Database> m_plain;
