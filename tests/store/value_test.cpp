@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -71,6 +72,61 @@ TEST(StoreValue, MapKeepsFirstWriteOrder) {
   EXPECT_TRUE(m.value(QStringLiteral("missing")).isNull());
   EXPECT_TRUE(m.remove(QStringLiteral("b")));
   EXPECT_EQ(m.size(), 1u);
+}
+
+// Copies share their entries: every way of writing one copy leaves the others as
+// they were, nested maps included.
+TEST(StoreValue, MapCopiesAreIndependentOnceWritten) {
+  const Map original{{QStringLiteral("a"), 1}, {QStringLiteral("b"), Map{{QStringLiteral("c"), QStringLiteral("x")}}}};
+  struct Case {
+    const char* name;
+    std::function<void(Map&)> write;
+  };
+  const std::vector<Case> cases = {
+      {"insert new", [](Map& m) { m.insert(QStringLiteral("z"), 9); }},
+      {"insert existing", [](Map& m) { m.insert(QStringLiteral("a"), 2); }},
+      {"append", [](Map& m) { m.append(QStringLiteral("z"), 9); }},
+      {"find", [](Map& m) { *m.find(QStringLiteral("a")) = 3; }},
+      {"valueAt", [](Map& m) { m.valueAt(0) = 4; }},
+      {"nested", [](Map& m) { m.find(QStringLiteral("b"))->toMap().insert(QStringLiteral("c"), QStringLiteral("y")); }},
+      {"remove", [](Map& m) { m.remove(QStringLiteral("a")); }},
+      {"clear", [](Map& m) { m.clear(); }},
+      {"reserve then append", [](Map& m) { m.reserve(10); m.append(QStringLiteral("z"), 9); }},
+      {"assigned", [](Map& m) { m = Map{{QStringLiteral("q"), 1}}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Map copy = original;
+    Map other = copy;
+    EXPECT_EQ(copy, original);
+    c.write(copy);
+    EXPECT_NE(copy, original);
+    EXPECT_EQ(other, original);
+    EXPECT_EQ(original.size(), 2u);
+    EXPECT_EQ(original.value(QStringLiteral("a")), Value(1));
+    EXPECT_EQ(original.value(QStringLiteral("b")).toMap().value(QStringLiteral("c")), Value(QStringLiteral("x")));
+  }
+}
+
+TEST(StoreValue, MapGrowsRemovesAndMovesWithoutLosingEntries) {
+  Map m;
+  EXPECT_TRUE(m.isEmpty());
+  for (int i = 0; i < 100; ++i) m.append(QString::number(i), i);
+  ASSERT_EQ(m.size(), 100u);
+  EXPECT_TRUE(m.remove(QStringLiteral("0")));
+  EXPECT_TRUE(m.remove(QStringLiteral("50")));
+  EXPECT_FALSE(m.remove(QStringLiteral("50")));
+  ASSERT_EQ(m.size(), 98u);
+  EXPECT_EQ(m.keyAt(0), QStringLiteral("1"));
+  EXPECT_EQ(m.keyAt(49), QStringLiteral("51"));
+  EXPECT_EQ(m.valueAt(97), Value(99));
+  Map moved = std::move(m);
+  EXPECT_EQ(moved.size(), 98u);
+  EXPECT_TRUE(m.isEmpty());  // NOLINT(bugprone-use-after-move): a moved-from map is empty
+  m = moved;
+  moved = std::move(moved);
+  EXPECT_EQ(m, moved);
+  EXPECT_EQ(Map(), Map{});
 }
 
 TEST(StoreValue, CodecRefusesDamagedBytes) {

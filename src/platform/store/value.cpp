@@ -5,6 +5,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <stdexcept>
 
 namespace store {
 
@@ -25,25 +29,83 @@ Timestamp Timestamp::fromMicroseconds(std::int64_t micros) {
 
 // ---- Map ----
 
+namespace {
+constexpr std::size_t kMaxEntries = std::numeric_limits<std::uint32_t>::max();
+}
+
 Map::Map(std::initializer_list<std::pair<QString, Value>> entries) {
+  reserve(entries.size());
   for (const auto& [k, v] : entries) insert(k, v);
 }
 
+Map::Map(const Map& other) noexcept : m_block(other.m_block) {
+  if (m_block) m_block->sharers.fetch_add(1, std::memory_order_relaxed);
+}
+
+Map& Map::operator=(const Map& other) noexcept {
+  if (other.m_block) other.m_block->sharers.fetch_add(1, std::memory_order_relaxed);
+  release(std::exchange(m_block, other.m_block));
+  return *this;
+}
+
+Map& Map::operator=(Map&& other) noexcept {
+  if (this != &other) release(std::exchange(m_block, std::exchange(other.m_block, nullptr)));
+  return *this;
+}
+
+Map::~Map() { release(m_block); }
+
+void Map::release(Block* block) noexcept {
+  if (!block || block->sharers.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  Entry* e = entriesOf(block);
+  std::destroy(e, e + block->size);
+  block->~Block();
+  ::operator delete(static_cast<void*>(block));
+}
+
+void Map::detach(std::size_t capacity) {
+  const std::size_t count = size();
+  capacity = std::max(capacity, count);
+  if (m_block && m_block->capacity >= capacity && m_block->sharers.load(std::memory_order_acquire) == 1) return;
+  if (capacity > kMaxEntries) throw std::length_error("map too large");
+  constexpr std::size_t header = (sizeof(Block) + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
+  Map fresh;
+  fresh.m_block = new (::operator new(header + capacity * sizeof(Entry))) Block;
+  fresh.m_block->capacity = static_cast<std::uint32_t>(capacity);
+  Entry* from = entries();
+  Entry* to = fresh.entries();
+  // Entries move out of a block this map alone holds, and are copied from a shared one.
+  const bool own = m_block && m_block->sharers.load(std::memory_order_acquire) == 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (own) {
+      new (to + i) Entry(std::move(from[i]));
+    } else {
+      new (to + i) Entry(from[i]);
+    }
+    fresh.m_block->size = static_cast<std::uint32_t>(i + 1);
+  }
+  std::swap(m_block, fresh.m_block);
+}
+
 long Map::indexOf(const QString& key) const {
-  for (std::size_t i = 0; i < m_entries.size(); ++i) {
-    if (m_entries[i].key == key) return static_cast<long>(i);
+  const std::size_t count = size();
+  const Entry* e = count ? entries() : nullptr;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (e[i].key == key) return static_cast<long>(i);
   }
   return -1;
 }
 
 const Value* Map::find(const QString& key) const {
   const long i = indexOf(key);
-  return i < 0 ? nullptr : &m_entries[static_cast<std::size_t>(i)].value;
+  return i < 0 ? nullptr : &entries()[i].value;
 }
 
 Value* Map::find(const QString& key) {
   const long i = indexOf(key);
-  return i < 0 ? nullptr : &m_entries[static_cast<std::size_t>(i)].value;
+  if (i < 0) return nullptr;
+  detach(size());
+  return &entries()[i].value;
 }
 
 Value Map::value(const QString& key) const {
@@ -56,33 +118,60 @@ void Map::insert(const QString& key, Value value) {
     *existing = std::move(value);
     return;
   }
-  m_entries.push_back({key, std::move(value)});
+  append(key, std::move(value));
 }
 
-void Map::append(QString key, Value value) { m_entries.push_back({std::move(key), std::move(value)}); }
+void Map::append(QString key, Value value) {
+  const std::size_t count = size();
+  const std::size_t room = m_block ? m_block->capacity : 0;
+  detach(count < room ? room : std::max<std::size_t>(4, 2 * count));
+  new (entries() + count) Entry{std::move(key), std::move(value)};
+  ++m_block->size;
+}
 
-void Map::reserve(std::size_t count) { m_entries.reserve(count); }
+void Map::reserve(std::size_t count) {
+  if (count > size()) detach(count);
+}
 
 bool Map::remove(const QString& key) {
   const long i = indexOf(key);
   if (i < 0) return false;
-  m_entries.erase(m_entries.begin() + i);
+  detach(size());
+  Entry* e = entries();
+  const std::size_t count = size();
+  std::move(e + i + 1, e + count, e + i);
+  std::destroy_at(e + count - 1);
+  --m_block->size;
   return true;
 }
 
-void Map::clear() { m_entries.clear(); }
+void Map::clear() { release(std::exchange(m_block, nullptr)); }
 
 std::vector<QString> Map::keys() const {
   std::vector<QString> out;
-  out.reserve(m_entries.size());
-  for (const Entry& e : m_entries) out.push_back(e.key);
+  const std::size_t count = size();
+  out.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) out.push_back(entries()[i].key);
   return out;
 }
 
-const Value& Map::valueAt(std::size_t i) const { return m_entries[i].value; }
-Value& Map::valueAt(std::size_t i) { return m_entries[i].value; }
+const Value& Map::valueAt(std::size_t i) const { return entries()[i].value; }
+Value& Map::valueAt(std::size_t i) {
+  detach(size());
+  return entries()[i].value;
+}
 
-bool operator==(const Map& a, const Map& b) { return a.m_entries == b.m_entries; }
+bool operator==(const Map& a, const Map& b) {
+  if (a.m_block == b.m_block) return true;
+  const std::size_t count = a.size();
+  if (count != b.size()) return false;
+  if (count == 0) return true;
+  const Map::Entry* x = a.entries();
+  const Map::Entry* y = b.entries();
+  for (std::size_t i = 0; i < count; ++i)
+    if (!(x[i] == y[i])) return false;
+  return true;
+}
 
 // ---- Value ----
 

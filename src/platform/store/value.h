@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
@@ -33,11 +34,19 @@ class Value;
 using Array = std::vector<Value>;
 
 // A map of field names to values that keeps the order in which keys were first written.
-// Writing an existing key replaces its value in place.
+// Writing an existing key replaces its value in place. Copies share their entries until
+// one of them is written (one block holds the entries and the count of its sharers), so
+// the many documents of a read that hold the same value cost one block; a pointer
+// from a non-const accessor is valid until the map is next copied or written.
 class Map {
  public:
   Map() = default;
   Map(std::initializer_list<std::pair<QString, Value>> entries);
+  Map(const Map& other) noexcept;
+  Map(Map&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+  Map& operator=(const Map& other) noexcept;
+  Map& operator=(Map&& other) noexcept;
+  ~Map();
 
   std::size_t size() const;
   bool isEmpty() const;
@@ -67,9 +76,15 @@ class Map {
  private:
   long indexOf(const QString& key) const;
 
-  // One allocation per map: keys beside their values.
   struct Entry;
-  std::vector<Entry> m_entries;
+  struct Block;
+  static Entry* entriesOf(Block* block);
+  Entry* entries() const { return entriesOf(m_block); }
+  // Makes the entries this map's own, with room for `capacity` of them.
+  void detach(std::size_t capacity);
+  static void release(Block* block) noexcept;
+
+  Block* m_block = nullptr;  // none while empty
 };
 
 // One stored value. Integers and doubles are two kinds; a null is a value of its own.
@@ -160,9 +175,21 @@ struct Map::Entry {
   friend bool operator==(const Entry&, const Entry&) = default;
 };
 
-inline std::size_t Map::size() const { return m_entries.size(); }
-inline bool Map::isEmpty() const { return m_entries.empty(); }
-inline const QString& Map::keyAt(std::size_t i) const { return m_entries[i].key; }
+struct Map::Block {
+  std::atomic<std::uint32_t> sharers{1};
+  std::uint32_t size = 0;
+  std::uint32_t capacity = 0;
+};
+
+inline Map::Entry* Map::entriesOf(Block* block) {
+  // The entries follow the block's header, aligned for them.
+  constexpr std::size_t header = (sizeof(Block) + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
+  return reinterpret_cast<Entry*>(reinterpret_cast<char*>(block) + header);
+}
+
+inline std::size_t Map::size() const { return m_block ? m_block->size : 0; }
+inline bool Map::isEmpty() const { return size() == 0; }
+inline const QString& Map::keyAt(std::size_t i) const { return entries()[i].key; }
 
 // Compares two texts by Unicode code point, as the store orders strings.
 int compareCodePoints(QStringView a, QStringView b);

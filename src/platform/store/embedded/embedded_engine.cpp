@@ -163,9 +163,10 @@ bool decidedByIndex(const Value& v) { return v.kind() != Value::Kind::Integer &&
 
 EmbeddedEngine::EmbeddedEngine(const QString& path) : m_db(path) {
   // Sized for a club's data: its working set stays cached, and reads come straight
-  // from the mapped file instead of being copied.
+  // from the mapped file instead of being copied. The mapping costs address space, not
+  // memory: a large club's file (about 160 MB) is mapped whole.
   m_db.exec("PRAGMA cache_size=-16384");
-  m_db.exec("PRAGMA mmap_size=67108864");
+  m_db.exec("PRAGMA mmap_size=1073741824");
 }
 
 std::int64_t EmbeddedEngine::collectionId(const QString& path, bool create) {
@@ -248,6 +249,7 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
     Value value;
     std::int64_t doc = 0;  // the document to decode, when the index cannot tell
     bool decode = false;
+    std::optional<Map> data;  // {field: value}, made once and shared by its documents
   };
   std::vector<Known> values;
   std::vector<std::pair<std::int64_t, std::uint32_t>> docs;  // row id, value number
@@ -266,7 +268,7 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
       const bool exact = rank == 0 || rank == 1 || (rank == 2 && type == SQLITE_INTEGER) || rank == 4 || rank == 5 ||
                          rank == 6;
       if (!exact) {
-        values.push_back(Known{Value(), doc, true});
+        values.push_back(Known{Value(), doc, true, std::nullopt});
         lastRank = -1;
       } else {
         const bool integral = type == SQLITE_INTEGER;
@@ -286,7 +288,7 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
             case 6: v = Value::reference(nameText(raw)); break;
             default: break;
           }
-          values.push_back(Known{std::move(v), 0, false});
+          values.push_back(Known{std::move(v), 0, false, std::nullopt});
           lastRank = rank;
           lastType = type;
           lastInteger = integer;
@@ -298,18 +300,22 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
   }
 
   const FieldSelection selection(*query.select);
-  auto valueOf = [&](std::uint32_t number) -> const Value* {
+  auto valueOf = [&](std::uint32_t number) -> const Map* {
     Known& k = values[number];
-    if (!k.decode) return &k.value;
+    if (k.data) return &*k.data;
+    if (!k.decode) {
+      k.data.emplace();
+      k.data->append(field, std::move(k.value));
+      return &*k.data;
+    }
     Statement blobOf = m_db.prepare("SELECT data FROM documents WHERE id = ?");
     blobOf.bind(1, k.doc);
     if (!blobOf.step()) return nullptr;
     const std::string_view blob = blobOf.columnView(0);
     Map m = decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), selection, &m_keys);
     if (m.isEmpty()) return nullptr;
-    k.value = std::move(m.valueAt(0));
-    k.decode = false;
-    return &k.value;
+    k.data = std::move(m);
+    return &*k.data;
   };
 
   // Row identifiers of one collection are mostly close together: a table indexed
@@ -321,17 +327,29 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
     highest = std::max(highest, d.first);
   }
   const bool dense = !docs.empty() && static_cast<std::uint64_t>(highest - lowest) < 4 * docs.size() + 1024;
+  // Documents are looked up in name order, at random in the table: with few values
+  // (the usual case) a byte per document keeps the table within the processor's cache.
+  const bool fewValues = values.size() < 255;
+  std::vector<std::uint8_t> smallPositions;
   std::vector<std::uint32_t> positions;
   if (dense) {
-    positions.assign(static_cast<std::size_t>(highest - lowest) + 1, 0);
-    for (const auto& [doc, number] : docs) positions[static_cast<std::size_t>(doc - lowest)] = number + 1;
+    const std::size_t span = static_cast<std::size_t>(highest - lowest) + 1;
+    if (fewValues) {
+      smallPositions.assign(span, 0);
+      for (const auto& [doc, number] : docs)
+        smallPositions[static_cast<std::size_t>(doc - lowest)] = static_cast<std::uint8_t>(number + 1);
+    } else {
+      positions.assign(span, 0);
+      for (const auto& [doc, number] : docs) positions[static_cast<std::size_t>(doc - lowest)] = number + 1;
+    }
   } else {
     std::sort(docs.begin(), docs.end());
   }
-  auto lookup = [&](std::int64_t doc) -> const Value* {
+  auto lookup = [&](std::int64_t doc) -> const Map* {
     if (docs.empty() || doc < lowest || doc > highest) return nullptr;
     if (dense) {
-      const std::uint32_t at = positions[static_cast<std::size_t>(doc - lowest)];
+      const std::size_t slot = static_cast<std::size_t>(doc - lowest);
+      const std::uint32_t at = fewValues ? smallPositions[slot] : positions[slot];
       return at ? valueOf(at - 1) : nullptr;
     }
     auto it = std::lower_bound(docs.begin(), docs.end(), std::make_pair(doc, std::uint32_t(0)));
@@ -350,11 +368,9 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
   NameArena names;
   while (s.step()) {
     if (cut && result.size() >= static_cast<std::size_t>(*query.limit)) break;
-    const Value* v = lookup(s.columnInt(0));
-    if (!v && !everyDocument) continue;
-    Map data;
-    if (v) data.append(field, *v);
-    result.emplace_back(query.collectionPath, names.take(s.columnView(1)), std::optional<Map>(std::move(data)));
+    const Map* data = lookup(s.columnInt(0));
+    if (!data && !everyDocument) continue;
+    result.emplace_back(query.collectionPath, names.take(s.columnView(1)), std::optional<Map>(data ? *data : Map()));
   }
   if (everyDocument && !query.limit) m_sizeHints.insert(coll, result.size());
   if (query.orderBy) sortFound(query, result);
