@@ -126,7 +126,7 @@ void BM_SheetDocument(benchmark::State& state) {
   state.counters["pages"] = pages;
   state.counters["entries"] = static_cast<double>(report.transactions.size());
   bench::report(state, longHistory ? "financial sheet PDF (300 entries)" : "financial sheet PDF (one member)",
-                club.members(), runs, longHistory ? 400 : 100, 0);
+                club.members(), runs, longHistory ? 200 : 50, 0);
 }
 BENCHMARK(BM_SheetDocument)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

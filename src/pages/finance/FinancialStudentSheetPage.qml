@@ -245,7 +245,7 @@ Page {
                         headers: sheet.monthHeaders
                         rows: sheet.monthRows
                         weights: [1.4, 1, 1, 1, 1.6, 1.4]
-                        minimumWidth: 720
+                        minimumWidth: 640
                         statusColumn: true
                     }
                 }
@@ -259,7 +259,7 @@ Page {
                         headers: sheet.historyHeaders
                         rows: sheet.historyRows
                         weights: [1.1, 0.8, 1.5, 1.4, 1.1, 2]
-                        minimumWidth: 760
+                        minimumWidth: 680
                     }
                     Label {
                         Layout.fillWidth: true
