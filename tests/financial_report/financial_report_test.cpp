@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "models/financial_report.h"
+#include "report_fixtures.h"
 
 namespace {
 
@@ -14,42 +15,13 @@ using models::Student;
 using Type = models::FinancialTransactionType;
 namespace st = models::report_status;
 
-const QDate kToday(2026, 3, 5);
-const QString kSeason = QStringLiteral("2025-2026");
-
-Student member(const QDate& born = QDate(2012, 5, 10)) {
-  Student s;
-  s.id = QStringLiteral("stu-1");
-  s.code = QStringLiteral("VMR-0001");
-  s.firstName = QStringLiteral("Awa");
-  s.lastName = QStringLiteral("Diop");
-  s.birthDate = LocalDateTime(QDateTime(born, QTime(0, 0)));
-  s.grade = QStringLiteral("Jaune");
-  s.kup = QStringLiteral("8e KUP");
-  return s;
-}
+using report_test::entry;
+using report_test::kSeason;
+using report_test::kToday;
+using report_test::member;
 
 FinancialSettings settings(std::int64_t insurance = 15000, std::int64_t monthly = 5000) {
-  FinancialSettings s = FinancialSettings::initial(QStringLiteral("club1"));
-  s.assuranceAnnualAmount = insurance;
-  s.trainingMonthlyAmount = monthly;
-  return s;
-}
-
-FinancialTransaction entry(Type type, std::int64_t amount, const QString& reference = kSeason,
-                           const QDateTime& when = QDateTime(QDate(2025, 10, 1), QTime(9, 0)),
-                           const QString& studentId = QStringLiteral("stu-1")) {
-  FinancialTransaction t;
-  t.id = studentId + u'_' + QString::number(when.toMSecsSinceEpoch());
-  t.clubId = QStringLiteral("club1");
-  t.studentId = studentId;
-  t.season = kSeason;
-  t.type = type;
-  t.reference = reference;
-  t.amount = amount;
-  t.transactionDate = LocalDateTime(when);
-  t.recordedBy = QStringLiteral("uid-treasurer");
-  return t;
+  return report_test::fees(insurance, monthly);
 }
 
 FinancialReportCalculator sheet(const std::vector<FinancialTransaction>& entries,

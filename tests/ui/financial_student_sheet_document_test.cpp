@@ -8,6 +8,7 @@
 #include "pages/finance/financial_student_sheet_document.h"
 #include "pages/finance/financial_student_sheet_texts.h"
 #include "pdf_tools.h"
+#include "report_fixtures.h"
 
 namespace {
 
@@ -19,37 +20,17 @@ using models::LocalDateTime;
 using testsupport::PdfFile;
 using Type = models::FinancialTransactionType;
 
-const QDate kToday(2026, 3, 5);
+using report_test::entry;
 
 models::Student awa() {
-  models::Student s;
-  s.id = QStringLiteral("stu-1");
-  s.code = QStringLiteral("VMR-0007");
-  s.firstName = QStringLiteral("Awa");
+  models::Student s = report_test::member();
   s.lastName = QStringLiteral("N’Diaye");
-  s.birthDate = LocalDateTime(QDateTime(QDate(2012, 5, 10), QTime(0, 0)));
-  s.grade = QStringLiteral("Verte");
-  s.kup = QStringLiteral("6e KUP");
   return s;
 }
 
-FinancialTransaction entry(Type type, std::int64_t amount, const QString& reference, const QDateTime& when) {
-  FinancialTransaction t;
-  t.studentId = QStringLiteral("stu-1");
-  t.season = QStringLiteral("2025-2026");
-  t.type = type;
-  t.reference = reference;
-  t.amount = amount;
-  t.transactionDate = LocalDateTime(when);
-  t.recordedBy = QStringLiteral("uid-treasurer");
-  return t;
-}
-
 models::FinancialReport report(const std::vector<FinancialTransaction>& entries, models::Student s = awa()) {
-  models::FinancialSettings fees = models::FinancialSettings::initial(QStringLiteral("club1"));
-  fees.assuranceAnnualAmount = 15000;
-  fees.trainingMonthlyAmount = 5000;
-  const models::FinancialReportCalculator c(std::move(s), QStringLiteral("2025-2026"), fees, entries, kToday);
+  const models::FinancialReportCalculator c(std::move(s), report_test::kSeason, report_test::fees(), entries,
+                                            report_test::kToday);
   return *c.buildReport(QStringLiteral("Dojang Velmaron"));
 }
 
@@ -74,9 +55,9 @@ TEST(FinancialSheetDocument, PrintsEverySectionInOrder) {
                                  QStringLiteral("Saison : 2025-2026"),
                                  QStringLiteral("IDENTIFICATION DE L’ÉLÈVE"),
                                  QStringLiteral("Nom : Awa N’Diaye"),
-                                 QStringLiteral("Matricule : VMR-0007"),
-                                 QStringLiteral("Grade : Verte"),
-                                 QStringLiteral("KUP : 6e KUP"),
+                                 QStringLiteral("Matricule : VMR-0001"),
+                                 QStringLiteral("Grade : Jaune"),
+                                 QStringLiteral("KUP : 8e KUP"),
                                  QStringLiteral("DAN : -"),
                                  QStringLiteral("SYNTHÈSE FINANCIÈRE"),
                                  QStringLiteral("Indicateur Montant"),
@@ -175,7 +156,7 @@ TEST(FinancialSheetTexts, AmountsDatesAndNames) {
   EXPECT_EQ(pages::sheet::lastPaymentText(morning), QStringLiteral("05/03/2026 09:05"));
   EXPECT_EQ(pages::sheet::lastPaymentText(std::nullopt), QStringLiteral("—"));
   models::Student s = awa();
-  EXPECT_EQ(pages::sheet::fileName(s), QStringLiteral("fiche_financiere_VMR-0007.pdf"));
+  EXPECT_EQ(pages::sheet::fileName(s), QStringLiteral("fiche_financiere_VMR-0001.pdf"));
   s.code.clear();
   EXPECT_EQ(pages::sheet::fileName(s), QStringLiteral("fiche_financiere_.pdf"));
   for (const std::optional<QString>& dan : {std::optional<QString>(), std::optional<QString>(QString())}) {

@@ -8,14 +8,12 @@
 #include "page_fixture.h"
 #include "pages/finance/financial_student_sheet_page_state.h"
 #include "platform/pdf/pdf_exception.h"
-#include "platform/system/fake_file_writer.h"
-#include "platform/system/fake_print_service.h"
-#include "platform/system/fake_save_file_dialog.h"
 #include "platform/system/system_services.h"
 #include "services/financial_settings_service.h"
 #include "services/financial_transaction_service.h"
 #include "services/student_service.h"
 #include "support/wait.h"
+#include "system_fakes.h"
 
 namespace {
 
@@ -36,18 +34,8 @@ class FinancialSheetState : public uitest::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
-    dialog = std::make_shared<platform::system::FakeSaveFileDialog>();
-    writer = std::make_shared<platform::system::FakeFileWriter>();
-    printer = std::make_shared<platform::system::FakePrintService>();
-    platform::system::SystemServices::setSaveFileDialog(dialog);
-    platform::system::SystemServices::setFileWriter(writer);
-    platform::system::SystemServices::setPrintService(printer);
     season = FinancialReportCalculator::currentSeason();
     startYear = FinancialReportCalculator::seasonStartYear(season);
-  }
-  void TearDown() override {
-    platform::system::SystemServices::reset();
-    PageTest::TearDown();
   }
 
   QString addMember(const QString& first, const QString& last, bool active = true) {
@@ -107,9 +95,7 @@ class FinancialSheetState : public uitest::PageTest {
 
   QString season;
   int startYear = 0;
-  std::shared_ptr<platform::system::FakeSaveFileDialog> dialog;
-  std::shared_ptr<platform::system::FakeFileWriter> writer;
-  std::shared_ptr<platform::system::FakePrintService> printer;
+  uitest::SystemFakes fakes;
 };
 
 TEST_F(FinancialSheetState, OpensOnTheCurrentSeasonWithTheActiveMembersByName) {
@@ -247,26 +233,26 @@ TEST_F(FinancialSheetState, SaveWritesOnlyWhereTheDialogAnswered) {
   state->savePdf();
   state->printSheet();
   EXPECT_EQ(messages, QStringList({"Veuillez sélectionner un élève.", "Veuillez sélectionner un élève."}));
-  EXPECT_TRUE(dialog->requests().isEmpty());
-  EXPECT_TRUE(printer->jobs().isEmpty());
+  EXPECT_TRUE(fakes.dialog->requests().isEmpty());
+  EXPECT_TRUE(fakes.printer->jobs().isEmpty());
   messages.clear();
   state->selectStudent(moussa);
 
   // Cancelled: nothing written, nothing said.
-  dialog->setAnswer(std::nullopt);
+  fakes.dialog->setAnswer(std::nullopt);
   state->savePdf();
   ASSERT_TRUE(waitUntil([&] { return !state->exporting(); }));
-  ASSERT_EQ(dialog->requests().size(), 1);
-  EXPECT_EQ(dialog->requests()[0].suggestedName, QStringLiteral("fiche_financiere_VMR-0001.pdf"));
-  EXPECT_EQ(dialog->requests()[0].group.label, QStringLiteral("Document PDF"));
-  EXPECT_EQ(dialog->requests()[0].group.extension, QStringLiteral("pdf"));
-  EXPECT_EQ(writer->writeCount(), 0);
+  ASSERT_EQ(fakes.dialog->requests().size(), 1);
+  EXPECT_EQ(fakes.dialog->requests()[0].suggestedName, QStringLiteral("fiche_financiere_VMR-0001.pdf"));
+  EXPECT_EQ(fakes.dialog->requests()[0].group.label, QStringLiteral("Document PDF"));
+  EXPECT_EQ(fakes.dialog->requests()[0].group.extension, QStringLiteral("pdf"));
+  EXPECT_EQ(fakes.writer->writeCount(), 0);
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_TRUE(state->canExport());
 
   // A failed write says so, and never that the sheet was saved.
-  dialog->setAnswer(QStringLiteral("/tmp/out/fiche.pdf"));
-  writer->setFailure(QStringLiteral("disque plein"));
+  fakes.dialog->setAnswer(QStringLiteral("/tmp/out/fiche.pdf"));
+  fakes.writer->setFailure(QStringLiteral("disque plein"));
   state->savePdf();
   ASSERT_TRUE(waitUntil([&] { return !state->exporting(); }));
   ASSERT_EQ(messages.size(), 1);
@@ -274,12 +260,12 @@ TEST_F(FinancialSheetState, SaveWritesOnlyWhereTheDialogAnswered) {
   EXPECT_TRUE(messages[0].contains(QStringLiteral("disque plein")));
   messages.clear();
 
-  writer->setFailure(std::nullopt);
+  fakes.writer->setFailure(std::nullopt);
   state->savePdf();
   ASSERT_TRUE(waitUntil([&] { return !state->exporting(); }));
   EXPECT_EQ(messages, QStringList({"Fiche enregistrée : /tmp/out/fiche.pdf"}));
-  ASSERT_TRUE(writer->files().contains(QStringLiteral("/tmp/out/fiche.pdf")));
-  EXPECT_TRUE(writer->files()[QStringLiteral("/tmp/out/fiche.pdf")].startsWith("%PDF"));
+  ASSERT_TRUE(fakes.writer->files().contains(QStringLiteral("/tmp/out/fiche.pdf")));
+  EXPECT_TRUE(fakes.writer->files()[QStringLiteral("/tmp/out/fiche.pdf")].startsWith("%PDF"));
 }
 
 TEST_F(FinancialSheetState, PrintsTheSnapshotTakenWhenItStarted) {
@@ -288,10 +274,10 @@ TEST_F(FinancialSheetState, PrintsTheSnapshotTakenWhenItStarted) {
   state->selectStudent(moussa);
   state->printSheet();
   ASSERT_TRUE(waitUntil([&] { return !state->exporting(); }));
-  ASSERT_EQ(printer->jobs().size(), 1);
-  EXPECT_EQ(printer->jobs()[0].name, QStringLiteral("fiche_financiere_VMR-0001.pdf"));
-  EXPECT_EQ(printer->jobs()[0].document.title(), QStringLiteral("fiche_financiere_VMR-0001.pdf"));
-  EXPECT_EQ(printer->jobs()[0].document.pageCount(), 2);
+  ASSERT_EQ(fakes.printer->jobs().size(), 1);
+  EXPECT_EQ(fakes.printer->jobs()[0].name, QStringLiteral("fiche_financiere_VMR-0001.pdf"));
+  EXPECT_EQ(fakes.printer->jobs()[0].document.title(), QStringLiteral("fiche_financiere_VMR-0001.pdf"));
+  EXPECT_EQ(fakes.printer->jobs()[0].document.pageCount(), 2);
   EXPECT_TRUE(messages.isEmpty()) << "a completed print says nothing";
 
   platform::system::SystemServices::setPrintService(std::make_shared<FailingPrinter>());

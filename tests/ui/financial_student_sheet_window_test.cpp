@@ -8,14 +8,12 @@
 
 #include "models/financial_report.h"
 #include "models/french_months.h"
-#include "platform/system/fake_file_writer.h"
-#include "platform/system/fake_print_service.h"
-#include "platform/system/fake_save_file_dialog.h"
 #include "platform/system/system_services.h"
 #include "services/financial_settings_service.h"
 #include "services/financial_transaction_service.h"
 #include "services/student_service.h"
 #include "support/wait.h"
+#include "system_fakes.h"
 #include "window_fixture.h"
 
 Q_IMPORT_QML_PLUGIN(VelmaronPlugin)
@@ -24,20 +22,6 @@ namespace {
 
 class FinancialSheetWindow : public uitest::WindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    dialog = std::make_shared<platform::system::FakeSaveFileDialog>();
-    writer = std::make_shared<platform::system::FakeFileWriter>();
-    printer = std::make_shared<platform::system::FakePrintService>();
-    platform::system::SystemServices::setSaveFileDialog(dialog);
-    platform::system::SystemServices::setFileWriter(writer);
-    platform::system::SystemServices::setPrintService(printer);
-  }
-  void TearDown() override {
-    WindowTest::TearDown();
-    platform::system::SystemServices::reset();
-  }
-
   // Two members, monthly fees and one training payment for the season's first month.
   void fillClub() {
     services::StudentService students;
@@ -102,9 +86,7 @@ class FinancialSheetWindow : public uitest::WindowTest {
   }
 
   QString awaId;
-  std::shared_ptr<platform::system::FakeSaveFileDialog> dialog;
-  std::shared_ptr<platform::system::FakeFileWriter> writer;
-  std::shared_ptr<platform::system::FakePrintService> printer;
+  uitest::SystemFakes fakes;
 };
 
 class FinancialSheetWindowSizes : public FinancialSheetWindow,
@@ -125,19 +107,19 @@ TEST_P(FinancialSheetWindowSizes, ChooseAMemberThenSaveAndPrint) {
   EXPECT_TRUE(onSheet(QStringLiteral("Août ") + QString::number(startYear)));
   EXPECT_NE(text(QStringLiteral("1 / 11")), nullptr) << "the months card";
 
-  dialog->setAnswer(QStringLiteral("/tmp/saved/fiche.pdf"));
+  fakes.dialog->setAnswer(QStringLiteral("/tmp/saved/fiche.pdf"));
   ASSERT_TRUE(named(QStringLiteral("savePdfButton"))->isEnabled());
   click(named(QStringLiteral("savePdfButton")));
   ASSERT_TRUE(waitFor([&] { return messages.contains(QStringLiteral("Fiche enregistrée : /tmp/saved/fiche.pdf")); }))
       << messages.join(u'|').toStdString();
-  ASSERT_EQ(dialog->requests().size(), 1);
-  EXPECT_EQ(dialog->requests()[0].suggestedName, QStringLiteral("fiche_financiere_VMR-0002.pdf"));
-  EXPECT_TRUE(writer->files().value(QStringLiteral("/tmp/saved/fiche.pdf")).startsWith("%PDF"));
+  ASSERT_EQ(fakes.dialog->requests().size(), 1);
+  EXPECT_EQ(fakes.dialog->requests()[0].suggestedName, QStringLiteral("fiche_financiere_VMR-0002.pdf"));
+  EXPECT_TRUE(fakes.writer->files().value(QStringLiteral("/tmp/saved/fiche.pdf")).startsWith("%PDF"));
 
   ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("printSheetButton"))->isEnabled(); }));
   click(named(QStringLiteral("printSheetButton")));
-  ASSERT_TRUE(waitFor([&] { return printer->jobs().size() == 1; }));
-  EXPECT_EQ(printer->jobs()[0].name, QStringLiteral("fiche_financiere_VMR-0002.pdf"));
+  ASSERT_TRUE(waitFor([&] { return fakes.printer->jobs().size() == 1; }));
+  EXPECT_EQ(fakes.printer->jobs()[0].name, QStringLiteral("fiche_financiere_VMR-0002.pdf"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, FinancialSheetWindowSizes,
