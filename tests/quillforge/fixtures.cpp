@@ -56,7 +56,8 @@ DocxDocument tableUnevenRows() {
 DocxDocument tablesWithoutColumns() {
   DocxDocument document;
   const DocxTableBorders red = DocxTableBorders::all(DocxBorder("FF0000", 8, DocxBorderStyle::single));
-  // A first row without cells gives no columns: no grid, and zero widths.
+  // A first row without cells is written with one empty cell under a grid of the widest
+  // row; a table without rows is not written at all.
   document.append(DocxTable({DocxTableRow(), DocxTableRow({DocxTableCell::text("sans grille")})}, red));
   document.append(DocxTable({}, red));
   return document;
