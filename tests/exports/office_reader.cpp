@@ -109,7 +109,9 @@ QString paragraphText(QXmlStreamReader& reader) {
 
 QList<Sheet> readWorkbook(const QByteArray& xlsx) {
   const QHash<QString, QByteArray> entries = entriesOf(xlsx);
-  const QStringList strings = sharedStrings(entries.value("xl/sharedStrings.xml"));
+  // Texts are either shared or written inline in their cells.
+  const QStringList strings =
+      entries.contains("xl/sharedStrings.xml") ? sharedStrings(entries.value("xl/sharedStrings.xml")) : QStringList();
 
   QHash<QString, QString> targets;  // relationship id to part
   QXmlStreamReader rels(entries.value("xl/_rels/workbook.xml.rels"));

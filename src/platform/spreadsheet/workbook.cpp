@@ -135,7 +135,10 @@ QByteArray Workbook::encode() const {
   const QByteArray path = writerPath(filePath);
   QByteArray tmpdir = writerPath(folder.path());
   lxw_workbook_options options{};
-  options.constant_memory = LXW_FALSE;
+  // Rows go out in order, straight to the scratch file, with their texts inline: far
+  // less memory and time than a shared-string table for a club's hundreds of thousands
+  // of distinct texts.
+  options.constant_memory = LXW_TRUE;
   // The writer's own scratch files go into the same folder, removed with it.
   options.tmpdir = tmpdir.data();
   options.use_zip64 = LXW_FALSE;
