@@ -161,6 +161,15 @@ TEST_F(Exports, TextsLongerThanACellAreCutWithAMark) {
   EXPECT_TRUE(cut.startsWith(QString(1000, u'b')));
 }
 
+TEST_F(Exports, MarkupAndControlCharactersInTextsKeepTheSheetReadable) {
+  Json data = exports_test::smallClub();
+  data["collections"] = Json{{"notes", Json::array({{{"text", " A & B <c> \"d\" 'e'\u0001 é "}}})}};
+  const QList<office::Sheet> sheets = workbookOf(data);
+  ASSERT_EQ(sheets.size(), 2);
+  // A control character is written as its escape, which spreadsheet programs read back.
+  EXPECT_EQ(sheets.at(1).rows.at(1).first().toString(), " A & B <c> \"d\" 'e'_x0001_ é ");
+}
+
 struct SheetNameCase {
   std::string collection;
   QString sheet;
@@ -194,15 +203,6 @@ TEST_F(Exports, SheetNamesAreLabelsWithoutRefusedCharacters) {
   EXPECT_EQ(shared->rows, (QList<QVariantList>{{"Nombre d’enregistrements", 0.0}, {"Nombre d’enregistrements", 0.0}}));
 }
 
-TEST_F(Exports, WorkbookIsSavedWhereTheUserChooses) {
-  workbookOf(exports_test::smallClub());
-  ASSERT_EQ(m_dialog->requests().size(), 1);
-  EXPECT_EQ(m_dialog->requests().first().group.label, "Classeur Excel");
-  EXPECT_EQ(m_dialog->requests().first().group.extension, "xlsx");
-  EXPECT_EQ(m_dialog->requests().first().suggestedName, "velmaron_club-1");
-  EXPECT_EQ(m_writer->writeCount(), 1);
-}
-
 TEST_F(Exports, WriterRefusalIsReportedBeforeAnyDialog) {
   Json data = exports_test::smallClub();
   // Spreadsheet programs refuse a sheet name that starts or ends with an apostrophe.
@@ -222,12 +222,31 @@ TEST_F(Exports, WriterRefusalIsReportedBeforeAnyDialog) {
 struct ExportCase {
   const char* label;
   QCoro::Task<QString> (ExportService::*run)(nlohmann::ordered_json, QString);
+  QString fileType;
+  QString extension;
 };
 
 const ExportCase kExports[] = {
-    {"workbook", &ExportService::exportExcel},
-    {"report", &ExportService::exportWord},
+    {"workbook", &ExportService::exportExcel, "Classeur Excel", "xlsx"},
+    {"report", &ExportService::exportWord, "Document Word", "docx"},
 };
+
+TEST_F(Exports, EachExportIsSavedWhereTheUserChooses) {
+  for (const ExportCase& c : kExports) {
+    SCOPED_TRACE(c.label);
+    m_writer = std::make_shared<platform::system::FakeFileWriter>();
+    platform::system::SystemServices::setFileWriter(m_writer);
+    ExportService service;
+    EXPECT_EQ(wait((service.*c.run)(exports_test::smallClub(), QStringLiteral("velmaron_club-1"))), kSaved);
+    const platform::system::FakeSaveFileDialog::Request request = m_dialog->requests().last();
+    EXPECT_EQ(request.group.label, c.fileType);
+    EXPECT_EQ(request.group.extension, c.extension);
+    EXPECT_EQ(request.suggestedName, "velmaron_club-1");
+    EXPECT_EQ(m_writer->writeCount(), 1);
+    EXPECT_FALSE(m_writer->files().value(kSaved).isEmpty());
+  }
+  EXPECT_EQ(m_dialog->requests().size(), 2);
+}
 
 TEST_F(Exports, CancelledDialogWritesNothingAndRaisesCancellation) {
   m_dialog->setAnswer(std::nullopt);
@@ -333,15 +352,6 @@ TEST_F(Exports, ReportWithoutClubOrFieldsSaysSo) {
   EXPECT_EQ(texts, (QStringList{"Velmaron — Rapport du club", "Date de génération : 2026-03-05T14:07:09.123Z",
                                 "Informations du club", "Aucune information disponible.", "students",
                                 "Nombre d’enregistrements : 2"}));
-}
-
-TEST_F(Exports, ReportIsSavedWhereTheUserChooses) {
-  documentOf(exports_test::smallClub());
-  ASSERT_EQ(m_dialog->requests().size(), 1);
-  EXPECT_EQ(m_dialog->requests().first().group.label, "Document Word");
-  EXPECT_EQ(m_dialog->requests().first().group.extension, "docx");
-  EXPECT_EQ(m_dialog->requests().first().suggestedName, "velmaron_club-1");
-  EXPECT_EQ(m_writer->writeCount(), 1);
 }
 
 }  // namespace
