@@ -131,6 +131,7 @@ check paragraphs "centred title" has_line paragraphs '^ {5,}Velmaron — Rapport
 check paragraphs "centred date" has_line paragraphs '^ {10,}Date de génération : 2026-03-05T14:07:09.123'
 check paragraphs "heading and text" has paragraphs "name : Club Étoile"
 check paragraphs "page break before a heading: two pages" pages paragraphs 2
+check page_full_before_break "break after a full page: two pages" pages page_full_before_break 2
 check paragraphs "headings are bold" bold paragraphs
 check paragraphs "blank kept between two runs" has paragraphs "Deux runs"
 check paragraphs "levels three and four" has paragraphs "Niveau quatre"
