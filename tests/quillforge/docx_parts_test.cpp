@@ -140,11 +140,18 @@ TEST(DocxParts, ParagraphPropertiesOnlyWhenStyledOrAligned) {
        "<w:p>\n  <w:pPr>\n    <w:jc w:val=\"center\"/>\n  </w:pPr>\n  <w:r><w:t>x</w:t></w:r>\n</w:p>\n"},
       {"list", DocxParagraph({DocxRun("x")}, DocxParagraphStyle::listNumberRoman),
        "<w:p>\n  <w:pPr>\n    <w:pStyle w:val=\"ListNumberRoman\"/>\n  </w:pPr>\n  <w:r><w:t>x</w:t></w:r>\n</w:p>\n"},
+      // A page break is the paragraph's own property, never a paragraph of its own.
       {"page break", DocxParagraph::heading("x", 2, DocxAlignment::left, true),
-       "<w:p>\n  <w:r><w:br w:type=\"page\"/></w:r>\n</w:p>\n"
-       "<w:p>\n  <w:pPr>\n    <w:pStyle w:val=\"Heading2\"/>\n  </w:pPr>\n  <w:r><w:t>x</w:t></w:r>\n</w:p>\n"},
+       "<w:p>\n  <w:pPr>\n    <w:pStyle w:val=\"Heading2\"/>\n    <w:pageBreakBefore/>\n  </w:pPr>\n"
+       "  <w:r><w:t>x</w:t></w:r>\n</w:p>\n"},
+      {"page break on a centred heading", DocxParagraph::heading("x", 1, DocxAlignment::center, true),
+       "<w:p>\n  <w:pPr>\n    <w:pStyle w:val=\"Heading1\"/>\n    <w:pageBreakBefore/>\n"
+       "    <w:jc w:val=\"center\"/>\n  </w:pPr>\n  <w:r><w:t>x</w:t></w:r>\n</w:p>\n"},
+      {"page break on a normal paragraph", DocxParagraph({DocxRun("x")}, DocxParagraphStyle::normal,
+                                                          DocxAlignment::left, true),
+       "<w:p>\n  <w:pPr>\n    <w:pageBreakBefore/>\n  </w:pPr>\n  <w:r><w:t>x</w:t></w:r>\n</w:p>\n"},
       {"page break on an empty paragraph", DocxParagraph({}, DocxParagraphStyle::normal, DocxAlignment::left, true),
-       "<w:p>\n  <w:r><w:br w:type=\"page\"/></w:r>\n</w:p>\n<w:p/>\n"},
+       "<w:p>\n  <w:pPr>\n    <w:pageBreakBefore/>\n  </w:pPr>\n</w:p>\n"},
       {"no runs", DocxParagraph(), "<w:p/>\n"},
       {"styled without runs", DocxParagraph({}, DocxParagraphStyle::heading3),
        "<w:p>\n  <w:pPr>\n    <w:pStyle w:val=\"Heading3\"/>\n  </w:pPr>\n</w:p>\n"},
@@ -168,11 +175,56 @@ TEST(DocxParts, GridColumnsShareTheTextWidthRoundedDown) {
   }
 }
 
-TEST(DocxParts, TableWithoutColumnsHasNoGrid) {
-  EXPECT_FALSE(documentOf(DocxTable::simple({})).contains("tblGrid"));
-  const QString noFirstCells = documentOf(DocxTable::simple({{}, {"a", "b"}}));
-  EXPECT_FALSE(noFirstCells.contains("tblGrid"));
-  EXPECT_EQ(noFirstCells.count("<w:tcW w:w=\"0\" w:type=\"dxa\"/>"), 2);
+struct TableShapeCase {
+  const char* label;
+  QList<QStringList> rows;
+  int gridColumns;        // 0: no table written at all
+  QList<int> rowCells;    // cells written per row
+};
+
+// Shapes word processors mangle: a row without cells, rows longer than the first, a
+// table without rows. Every table written has a grid as wide as its widest row, and
+// every row at least one cell.
+TEST(DocxParts, TableShapesWordProcessorsKeepWhole) {
+  const TableShapeCase cases[] = {
+      {"no rows", {}, 0, {}},
+      {"one row", {{"a", "b", "c"}}, 3, {3}},
+      {"one empty row", {{}}, 1, {1}},
+      {"empty first row", {{}, {"a", "b"}}, 2, {1, 2}},
+      {"empty row between", {{"a", "b"}, {}, {"c", "d"}}, 2, {2, 1, 2}},
+      {"longer later row", {{"un", "deux"}, {"un", "deux", "trois"}, {"seul"}}, 3, {2, 3, 1}},
+      {"shorter later rows", {{"a", "b", "c", "d"}, {"e"}, {}}, 4, {4, 1, 1}},
+  };
+  for (const TableShapeCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const QString xml = documentOf(DocxTable::simple(c.rows));
+    EXPECT_FALSE(xml.contains("<w:tr/>"));
+    if (c.gridColumns == 0) {
+      EXPECT_FALSE(xml.contains("<w:tbl>"));
+      EXPECT_FALSE(xml.contains("<w:tblGrid>"));
+      continue;
+    }
+    EXPECT_EQ(xml.count("<w:tbl>"), 1);
+    EXPECT_EQ(xml.count("<w:tblGrid>"), 1);
+    const int width = 9360 / c.gridColumns;
+    EXPECT_EQ(xml.count(QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(width)), c.gridColumns);
+    EXPECT_EQ(xml.count("<w:gridCol "), c.gridColumns);
+
+    QXmlStreamReader reader(xml);
+    QList<int> rowCells;
+    QList<int> cellWidths;
+    while (!reader.atEnd()) {
+      reader.readNext();
+      if (!reader.isStartElement()) continue;
+      if (reader.name() == QLatin1String("tr")) rowCells.append(0);
+      if (reader.name() == QLatin1String("tc")) ++rowCells.last();
+      if (reader.name() == QLatin1String("tcW")) cellWidths.append(reader.attributes().value("w:w").toInt());
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(rowCells, c.rowCells);
+    // Every cell sits in a grid column of its own width.
+    EXPECT_EQ(cellWidths, QList<int>(cellWidths.size(), width));
+  }
 }
 
 // The children each parent may hold, in the order the WordprocessingML schema

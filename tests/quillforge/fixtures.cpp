@@ -12,6 +12,9 @@ DocxParagraph listItem(const QString& text, DocxParagraphStyle style) {
 
 }  // namespace
 
+// The lines of normal text that fill one page, as LibreOffice lays them out.
+constexpr int kLinesPerPage = 50;
+
 DocxDocument emptyDocument() { return {}; }
 
 DocxDocument paragraphs() {
@@ -56,7 +59,8 @@ DocxDocument tableUnevenRows() {
 DocxDocument tablesWithoutColumns() {
   DocxDocument document;
   const DocxTableBorders red = DocxTableBorders::all(DocxBorder("FF0000", 8, DocxBorderStyle::single));
-  // A first row without cells gives no columns: no grid, and zero widths.
+  // A first row without cells is written with one empty cell under a grid of the widest
+  // row; a table without rows is not written at all.
   document.append(DocxTable({DocxTableRow(), DocxTableRow({DocxTableCell::text("sans grille")})}, red));
   document.append(DocxTable({}, red));
   return document;
@@ -145,9 +149,17 @@ QList<NamedDocument> all() {
   };
 }
 
+DocxDocument pageFullBeforeBreak() {
+  DocxDocument document;
+  for (int i = 1; i <= kLinesPerPage; ++i) document.append(DocxParagraph::text(QStringLiteral("Ligne %1").arg(i)));
+  document.append(DocxParagraph::heading(QStringLiteral("Après le saut"), 2, DocxAlignment::left, true));
+  return document;
+}
+
 QList<NamedDocument> samples() {
   QList<NamedDocument> documents = all();
   documents.append({QStringLiteral("club_report"), clubReport()});
+  documents.append({QStringLiteral("page_full_before_break"), pageFullBeforeBreak()});
   return documents;
 }
 

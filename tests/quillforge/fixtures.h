@@ -28,10 +28,14 @@ quillforge::DocxDocument escaping();
 // page of its own.
 quillforge::DocxDocument clubReport();
 
+// A page filled to its last line, then a heading that starts a new page: a break
+// written as a paragraph of its own would leave the second page blank.
+quillforge::DocxDocument pageFullBeforeBreak();
+
 // The unit fixtures above under file-name friendly names; each has golden parts.
 QList<NamedDocument> all();
 
-// The unit fixtures and the club report, for the word processor check.
+// The unit fixtures, the club report and the full page, for the word processor check.
 QList<NamedDocument> samples();
 
 }  // namespace fixtures

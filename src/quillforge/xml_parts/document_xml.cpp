@@ -1,5 +1,7 @@
 #include "quillforge/xml_parts/document_xml.h"
 
+#include <algorithm>
+
 #include "quillforge/xml_parts/namespaces.h"
 #include "quillforge/xml_parts/xml_writer.h"
 
@@ -49,26 +51,24 @@ QString DocumentXml::generate(const DocxDocument& document) {
 }
 
 void DocumentXml::writeParagraph(XmlWriter& out, const DocxParagraph& paragraph) {
-  if (paragraph.pageBreakBefore()) {
-    out.start(QStringLiteral("w:p"));
-    out.line(QStringLiteral("<w:r>") +
-             emptyElement(QStringLiteral("w:br"), {{QStringLiteral("w:type"), QStringLiteral("page")}}) +
-             QStringLiteral("</w:r>"));
-    out.end();
-  }
-
   const bool styled = paragraph.style() != DocxParagraphStyle::normal;
   const bool aligned = paragraph.alignment() != DocxAlignment::left;
-  if (!styled && !aligned && paragraph.runs().isEmpty()) {
+  // The break is a property of the paragraph: a break paragraph of its own would leave
+  // a blank page whenever the content before it just filled a page.
+  const bool breaks = paragraph.pageBreakBefore();
+  if (!styled && !aligned && !breaks && paragraph.runs().isEmpty()) {
     out.empty(QStringLiteral("w:p"));
     return;
   }
 
   out.start(QStringLiteral("w:p"));
-  if (styled || aligned) {
+  if (styled || aligned || breaks) {
     out.start(QStringLiteral("w:pPr"));
     if (styled) {
       out.empty(QStringLiteral("w:pStyle"), {{QStringLiteral("w:val"), paragraph.style().styleId()}});
+    }
+    if (breaks) {
+      out.empty(QStringLiteral("w:pageBreakBefore"));
     }
     if (aligned) {
       out.empty(QStringLiteral("w:jc"), {{QStringLiteral("w:val"), xmlValue(paragraph.alignment())}});
@@ -82,6 +82,10 @@ void DocumentXml::writeParagraph(XmlWriter& out, const DocxParagraph& paragraph)
 }
 
 void DocumentXml::writeTable(XmlWriter& out, const DocxTable& table) {
+  // A table needs a row and a grid; word processors drop or merge one without.
+  if (table.rows().isEmpty()) {
+    return;
+  }
   out.start(QStringLiteral("w:tbl"));
   out.start(QStringLiteral("w:tblPr"));
   out.empty(QStringLiteral("w:tblW"),
@@ -98,13 +102,11 @@ void DocumentXml::writeTable(XmlWriter& out, const DocxTable& table) {
   out.end();  // w:tblPr
 
   const QList<int> widths = calculateColumnWidths(table);
-  if (!widths.isEmpty()) {
-    out.start(QStringLiteral("w:tblGrid"));
-    for (const int width : widths) {
-      out.empty(QStringLiteral("w:gridCol"), {{QStringLiteral("w:w"), number(width)}});
-    }
-    out.end();
+  out.start(QStringLiteral("w:tblGrid"));
+  for (const int width : widths) {
+    out.empty(QStringLiteral("w:gridCol"), {{QStringLiteral("w:w"), number(width)}});
   }
+  out.end();
   for (const DocxTableRow& row : table.rows()) {
     writeTableRow(out, row, widths);
   }
@@ -112,15 +114,13 @@ void DocumentXml::writeTable(XmlWriter& out, const DocxTable& table) {
 }
 
 void DocumentXml::writeTableRow(XmlWriter& out, const DocxTableRow& row, const QList<int>& widths) {
-  if (row.cells().isEmpty()) {
-    out.empty(QStringLiteral("w:tr"));
-    return;
-  }
   out.start(QStringLiteral("w:tr"));
+  if (row.cells().isEmpty()) {
+    // A row without cells makes LibreOffice drop the table: it gets one empty cell.
+    writeTableCell(out, DocxTableCell(), widths.first());
+  }
   for (qsizetype i = 0; i < row.cells().size(); ++i) {
-    // Cells past the first row's count have no grid column of their own.
-    const int width = i < widths.size() ? widths.at(i) : (widths.isEmpty() ? 0 : widths.first());
-    writeTableCell(out, row.cells().at(i), width);
+    writeTableCell(out, row.cells().at(i), widths.at(i));
   }
   out.end();
 }
@@ -175,11 +175,13 @@ void DocumentXml::writeTableBorder(XmlWriter& out, const QString& name, const Do
 }
 
 QList<int> DocumentXml::calculateColumnWidths(const DocxTable& table) {
-  const int columns = table.columnCount();
-  if (columns == 0) {
-    return {};
+  // The grid comes from the widest row, so that no row has cells outside it; an empty
+  // row counts as its one empty cell.
+  qsizetype columns = 1;
+  for (const DocxTableRow& row : table.rows()) {
+    columns = std::max(columns, row.cells().size());
   }
-  return QList<int>(columns, kTextWidth / columns);
+  return QList<int>(columns, kTextWidth / static_cast<int>(columns));
 }
 
 }  // namespace quillforge

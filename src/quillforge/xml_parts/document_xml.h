@@ -15,11 +15,12 @@ class DocumentXml {
  public:
   static QString generate(const DocxDocument& document);
 
-  // One paragraph at the writer's current depth, preceded by a page-break paragraph
-  // when the paragraph asks for one.
+  // One paragraph at the writer's current depth; a page break before it is one of its
+  // properties.
   static void writeParagraph(XmlWriter& out, const DocxParagraph& paragraph);
 
  private:
+  // Nothing for a table without rows; otherwise always a grid, as wide as the widest row.
   static void writeTable(XmlWriter& out, const DocxTable& table);
   static void writeTableRow(XmlWriter& out, const DocxTableRow& row, const QList<int>& widths);
   static void writeTableCell(XmlWriter& out, const DocxTableCell& cell, int width);

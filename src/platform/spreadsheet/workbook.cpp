@@ -1,0 +1,160 @@
+#include "platform/spreadsheet/workbook.h"
+
+#include <xlsxwriter.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <utility>
+
+#include "platform/spreadsheet/spreadsheet_exception.h"
+
+namespace spreadsheet {
+
+const QString Workbook::kCutMark = QStringLiteral("… [texte tronqué]");
+
+namespace {
+
+// The writer takes paths as UTF-8 on Windows (it converts them for _wfopen) and as the
+// file system's bytes elsewhere.
+QByteArray writerPath(const QString& path) {
+#ifdef Q_OS_WIN
+  return path.toUtf8();
+#else
+  return QFile::encodeName(path);
+#endif
+}
+
+QString reason(lxw_error error) { return QString::fromUtf8(lxw_strerror(error)); }
+
+// Closes the workbook when encoding stops half-way; the writer frees it on close.
+class OpenWorkbook {
+ public:
+  explicit OpenWorkbook(lxw_workbook* workbook) : m_workbook(workbook) {}
+  ~OpenWorkbook() {
+    if (m_workbook) workbook_close(m_workbook);
+  }
+  OpenWorkbook(const OpenWorkbook&) = delete;
+  OpenWorkbook& operator=(const OpenWorkbook&) = delete;
+
+  lxw_workbook* get() const { return m_workbook; }
+  lxw_error close() { return workbook_close(std::exchange(m_workbook, nullptr)); }
+
+ private:
+  lxw_workbook* m_workbook;
+};
+
+void check(lxw_error error, const QString& what) {
+  if (error != LXW_NO_ERROR) throw SpreadsheetException(what + QStringLiteral(" : ") + reason(error));
+}
+
+QString cellPlace(const Sheet& sheet, std::size_t row, std::size_t column) {
+  return QStringLiteral("Impossible d’écrire la cellule (ligne %1, colonne %2) de la feuille « %3 »")
+      .arg(row + 1)
+      .arg(column + 1)
+      .arg(sheet.name());
+}
+
+void writeCell(lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t column, const Cell& cell, const QString& place) {
+  lxw_error error = LXW_NO_ERROR;
+  if (const auto* text = std::get_if<QString>(&cell)) {
+    const QByteArray utf8 = Workbook::fitCellText(*text).toUtf8();
+    error = worksheet_write_string(worksheet, row, column, utf8.constData(), nullptr);
+  } else if (const auto* boolean = std::get_if<bool>(&cell)) {
+    error = worksheet_write_boolean(worksheet, row, column, *boolean ? 1 : 0, nullptr);
+  } else if (const auto* integer = std::get_if<std::int64_t>(&cell)) {
+    // A cell's number is a double, as in every XLSX reader.
+    error = worksheet_write_number(worksheet, row, column, static_cast<double>(*integer), nullptr);
+  } else {
+    error = worksheet_write_number(worksheet, row, column, std::get<double>(cell), nullptr);
+  }
+  check(error, place);
+}
+
+void writeSheet(lxw_workbook* workbook, const Sheet& sheet) {
+  const QByteArray name = sheet.name().toUtf8();
+  const QString refused = QStringLiteral("Nom de feuille refusé « %1 »").arg(sheet.name());
+  check(workbook_validate_sheet_name(workbook, name.constData()), refused);
+  lxw_worksheet* worksheet = workbook_add_worksheet(workbook, name.constData());
+  if (!worksheet) throw SpreadsheetException(refused);
+
+  for (auto it = sheet.columnWidths().cbegin(); it != sheet.columnWidths().cend(); ++it) {
+    if (it.key() < 0 || it.key() >= LXW_COL_MAX) {
+      throw SpreadsheetException(QStringLiteral("Colonne %1 hors de la feuille « %2 »").arg(it.key() + 1).arg(sheet.name()));
+    }
+    const auto column = static_cast<lxw_col_t>(it.key());
+    check(worksheet_set_column(worksheet, column, column, it.value(), nullptr),
+          QStringLiteral("Largeur refusée pour la colonne %1 de la feuille « %2 »").arg(it.key() + 1).arg(sheet.name()));
+  }
+
+  const std::vector<Row>& rows = sheet.rows();
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      if (r >= LXW_ROW_MAX || c >= LXW_COL_MAX) {
+        // Beyond the writer's own types: refused before a narrowing could wrap around.
+        check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, cellPlace(sheet, r, c));
+      }
+      writeCell(worksheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), rows[r][c], cellPlace(sheet, r, c));
+    }
+  }
+}
+
+}  // namespace
+
+Workbook::Workbook() { m_sheets.emplace_back(QStringLiteral("Sheet1")); }
+
+void Workbook::renameSheet(const QString& from, const QString& to) {
+  for (Sheet& sheet : m_sheets) {
+    if (sheet.m_name.compare(from, Qt::CaseInsensitive) == 0) {
+      sheet.m_name = to;
+      return;
+    }
+  }
+}
+
+Sheet& Workbook::sheet(const QString& name) {
+  for (Sheet& sheet : m_sheets) {
+    if (sheet.m_name.compare(name, Qt::CaseInsensitive) == 0) return sheet;
+  }
+  return m_sheets.emplace_back(name);
+}
+
+QString Workbook::fitCellText(const QString& text) {
+  if (text.size() <= kMaxCellText) return text;
+  qsizetype keep = kMaxCellText - kCutMark.size();
+  // Never split a surrogate pair.
+  if (text.at(keep - 1).isHighSurrogate()) --keep;
+  return text.left(keep) + kCutMark;
+}
+
+QByteArray Workbook::encode() const {
+  const QTemporaryDir folder;
+  if (!folder.isValid()) {
+    throw SpreadsheetException(QStringLiteral("Dossier temporaire indisponible : ") + folder.errorString());
+  }
+  const QString filePath = folder.filePath(QStringLiteral("classeur.xlsx"));
+  const QByteArray path = writerPath(filePath);
+  QByteArray tmpdir = writerPath(folder.path());
+  lxw_workbook_options options{};
+  // Rows go out in order, straight to the scratch file, with their texts inline: far
+  // less memory and time than a shared-string table for a club's hundreds of thousands
+  // of distinct texts.
+  options.constant_memory = LXW_TRUE;
+  // The writer's own scratch files go into the same folder, removed with it.
+  options.tmpdir = tmpdir.data();
+  options.use_zip64 = LXW_FALSE;
+
+  OpenWorkbook workbook(workbook_new_opt(path.constData(), &options));
+  if (!workbook.get()) throw SpreadsheetException(QStringLiteral("Impossible de créer le classeur."));
+  for (const Sheet& sheet : m_sheets) writeSheet(workbook.get(), sheet);
+  check(workbook.close(), QStringLiteral("Impossible d’écrire le classeur"));
+
+  QFile file(filePath);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw SpreadsheetException(QStringLiteral("Impossible de relire le classeur : ") + file.errorString());
+  }
+  QByteArray bytes = file.readAll();
+  if (bytes.isEmpty()) throw SpreadsheetException(QStringLiteral("Le classeur écrit est vide."));
+  return bytes;
+}
+
+}  // namespace spreadsheet
