@@ -57,10 +57,21 @@ class GradesWindow : public uitest::WindowTest {
   }
 
   bool dialogOpen() const { return text(QStringLiteral("Nouveau passage de grade")) != nullptr; }
-  bool noDialog() const {
+  int openPopups() const {
+    int count = 0;
     for (QQuickItem* item : items())
-      if (item->inherits("QQuickPopupItem") && item->isVisible()) return false;
-    return true;
+      if (item->inherits("QQuickPopupItem") && item->isVisible() && !isA(item->parent(), "ToolTip")) ++count;
+    return count;
+  }
+  bool noDialog() const { return openPopups() == 0; }
+  // The popups shown, for failure reports.
+  std::string popups() const {
+    QStringList out;
+    for (QQuickItem* item : items())
+      if (item->inherits("QQuickPopupItem") && item->isVisible())
+        out << QString::fromUtf8(item->parent() ? item->parent()->metaObject()->className() : "?") + u'/' +
+                   item->objectName() + u'@' + QString::number(item->opacity());
+    return out.join(u'|').toStdString();
   }
 
   void typeText(const QString& typed) {
@@ -102,6 +113,9 @@ class GradesWindow : public uitest::WindowTest {
     QTest::qWait(250);  // the list's opening transition
     click(entry);
     ASSERT_TRUE(waitFor([&] { return combo->property("displayText").toString() == item; })) << item.toStdString();
+    // A list still fading out would take the next click.
+    QObject* list = combo->property("popup").value<QObject*>();
+    ASSERT_TRUE(waitFor([&] { return list && !list->property("visible").toBool(); }));
   }
 
   QString tileValue(const QString& tile) const {
@@ -140,7 +154,7 @@ TEST_F(GradesWindow, SearchOpenPromoteAndBackToTheReloadedList) {
 
   // The date through the calendar: the 15th of the month before.
   click(named(QStringLiteral("promotionDateButton")));
-  ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("datePickerConfirm")) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("datePickerConfirm")) != nullptr; })) << popups();
   QTest::qWait(300);
   click(named(QStringLiteral("previousMonth")));
   QQuickItem* day = find([](QQuickItem* item) {
@@ -154,14 +168,14 @@ TEST_F(GradesWindow, SearchOpenPromoteAndBackToTheReloadedList) {
   const QDate chosen(month.year(), month.month(), 15);
   ASSERT_TRUE(waitFor([&] {
     QQuickItem* date = named(QStringLiteral("promotionDate"));
-    return date && date->property("text").toString() == models::formatDate(chosen) && !named(QStringLiteral("datePickerConfirm"));
-  }));
+    return date && date->property("text").toString() == models::formatDate(chosen) && openPopups() == 1;
+  })) << popups();
 
   click(named(QStringLiteral("promotionNote")));
   typeText(QStringLiteral("Très bien"));
   click(named(QStringLiteral("promotionValidate")));
   ASSERT_TRUE(waitFor([&] { return messages.contains(QStringLiteral("Passage de grade enregistré.")); }))
-      << messages.join(u'|').toStdString();
+      << messages.join(u'|').toStdString() << popups();
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Jaune → Verte")) != nullptr && noDialog(); }));
   EXPECT_NE(text(QStringLiteral("8e KUP → 6e KUP")), nullptr);
   EXPECT_NE(text(models::formatDate(chosen)), nullptr);
@@ -177,7 +191,8 @@ TEST_F(GradesWindow, SearchOpenPromoteAndBackToTheReloadedList) {
   QQuickItem* back = find([](QQuickItem* item) { return isA(item, "IconButton") && item->property("iconName") == "arrow_back"; });
   ASSERT_NE(back, nullptr);
   click(back);
-  ASSERT_TRUE(waitFor([&] { return isA(topPage(), "AppShellPage") && settled(); }));
+  ASSERT_TRUE(waitFor([&] { return pages::Navigator::instance().depth() == 1 && settled(); }));
+  EXPECT_TRUE(isA(shellPage(), "GradesPage"));
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Aucun élève trouvé.")) != nullptr; }));
   search = named(QStringLiteral("gradesSearch"));
   click(search->property("field").value<QQuickItem*>());
@@ -196,7 +211,7 @@ TEST_F(GradesWindow, BlackBeltWithItsDanOnTheSmallWindowAndCancelRecordsNothing)
   ASSERT_NO_FATAL_FAILURE(openDialog());
   ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("promotionGradeBox"), QStringLiteral("Noire")));
   click(named(QStringLiteral("promotionCancel")));
-  ASSERT_TRUE(waitFor([&] { return noDialog(); }));
+  ASSERT_TRUE(waitFor([&] { return noDialog(); })) << popups();
   QTest::qWait(200);
   EXPECT_EQ(stored(awa.id).grade, QStringLiteral("Rouge-Noire"));
   EXPECT_TRUE(messages.isEmpty());
