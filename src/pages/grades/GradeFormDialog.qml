@@ -33,8 +33,10 @@ Dialog {
         confirmText: "OK"
     }
 
-    contentItem: Flickable {
+    // The dialog takes its single child's size: 420 wide, scrolling when the window is short.
+    Flickable {
         id: scroller
+        anchors.fill: parent
         implicitWidth: 420
         implicitHeight: fields.implicitHeight
         contentHeight: fields.implicitHeight
@@ -100,7 +102,8 @@ Dialog {
                     objectName: "promotionDateButton"
                     iconName: "calendar_today"
                     iconColor: Theme.primary
-                    toolTipText: "Choisir la date"
+                    // Hidden under the open calendar, which leaves the button hovered.
+                    toolTipText: datePicker.visible ? "" : "Choisir la date"
                     onClicked: {
                         dialog.form.selectDate()
                         datePicker.open()

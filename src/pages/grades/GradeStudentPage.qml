@@ -189,13 +189,30 @@ Page {
         }
     }
 
-    // The floating action button.
+    // The floating action button, lifted above a message while one shows.
     RoundButton {
         id: newPromotion
+
+        property bool lifted: false
+
         objectName: "newPromotionButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 24
+        anchors.rightMargin: 24
+        anchors.bottomMargin: lifted ? 88 : 24
+        Behavior on anchors.bottomMargin { NumberAnimation { duration: 150 } }
+        Connections {
+            target: Snackbar
+            function onMessageShown(text, color, durationMs) {
+                newPromotion.lifted = true
+                liftTimer.interval = durationMs
+                liftTimer.restart()
+            }
+        }
+        Timer {
+            id: liftTimer
+            onTriggered: newPromotion.lifted = false
+        }
         highlighted: true
         Material.accent: Theme.primary
         radius: 16

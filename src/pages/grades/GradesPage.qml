@@ -11,11 +11,11 @@ Page {
     id: page
 
     property clubValue club
+    // The search and the cards share one centred column.
+    readonly property real columnWidth: Math.min(900, width - 48)
 
+    // The shell's bar shows the title.
     title: "Grades"
-    header: AppBar {
-        title: page.title
-    }
     background: Rectangle { color: Theme.background }
 
     GradesPageState {
@@ -32,20 +32,26 @@ Page {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.topMargin: 16
+        anchors.topMargin: 24
         visible: !grades.loading
         spacing: 12
 
-        FormField {
-            id: search
-            objectName: "gradesSearch"
+        Pane {
             Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: list.columnWidth
-            label: "Rechercher un élève"
-            icon: "search"
-            field.placeholderText: "Nom, code ou grade"
-            text: grades.searchText
-            onEdited: (text) => grades.searchText = text
+            Layout.preferredWidth: page.columnWidth
+            padding: 16
+            Material.background: Theme.surface
+            Material.elevation: 1
+            FormField {
+                id: search
+                objectName: "gradesSearch"
+                anchors.fill: parent
+                label: "Rechercher un élève"
+                icon: "search"
+                field.placeholderText: "Nom, code ou grade"
+                text: grades.searchText
+                onEdited: (text) => grades.searchText = text
+            }
         }
 
         Label {
@@ -62,8 +68,6 @@ Page {
 
         ListView {
             id: list
-
-            readonly property real columnWidth: Math.min(900, width - 48)
 
             objectName: "gradesList"
             Layout.fillWidth: true
@@ -88,7 +92,7 @@ Page {
                     id: card
                     objectName: "gradeStudentCard"
                     x: (row.width - width) / 2
-                    width: list.columnWidth
+                    width: page.columnWidth
                     tappable: true
                     padding: 12
                     Accessible.name: row.modelData.title
