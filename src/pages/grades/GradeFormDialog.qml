@@ -12,7 +12,8 @@ import Velmaron
 Dialog {
     id: dialog
 
-    required property GradeFormDialogState form
+    // The sheet's form, or a fresh one.
+    property GradeFormDialogState form: GradeFormDialogState {}
 
     parent: Overlay.overlay
     anchors.centerIn: parent
