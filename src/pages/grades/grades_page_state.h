@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+#include "models/student.h"
+#include "pages/components/club_value.h"
+#include "pages/members/student_value.h"
+
+namespace pages {
+
+namespace grades {
+
+// The members (in their order) whose lower-case full name, code, grade or KUP
+// contains `query`, itself already trimmed and lowered; all of them when it is empty.
+std::vector<models::Student> filterStudents(const std::vector<models::Student>& students, const QString& query);
+// The card's second line: code, grade label and KUP joined by " • ".
+QString cardSubtitle(const models::Student& student);
+// One card per member: { id, title, subtitle, initial }.
+QVariantList cardRows(const std::vector<models::Student>& students);
+
+}  // namespace grades
+
+// The grades list: the club's active members, the search over name, code, grade and
+// KUP, and the grade sheet each card opens.
+class GradesPageState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(pages::ClubValue club MEMBER m_club NOTIFY clubChanged)
+  Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+  Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY listChanged)
+  Q_PROPERTY(int listedCount READ listedCount NOTIFY listChanged)
+
+ public:
+  explicit GradesPageState(QObject* parent = nullptr) : QObject(parent) {}
+
+  bool loading() const { return m_loading; }
+  const QString& searchText() const { return m_searchText; }
+  void setSearchText(const QString& text);
+  const QVariantList& rows() const { return m_rows; }
+  int listedCount() const { return static_cast<int>(m_listed.size()); }
+
+  const std::vector<models::Student>& students() const { return m_students; }
+  const std::vector<models::Student>& listed() const { return m_listed; }
+
+  // Reads the members; the first read shows the progress indicator, a later one
+  // (after a grade sheet closed) keeps the list on screen until it is done.
+  Q_INVOKABLE void load();
+  // Opens the grade sheet of the listed member with that identifier; the list reads
+  // the members again when the sheet closes.
+  Q_INVOKABLE void openStudent(const QString& id);
+
+ Q_SIGNALS:
+  void clubChanged();
+  void loadingChanged();
+  void searchChanged();
+  void listChanged();
+
+ private:
+  QCoro::Task<void> readStudents(QString clubId, int generation);
+  void rebuild();
+
+  ClubValue m_club;
+  bool m_loading = true;
+  QString m_searchText;
+  QString m_query;
+  std::vector<models::Student> m_students;
+  std::vector<models::Student> m_listed;
+  QVariantList m_rows;
+  int m_generation = 0;
+};
+
+}  // namespace pages
