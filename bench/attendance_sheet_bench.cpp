@@ -27,6 +27,7 @@
 #include "pages/attendance/attendance_page_state.h"
 #include "platform/cloud/cloud_app.h"
 #include "platform/cloud/deployment_settings.h"
+#include "services/attendance_service.h"
 
 namespace {
 
@@ -171,9 +172,9 @@ void BM_OpenSheet(benchmark::State& state) {
   }
   state.counters["listed"] = listed;
   state.counters["longest_gap_ms"] = longestGap;
+  bench::report(state, "attendance sheet, open: longest frame gap", LargeClub::get().members(), {longestGap}, 50.0, 0);
   bench::report(state, "attendance sheet, open", LargeClub::get().members(), runs, 100.0,
                 plainOpenMs(club.day().toString(QStringLiteral("yyyy-MM-dd"))));
-  bench::report(state, "attendance sheet, open: longest frame gap", LargeClub::get().members(), {longestGap}, 50.0, 0);
 }
 BENCHMARK(BM_OpenSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
@@ -202,11 +203,33 @@ void BM_SaveSheet(benchmark::State& state) {
   for (const models::Student& s : page.listed()) members.push_back(s.id);
   state.counters["listed"] = static_cast<double>(members.size());
   state.counters["longest_gap_ms"] = longestGap;
+  bench::report(state, "attendance sheet, save: longest frame gap", LargeClub::get().members(), {longestGap}, 50.0, 0);
   bench::report(state, "attendance sheet, save", LargeClub::get().members(), runs, 100.0,
                 plainSaveMs(club.day().toString(QStringLiteral("yyyy-MM-dd")), members));
-  bench::report(state, "attendance sheet, save: longest frame gap", LargeClub::get().members(), {longestGap}, 50.0, 0);
 }
 BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The service's save of the same day on the same store, without the page: what the
+// page adds is the difference.
+void BM_ServiceSave(benchmark::State& state) {
+  SheetClub& club = SheetClub::get();
+  LargeClub& large = LargeClub::get();
+  services::AttendanceService service;
+  const QString day = club.day().toString(QStringLiteral("yyyy-MM-dd"));
+  std::vector<double> runs;
+  bool absent = false;
+  for (auto _ : state) {
+    absent = !absent;
+    services::AttendanceStatuses statuses;
+    for (const QString& id : large.studentIds())
+      statuses.emplace_back(id, absent ? QStringLiteral("absent") : QStringLiteral("present"));
+    const auto start = bench::Clock::now();
+    QCoro::waitFor(service.saveAttendanceBatch(large.clubId(), day, std::move(statuses)));
+    runs.push_back(bench::msSince(start));
+  }
+  bench::report(state, "attendance service save (every member)", large.members(), runs, 100.0, 0);
+}
+BENCHMARK(BM_ServiceSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 

@@ -30,7 +30,7 @@ Dialog {
         elide: Text.ElideRight
     }
 
-    contentItem: Item {
+    Item {
         implicitWidth: 500
         implicitHeight: Math.min(500, (dialog.parent ? dialog.parent.height : 700) - 180)
 
@@ -58,24 +58,37 @@ Dialog {
                 hoverEnabled: false
                 contentItem: RowLayout {
                     spacing: 16
-                    Icon { name: day.modelData.icon; color: day.modelData.color }
+                    Icon {
+                        Layout.preferredWidth: 24
+                        name: day.modelData.icon
+                        color: day.modelData.color
+                    }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        Label { text: day.modelData.label; font.bold: true }
-                        Label { text: day.modelData.date; color: Theme.onSurfaceVariant; font.pixelSize: 13 }
+                        Label { Layout.fillWidth: true; text: day.modelData.label; font.bold: true }
+                        Label {
+                            Layout.fillWidth: true
+                            text: day.modelData.date
+                            color: Theme.onSurfaceVariant
+                            font.pixelSize: 13
+                        }
                     }
                 }
             }
         }
     }
 
-    footer: DialogButtonBox {
+    footer: RowLayout {
+        Item { Layout.fillWidth: true }
         Button {
             objectName: "historyClose"
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 8
             text: "Fermer"
+            font.capitalization: Font.MixedCase
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.close()
         }
     }
 }

@@ -14,7 +14,6 @@ Page {
     property clubValue club
 
     title: "Présences"
-    header: AppBar { title: page.title }
     background: Rectangle { color: Theme.background }
 
     AttendancePageState {
@@ -54,7 +53,7 @@ Page {
         readonly property real columnWidth: Math.min(1000, width - 48)
 
         anchors.fill: parent
-        anchors.topMargin: 8
+        anchors.topMargin: 16
         anchors.bottomMargin: 16
         visible: !sheet.loading
         spacing: 12
@@ -62,6 +61,7 @@ Page {
         // The day of the sheet.
         Pane {
             Layout.preferredWidth: content.columnWidth
+            Layout.fillWidth: false
             Layout.alignment: Qt.AlignHCenter
             padding: 16
             Material.background: Theme.surface
@@ -69,13 +69,19 @@ Page {
             RowLayout {
                 anchors.fill: parent
                 spacing: 16
-                Icon { name: "calendar_month"; color: Theme.primary; size: 32 }
+                Icon {
+                    Layout.preferredWidth: 32
+                    name: "calendar_month"
+                    color: Theme.primary
+                    size: 32
+                }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label { text: "Date de la séance"; color: Theme.onSurfaceVariant }
+                    Label { Layout.fillWidth: true; text: "Date de la séance"; color: Theme.onSurfaceVariant }
                     Label {
                         objectName: "attendanceDate"
+                        Layout.fillWidth: true
                         text: sheet.dateText
                         font.pixelSize: 20
                         font.bold: true
@@ -91,6 +97,7 @@ Page {
                 TonalButton {
                     objectName: "changeDate"
                     text: "Modifier"
+                    font.capitalization: Font.MixedCase
                     onClicked: {
                         sheet.selectDate()
                         datePicker.open()
@@ -102,6 +109,7 @@ Page {
         // Everyone at once.
         RowLayout {
             Layout.preferredWidth: content.columnWidth
+            Layout.fillWidth: false
             Layout.alignment: Qt.AlignHCenter
             spacing: 12
             OutlinedButton {
@@ -123,6 +131,7 @@ Page {
         // The day's figures.
         RowLayout {
             Layout.preferredWidth: content.columnWidth
+            Layout.fillWidth: false
             Layout.alignment: Qt.AlignHCenter
             spacing: 12
             Repeater {
@@ -196,7 +205,7 @@ Page {
                 RowLayout {
                     anchors.fill: parent
                     spacing: 16
-                    Icon { name: "error"; color: Theme.onErrorContainer }
+                    Icon { Layout.preferredWidth: 24; name: "error"; color: Theme.onErrorContainer }
                     Label {
                         Layout.fillWidth: true
                         text: sheet.dayFailureText
@@ -216,6 +225,7 @@ Page {
             id: saveButton
             objectName: "saveAttendance"
             Layout.preferredWidth: content.columnWidth
+            Layout.fillWidth: false
             Layout.alignment: Qt.AlignHCenter
             implicitHeight: 52
             topInset: 0
@@ -232,6 +242,7 @@ Page {
                 spacing: 8
                 Item { Layout.fillWidth: true }
                 Icon {
+                    Layout.preferredWidth: 20
                     name: "save"
                     size: 20
                     color: saveButton.enabled ? Theme.onPrimary : Theme.onSurfaceVariant

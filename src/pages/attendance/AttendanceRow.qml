@@ -58,7 +58,7 @@ Item {
             anchors.leftMargin: 16
             anchors.rightMargin: 12
             spacing: 12
-            Icon { name: "person"; color: Theme.onSurfaceVariant }
+            Icon { Layout.preferredWidth: 24; name: "person"; color: Theme.onSurfaceVariant }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
