@@ -12,7 +12,6 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "bench_report.h"
+#include "frame_gaps.h"
 #include "large_club.h"
 #include "pages/attendance/attendance_page_state.h"
 #include "platform/cloud/cloud_app.h"
@@ -80,22 +80,12 @@ struct Run {
 };
 
 Run runUntil(const std::function<void()>& start, const std::function<bool()>& done) {
-  QElapsedTimer sinceTick;
-  QTimer frame;
-  frame.setTimerType(Qt::PreciseTimer);
-  frame.setInterval(16);
-  double gap = 0;
-  QObject::connect(&frame, &QTimer::timeout, [&] {
-    gap = std::max(gap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-    sinceTick.restart();
-  });
   QElapsedTimer run;
   run.start();
-  sinceTick.start();
-  frame.start();
+  bench::FrameGaps frames;
   start();
   while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  gap = std::max(gap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
+  const double gap = frames.stop();
   return {static_cast<double>(run.nsecsElapsed()) / 1e6, gap};
 }
 

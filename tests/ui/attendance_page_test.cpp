@@ -53,6 +53,13 @@ using attendancetest::storedCount;
 
 class AttendanceTest : public uitest::PageTest {
  protected:
+  // Two active members and an inactive one.
+  static void addTrio() {
+    addMember("m1", "Moussa", "Sow");
+    addMember("m2", "Awa", "Diop");
+    addMember("m3", "Ibou", "Ba", false);
+  }
+
   // The sheet opened on `day`, its members and that day's records read.
   void open(const QDate& day = kDay) {
     models::Club club;
@@ -87,9 +94,7 @@ class AttendanceTest : public uitest::PageTest {
 };
 
 TEST_F(AttendanceTest, ListsActiveMembersInNameOrderWithTheDaysStatuses) {
-  addMember("m1", "Moussa", "Sow");
-  addMember("m2", "Awa", "Diop");
-  addMember("m3", "Ibou", "Ba", false);
+  addTrio();
   addMember("m4", "Khady", "Fall");
   addRecord("r1", "m1", kDay, "absent");
   addRecord("r3", "m3", kDay, "absent");  // inactive: counted, never listed
@@ -124,9 +129,7 @@ TEST_F(AttendanceTest, ListsActiveMembersInNameOrderWithTheDaysStatuses) {
 }
 
 TEST_F(AttendanceTest, SavesTheListedMembersOnceInOneBatch) {
-  addMember("m1", "Moussa", "Sow");
-  addMember("m2", "Awa", "Diop");
-  addMember("m3", "Ibou", "Ba", false);
+  addTrio();
   addRecord("r1", "m1", kDay, "late");
   addRecord("r3", "m3", kDay, "absent");
   ASSERT_NO_FATAL_FAILURE(open());
@@ -171,9 +174,7 @@ TEST_F(AttendanceTest, AStoredStatusOfAnotherKindIsKeptUntilAChoiceIsMade) {
 }
 
 TEST_F(AttendanceTest, ANewDayStartsEveryonePresentThenTakesItsRecords) {
-  addMember("m1", "Moussa", "Sow");
-  addMember("m2", "Awa", "Diop");
-  addMember("m3", "Ibou", "Ba", false);
+  addTrio();
   addRecord("r1", "m1", kDay, "absent");
   addRecord("r3", "m3", kDay, "absent");
   addRecord("r5", "m2", kOtherDay, "late");

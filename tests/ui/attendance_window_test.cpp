@@ -142,6 +142,12 @@ TEST_F(AttendanceWindow, ALineOpensTheHistoryAndTheDayCanBeChanged) {
   click(named(QStringLiteral("historyClose")));
   ASSERT_TRUE(waitFor([&] { return noDialog(); }));
 
+  // A line's choice keeps following the sheet after the officer has used it.
+  ASSERT_NO_FATAL_FAILURE(choose("m1", QStringLiteral("Retard")));
+  click(named(QStringLiteral("allPresent")));
+  QQuickItem* box = child(line("m1"), QStringLiteral("attendanceChoice"));
+  ASSERT_TRUE(waitFor([&] { return box->property("displayText") == QStringLiteral("Présent"); }));
+
   // Another day: the first of this month, or of the previous one when today is the first.
   click(named(QStringLiteral("changeDate")));
   ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("datePickerConfirm")) != nullptr; }));
