@@ -168,6 +168,13 @@ Page {
                 model: sheet.rows
                 cacheBuffer: 400
                 delegate: AttendanceRow {
+                    // The line's roles: studentId, name, statusLabel, statusColor, choice.
+                    required property var model
+                    studentId: model.studentId
+                    name: model.name
+                    statusLabel: model.statusLabel
+                    statusColor: model.statusColor
+                    choice: model.choice
                     width: list.width
                     columnX: list.columnX
                     columnWidth: content.columnWidth

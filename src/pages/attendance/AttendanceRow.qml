@@ -11,11 +11,11 @@ import Velmaron
 Item {
     id: row
 
-    required property string studentId
-    required property string name
-    required property string statusLabel
-    required property color statusColor
-    required property int choice
+    property string studentId
+    property string name
+    property string statusLabel
+    property color statusColor: Theme.onSurfaceVariant
+    property int choice: -1
     property bool editable: true
     property real columnX
     property real columnWidth
