@@ -27,6 +27,7 @@
 #include "pages/attendance/attendance_page_state.h"
 #include "platform/cloud/cloud_app.h"
 #include "platform/cloud/deployment_settings.h"
+#include "platform/store/embedded/embedded_database.h"
 #include "services/attendance_service.h"
 
 namespace {
@@ -51,6 +52,8 @@ class SheetClub {
     QCoro::waitFor(cloud::CloudApp::initializeDefault(cloud::DeploymentSettings::embeddedDefaults(m_dir.path())));
     const QString root = QStringLiteral("clubs/") + club.clubId() + u'/';
     for (const QString& collection : {QStringLiteral("students"), QStringLiteral("attendance")}) copy(root + collection);
+    // The copy went through the write-ahead log; fold it into the file, as a store in use would have.
+    cloud::CloudApp::instance().embeddedDatabase()->db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
     m_day = QDate::fromString(club.attendanceDays().last(), QStringLiteral("yyyy-MM-dd"));
   }
 
