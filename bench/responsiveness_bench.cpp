@@ -8,11 +8,11 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "frame_gaps.h"
 #include "large_club.h"
 #include "services/statistics_service.h"
 
@@ -27,28 +27,16 @@ void withFrames(benchmark::State& state, const std::function<QCoro::Task<T>()>& 
   double longestGapMs = 0;
   double totalMs = 0;
   for (auto _ : state) {
-    QElapsedTimer sinceTick;
-    QTimer frame;
-    frame.setTimerType(Qt::PreciseTimer);
-    frame.setInterval(16);
-    double gap = 0;
-    QObject::connect(&frame, &QTimer::timeout, [&] {
-      gap = std::max(gap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-      sinceTick.restart();
-    });
     QElapsedTimer run;
     run.start();
-    sinceTick.start();
-    frame.start();
+    bench::FrameGaps frames;
     {
       T result = QCoro::waitFor(work());
       benchmark::DoNotOptimize(result);
     }
     // The gap that ends when the work and its result are gone counts too.
-    gap = std::max(gap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-    frame.stop();
+    longestGapMs = std::max(longestGapMs, frames.stop());
     totalMs += static_cast<double>(run.nsecsElapsed()) / 1e6;
-    longestGapMs = std::max(longestGapMs, gap);
   }
   state.counters["run_ms"] = totalMs / static_cast<double>(state.iterations());
   state.counters["longest_gap_ms"] = longestGapMs;

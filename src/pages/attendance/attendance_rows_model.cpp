@@ -1,0 +1,60 @@
+#include "pages/attendance/attendance_rows_model.h"
+
+#include "pages/attendance/attendance_status.h"
+
+namespace pages {
+
+int AttendanceRowsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QVariant AttendanceRowsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
+  const Row& row = m_rows[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case IdRole:
+      return row.id;
+    case NameRole:
+      return row.name;
+    case StatusLabelRole:
+      return attendance::statusLabel(m_statusOf(row.id));
+    case ChoiceRole:
+      return attendance::choiceOf(m_statusOf(row.id));
+    case StatusColorRole:
+      return attendance::statusColor(m_statusOf(row.id));
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> AttendanceRowsModel::roleNames() const {
+  return {{IdRole, "studentId"},
+          {NameRole, "name"},
+          {StatusLabelRole, "statusLabel"},
+          {StatusColorRole, "statusColor"},
+          {ChoiceRole, "choice"}};
+}
+
+void AttendanceRowsModel::setRows(std::vector<Row> rows) {
+  beginResetModel();
+  m_rows = std::move(rows);
+  m_index.clear();
+  m_index.reserve(static_cast<qsizetype>(m_rows.size()));
+  for (std::size_t i = 0; i < m_rows.size(); ++i) m_index.insert(m_rows[i].id, static_cast<int>(i));
+  endResetModel();
+}
+
+int AttendanceRowsModel::indexOf(const QString& id) const { return m_index.value(id, -1); }
+
+void AttendanceRowsModel::refresh(int row) {
+  if (row < 0 || row >= rowCount()) return;
+  const QModelIndex at = index(row);
+  Q_EMIT dataChanged(at, at, {StatusLabelRole, StatusColorRole, ChoiceRole});
+}
+
+void AttendanceRowsModel::refreshAll() {
+  if (m_rows.empty()) return;
+  Q_EMIT dataChanged(index(0), index(rowCount() - 1), {StatusLabelRole, StatusColorRole, ChoiceRole});
+}
+
+}  // namespace pages
