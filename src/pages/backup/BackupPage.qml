@@ -33,9 +33,12 @@ Page {
             y: 24
             width: Math.min(760, scroller.width - 48)
             padding: 32
-            Material.background: Theme.surface
-            Material.elevation: 2
-            Material.roundedScale: Material.MediumScale
+            background: Rectangle {
+                radius: 16
+                color: Theme.surface
+                border.width: 1
+                border.color: Theme.outlineVariant
+            }
 
             ColumnLayout {
                 width: parent.width
