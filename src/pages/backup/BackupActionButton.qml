@@ -27,41 +27,37 @@ Button {
 
     FocusRing { control: root }
 
-    contentItem: Item {
-        implicitWidth: row.implicitWidth
-        implicitHeight: row.implicitHeight
-        RowLayout {
-            id: row
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width)
-            spacing: 10
-            readonly property color tint: !root.enabled ? Theme.onSurfaceVariant
-                                                        : root.outlined ? Theme.primary : Theme.onPrimary
-            Item {
-                implicitWidth: 22
-                implicitHeight: 22
-                Icon {
-                    anchors.fill: parent
-                    name: root.iconName
-                    size: 22
-                    color: row.tint
-                    visible: !root.busy
-                }
-                BusyIndicator {
-                    anchors.fill: parent
-                    padding: 0
-                    visible: root.busy
-                    running: root.busy
-                }
+    readonly property color tint: !enabled ? Theme.onSurfaceVariant : outlined ? Theme.primary : Theme.onPrimary
+
+    // Spacers on both sides centre the icon and the label.
+    contentItem: RowLayout {
+        spacing: 10
+        Item { Layout.fillWidth: true }
+        Item {
+            implicitWidth: 22
+            implicitHeight: 22
+            Icon {
+                anchors.fill: parent
+                name: root.iconName
+                size: 22
+                color: root.tint
+                visible: !root.busy
             }
-            Label {
-                Layout.fillWidth: true
-                text: root.text
-                font: root.font
-                elide: Text.ElideRight
-                color: row.tint
+            BusyIndicator {
+                anchors.fill: parent
+                padding: 0
+                visible: root.busy
+                running: root.busy
             }
         }
+        Label {
+            Layout.maximumWidth: root.availableWidth - 32
+            text: root.text
+            font: root.font
+            elide: Text.ElideRight
+            color: root.tint
+        }
+        Item { Layout.fillWidth: true }
     }
     background: Rectangle {
         implicitHeight: 48
