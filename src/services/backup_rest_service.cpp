@@ -38,6 +38,93 @@ std::optional<qint64> tokenExpiry(const QString& token) {
   return claims["exp"].get<qint64>();
 }
 
+// Builds ordered JSON from the parser's events, each object's members gathered first
+// and moved in at once. (Growing an ordered object member by member copies, rather
+// than moves, what it already holds: a listing's documents would be copied whole
+// when the page token after them comes in.)
+class OrderedBuilder : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return add(nullptr); }
+  bool boolean(bool value) override { return add(value); }
+  bool number_integer(number_integer_t value) override { return add(value); }
+  bool number_unsigned(number_unsigned_t value) override { return add(value); }
+  bool number_float(number_float_t value, const string_t&) override { return add(value); }
+  bool string(string_t& value) override { return add(std::move(value)); }
+  bool binary(binary_t& value) override { return add(Json::binary(std::move(value))); }
+  bool start_object(std::size_t) override {
+    m_stack.push_back({true, {}, {}, {}});
+    return true;
+  }
+  bool key(string_t& value) override {
+    m_stack.back().key = std::move(value);
+    return true;
+  }
+  bool end_object() override {
+    Frame frame = std::move(m_stack.back());
+    m_stack.pop_back();
+    Json object = Json::object();
+    auto& members = object.get_ref<Json::object_t&>();
+    members.reserve(frame.members.size());
+    for (auto& [key, value] : frame.members) {
+      // A repeated key keeps its last value, as the DOM parser does.
+      if (const auto found = members.find(key); found != members.end()) {
+        found->second = std::move(value);
+      } else {
+        members.emplace_back(std::move(key), std::move(value));
+      }
+    }
+    return add(std::move(object));
+  }
+  bool start_array(std::size_t) override {
+    m_stack.push_back({false, {}, {}, {}});
+    return true;
+  }
+  bool end_array() override {
+    Frame frame = std::move(m_stack.back());
+    m_stack.pop_back();
+    Json array = Json::array();
+    array.get_ref<Json::array_t&>() = std::move(frame.items);
+    return add(std::move(array));
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    m_failed = true;
+    return false;
+  }
+
+  // The document, or a discarded value when the text was not JSON.
+  Json take() { return m_failed ? Json(Json::value_t::discarded) : std::move(m_root); }
+
+ private:
+  struct Frame {
+    bool object;
+    std::vector<std::pair<std::string, Json>> members;
+    std::vector<Json> items;
+    std::string key;
+  };
+
+  bool add(Json value) {
+    if (m_stack.empty()) {
+      m_root = std::move(value);
+    } else if (m_stack.back().object) {
+      m_stack.back().members.emplace_back(std::move(m_stack.back().key), std::move(value));
+    } else {
+      m_stack.back().items.push_back(std::move(value));
+    }
+    return true;
+  }
+
+  std::vector<Frame> m_stack;
+  Json m_root;
+  bool m_failed = false;
+};
+
+Json parseJson(const char* begin, const char* end) {
+  OrderedBuilder builder;
+  if (!Json::sax_parse(begin, end, &builder, nlohmann::detail::input_format_t::json, true))
+    return Json(Json::value_t::discarded);
+  return builder.take();
+}
+
 // The body as JSON, read in the character set its content type declares.
 Json parseBody(const http::Response& response) {
   static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
@@ -47,10 +134,10 @@ Json parseBody(const http::Response& response) {
                     match.captured(1).compare(u"utf8", Qt::CaseInsensitive) == 0;
   if (utf8) {
     const QByteArray& body = response.body;
-    return Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    return parseJson(body.constData(), body.constData() + body.size());
   }
   const std::string text = response.text().toStdString();
-  return Json::parse(text, nullptr, false);
+  return parseJson(text.data(), text.data() + text.size());
 }
 
 QString textOf(const Json& value) {
@@ -143,6 +230,7 @@ void serialise(const Json& map, std::shared_ptr<Output> output) {
 // across a suspension.)
 Json documentEntry(Json& document, const std::string& fallbackId) {
   Json entry = Json::object();
+  entry.get_ref<Json::object_t&>().reserve(2);
   entry["id"] = document.contains("name") && document["name"].is_string()
                     ? lastPart(document["name"].get<std::string>()).toStdString()
                     : fallbackId;
@@ -182,6 +270,7 @@ QString studentIdOf(const Json& entry) {
 
 Json assemble(const QString& clubId, Json club, std::optional<Json> counter, Json collections, Json photos) {
   Json map = Json::object();
+  map.get_ref<Json::object_t&>().reserve(8);
   map["format"] = BackupRestService::kFormat.toStdString();
   map["formatVersion"] = BackupRestService::kFormatVersion;
   map["createdAt"] = BackupRestService::formatCreatedAt(nowMicros()).toStdString();
@@ -278,6 +367,8 @@ void BackupRestService::ensureSuccess(const http::Response& response, const QStr
 Json BackupRestService::decodeFields(Json fields) {
   Json out = Json::object();
   if (!fields.is_object()) return out;
+  // Sized first: a growing ordered object copies its members.
+  out.get_ref<Json::object_t&>().reserve(fields.size());
   for (auto& [key, value] : fields.items()) out[key] = decodeValue(std::move(value));
   return out;
 }
@@ -315,6 +406,7 @@ Json BackupRestService::decodeValue(Json value) {
     return Json::object();
   }
   Json out = Json::object();
+  out.get_ref<Json::object_t&>().reserve(value.size());
   for (auto& [key, item] : value.items()) out[key] = decodeValue(std::move(item));
   return out;
 }
@@ -383,6 +475,7 @@ QCoro::Task<BackupData> BackupRestService::readBackup(QString clubId) {
   if (!club) throw platform::GeneralException(QStringLiteral("Le club à sauvegarder est introuvable."));
 
   Json collections = Json::object();
+  collections.get_ref<Json::object_t&>().reserve(static_cast<std::size_t>(collectionNames().size()));
   for (const QString& name : collectionNames())
     collections[name.toStdString()] = co_await getCollection(name, clubPath, session);
 

@@ -72,8 +72,10 @@ bool mayRead(const QString& uid, const DocumentSnapshot& profile, const QStringL
          clubId.toString() == segments[1];
 }
 
+// Objects are sized before they are filled: a growing ordered object copies its members.
 Json documentJson(const QString& databaseName, const DocumentSnapshot& snapshot) {
-  Json document;
+  Json document = Json::object();
+  document.get_ref<Json::object_t&>().reserve(2);
   document["name"] = (databaseName + QStringLiteral("/documents/") + snapshot.path()).toStdString();
   document["fields"] = firestore::encodeFields(snapshot.data(), databaseName);
   return document;
@@ -154,6 +156,7 @@ QCoro::Task<http::Response> EmbeddedRestRoute::handle(http::Request request) {
     }
     const std::vector<DocumentSnapshot> page = engine.listDocuments(path, pageSize, after);
     Json body = Json::object();
+    body.get_ref<Json::object_t&>().reserve(2);
     if (!page.empty()) {
       Json documents = Json::array();
       for (const DocumentSnapshot& snapshot : page) documents.push_back(documentJson(databaseName, snapshot));
