@@ -130,7 +130,7 @@ Page {
                     Layout.fillWidth: true
                     iconName: "save"
                     busy: backup.busy
-                    text: backup.busy ? "Création de la sauvegarde..." : "Sauvegarder maintenant"
+                    text: backup.saveLabel
                     enabled: !backup.busy
                     onClicked: backup.saveBackup()
                 }

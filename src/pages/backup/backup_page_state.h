@@ -23,6 +23,8 @@ class BackupPageState : public QObject {
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+  // The backup file button's label, which tells while any action runs.
+  Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY busyChanged)
 
  public:
   enum class Action { CloudBackup, ExportWord, ExportExcel, SaveBackup };
@@ -33,6 +35,9 @@ class BackupPageState : public QObject {
   const ClubValue& club() const { return m_club; }
   void setClub(const ClubValue& club);
   bool busy() const { return m_busy; }
+  QString saveLabel() const {
+    return m_busy ? QStringLiteral("Création de la sauvegarde...") : QStringLiteral("Sauvegarder maintenant");
+  }
 
   Q_INVOKABLE void uploadCloudBackup() { start(Action::CloudBackup); }
   Q_INVOKABLE void exportWord() { start(Action::ExportWord); }

@@ -1,6 +1,8 @@
 #include "platform/store/embedded/embedded_rest_route.h"
 
 #include <QDateTime>
+#include <cmath>
+#include <cstdio>
 #include <QStringList>
 #include <optional>
 
@@ -72,13 +74,135 @@ bool mayRead(const QString& uid, const DocumentSnapshot& profile, const QStringL
          clubId.toString() == segments[1];
 }
 
-// Objects are sized before they are filled: a growing ordered object copies its members.
-Json documentJson(const QString& databaseName, const DocumentSnapshot& snapshot) {
-  Json document = Json::object();
-  document.get_ref<Json::object_t&>().reserve(2);
-  document["name"] = (databaseName + QStringLiteral("/documents/") + snapshot.path()).toStdString();
-  document["fields"] = firestore::encodeFields(snapshot.data(), databaseName);
-  return document;
+// The REST form of documents is written as text directly: a listing of a thousand
+// documents is built and dropped for every page, and building JSON values first
+// would cost more than the read itself.
+void writeString(std::string& out, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  out += '"';
+  for (const char c : utf8) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+          out += escaped;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+void writeDouble(std::string& out, double d) {
+  if (std::isnan(d)) {
+    out += "\"NaN\"";
+  } else if (std::isinf(d)) {
+    out += d > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+  } else {
+    out += Json(d).dump();
+  }
+}
+
+void writeFields(std::string& out, const Map& map, const QString& databaseName);
+
+void writeValue(std::string& out, const Value& value, const QString& databaseName) {
+  switch (value.kind()) {
+    case Value::Kind::Null: out += "{\"nullValue\":null}"; return;
+    case Value::Kind::Boolean: out += value.toBool() ? "{\"booleanValue\":true}" : "{\"booleanValue\":false}"; return;
+    case Value::Kind::Integer:
+      out += "{\"integerValue\":\"" + std::to_string(value.toInteger()) + "\"}";
+      return;
+    case Value::Kind::Double:
+      out += "{\"doubleValue\":";
+      writeDouble(out, value.toDouble());
+      out += '}';
+      return;
+    case Value::Kind::Timestamp:
+      out += "{\"timestampValue\":";
+      writeString(out, firestore::formatTimestamp(value.toTimestamp()));
+      out += '}';
+      return;
+    case Value::Kind::String:
+      out += "{\"stringValue\":";
+      writeString(out, value.toString());
+      out += '}';
+      return;
+    case Value::Kind::Bytes:
+      out += "{\"bytesValue\":\"" + value.toBytes().toBase64().toStdString() + "\"}";
+      return;
+    case Value::Kind::Reference:
+      out += "{\"referenceValue\":";
+      writeString(out, databaseName + QStringLiteral("/documents/") + value.toReference());
+      out += '}';
+      return;
+    case Value::Kind::GeoPoint:
+      out += "{\"geoPointValue\":{\"latitude\":";
+      writeDouble(out, value.toGeoPoint().latitude);
+      out += ",\"longitude\":";
+      writeDouble(out, value.toGeoPoint().longitude);
+      out += "}}";
+      return;
+    case Value::Kind::Array: {
+      const Array& items = value.toArray();
+      out += "{\"arrayValue\":{";
+      if (!items.empty()) {
+        out += "\"values\":[";
+        for (std::size_t i = 0; i < items.size(); ++i) {
+          if (i > 0) out += ',';
+          writeValue(out, items[i], databaseName);
+        }
+        out += ']';
+      }
+      out += "}}";
+      return;
+    }
+    case Value::Kind::Map:
+      out += "{\"mapValue\":{";
+      if (!value.toMap().isEmpty()) {
+        out += "\"fields\":";
+        writeFields(out, value.toMap(), databaseName);
+      }
+      out += "}}";
+      return;
+    case Value::Kind::ServerTimestamp:
+      // Never stored: the store writes its time in place of the sentinel.
+      out += "{\"nullValue\":null}";
+      return;
+  }
+}
+
+void writeFields(std::string& out, const Map& map, const QString& databaseName) {
+  out += '{';
+  for (std::size_t i = 0; i < map.size(); ++i) {
+    if (i > 0) out += ',';
+    writeString(out, map.keyAt(i));
+    out += ':';
+    writeValue(out, map.valueAt(i), databaseName);
+  }
+  out += '}';
+}
+
+void writeDocument(std::string& out, const QString& databaseName, const DocumentSnapshot& snapshot) {
+  out += "{\"name\":";
+  writeString(out, databaseName + QStringLiteral("/documents/") + snapshot.path());
+  out += ",\"fields\":";
+  writeFields(out, snapshot.data(), databaseName);
+  out += '}';
+}
+
+http::Response textAnswer(std::string body) {
+  http::Response response;
+  response.status = 200;
+  response.body = QByteArray::fromStdString(body);
+  response.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json; charset=UTF-8")});
+  return response;
 }
 
 }  // namespace
@@ -151,20 +275,29 @@ QCoro::Task<http::Response> EmbeddedRestRoute::handle(http::Request request) {
                               QStringLiteral("Document \"%1/documents/%2\" not found.").arg(databaseName, path));
         return;
       }
-      *answer = jsonAnswer(200, documentJson(databaseName, snapshot));
+      std::string body;
+      writeDocument(body, databaseName, snapshot);
+      *answer = textAnswer(std::move(body));
       return;
     }
     const std::vector<DocumentSnapshot> page = engine.listDocuments(path, pageSize, after);
-    Json body = Json::object();
-    body.get_ref<Json::object_t&>().reserve(2);
+    std::string body = "{";
     if (!page.empty()) {
-      Json documents = Json::array();
-      for (const DocumentSnapshot& snapshot : page) documents.push_back(documentJson(databaseName, snapshot));
-      body["documents"] = std::move(documents);
+      body += "\"documents\":[";
+      for (std::size_t i = 0; i < page.size(); ++i) {
+        if (i > 0) body += ',';
+        writeDocument(body, databaseName, page[i]);
+      }
+      body += ']';
     }
     // A full page may have a next one; the last page carries no token.
-    if (static_cast<int>(page.size()) == pageSize) body["nextPageToken"] = pageTokenAfter(page.back().id()).toStdString();
-    *answer = jsonAnswer(200, body);
+    if (static_cast<int>(page.size()) == pageSize) {
+      body += page.empty() ? "" : ",";
+      body += "\"nextPageToken\":";
+      writeString(body, pageTokenAfter(page.back().id()));
+    }
+    body += '}';
+    *answer = textAnswer(std::move(body));
   };
   // Named: GCC 12 may destroy the temporaries of a co_await expression twice.
   std::function<void(EmbeddedEngine&)> job = [serve, answer](EmbeddedEngine& engine) {
