@@ -241,15 +241,35 @@ Json documentEntry(Json& document, const std::string& fallbackId) {
 }
 
 // Appends a listing's documents to `list`; returns the next page's token, empty at the end.
-QString appendPage(Json& body, Json& list) {
+// `already`: the entries of the pages before, which the numbering goes on from.
+QString appendPage(Json& body, Json& list, std::size_t already) {
   if (body.contains("documents") && body["documents"].is_array()) {
     for (Json& item : body["documents"]) {
       if (!item.is_object()) continue;
-      list.push_back(documentEntry(item, "document_" + std::to_string(list.size() + 1)));
+      list.push_back(documentEntry(item, "document_" + std::to_string(already + list.size() + 1)));
     }
   }
   if (!body.contains("nextPageToken") || body["nextPageToken"].is_null()) return {};
   return textOf(body["nextPageToken"]);
+}
+
+// One listing page, parsed and decoded.
+struct DecodedPage {
+  Json entries = Json::array();
+  QString nextToken;
+  std::exception_ptr error;
+};
+
+DecodedPage decodePage(const http::Response& response, std::size_t already) {
+  DecodedPage page;
+  try {
+    Json body = parseBody(response);
+    if (!body.is_object()) throw platform::GeneralException(kInvalidResponse);
+    page.nextToken = appendPage(body, page.entries, already);
+  } catch (...) {
+    page.error = std::current_exception();
+  }
+  return page;
 }
 
 void checkProfile(const Json& profile, const QString& clubId) {
@@ -411,27 +431,21 @@ Json BackupRestService::decodeValue(Json value) {
   return out;
 }
 
-QCoro::Task<Json> BackupRestService::getJson(QUrl url, Session& session, QString pathText, bool absentIsNull,
-                                              bool& absent) {
+QCoro::Task<http::Response> BackupRestService::fetch(QUrl url, Session& session, QString pathText) {
   const QString token = co_await session.token();
   const http::Headers requestHeaders = headers(token);
-  const http::Response response = co_await m_rest.http->get(url, requestHeaders, kRequestDeadline);
-  if (absentIsNull && response.status == 404) {
-    absent = true;
-    co_return Json();
-  }
-  ensureSuccess(response, pathText);
-  Json body = parseBody(response);
-  if (!body.is_object()) throw platform::GeneralException(kInvalidResponse);
-  co_return body;
+  http::Response response = co_await m_rest.http->get(url, requestHeaders, kRequestDeadline);
+  if (response.status != 404) ensureSuccess(response, pathText);
+  co_return response;
 }
 
 QCoro::Task<std::optional<Json>> BackupRestService::getDocument(QStringList segments, Session& session) {
-  bool absent = false;
   const QUrl url = documentsUri(segments);
   const QString pathText = segments.join(u'/');
-  Json body = co_await getJson(url, session, pathText, true, absent);
-  if (absent) co_return std::nullopt;
+  const http::Response response = co_await fetch(url, session, pathText);
+  if (response.status == 404) co_return std::nullopt;
+  Json body = parseBody(response);
+  if (!body.is_object()) throw platform::GeneralException(kInvalidResponse);
   co_return documentEntry(body, segments.constLast().toStdString());
 }
 
@@ -444,10 +458,17 @@ QCoro::Task<Json> BackupRestService::getCollection(QString name, QStringList par
   do {
     Query query{{QStringLiteral("pageSize"), QString::number(kPageSize)}};
     if (!pageToken.isEmpty()) query.append({QStringLiteral("pageToken"), pageToken});
-    bool absent = false;
     const QUrl url = documentsUri(segments, query);
-    Json body = co_await getJson(url, session, pathText, false, absent);
-    pageToken = appendPage(body, list);
+    const http::Response response = co_await fetch(url, session, pathText);
+    // A listing has no "absent": its 404 is an error like any other.
+    if (response.status == 404) ensureSuccess(response, pathText);
+    // Parsed and decoded off the window's thread, which only takes the entries over.
+    QFuture<DecodedPage> decoding =
+        QtConcurrent::run([response, already = list.size()] { return decodePage(response, already); });
+    DecodedPage page = co_await decoding;
+    if (page.error) std::rethrow_exception(page.error);
+    for (Json& entry : page.entries) list.push_back(std::move(entry));
+    pageToken = page.nextToken;
   } while (!pageToken.isEmpty());
   co_return list;
 }

@@ -97,7 +97,8 @@ class BackupRestService {
 
   QCoro::Task<std::optional<Json>> getDocument(QStringList segments, Session& session);
   QCoro::Task<Json> getCollection(QString name, QStringList parent, Session& session);
-  QCoro::Task<Json> getJson(QUrl url, Session& session, QString pathText, bool absentIsNull, bool& absent);
+  // GET with the session's token; any answer but a success or a 404 fails.
+  QCoro::Task<http::Response> fetch(QUrl url, Session& session, QString pathText);
   // The compressed backup, read and packed for `clubId`, after the session check.
   QCoro::Task<std::pair<QByteArray, int>> packBackup(QString clubId);
 
