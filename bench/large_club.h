@@ -40,6 +40,8 @@ class LargeClub {
   int members() const { return static_cast<int>(m_studentIds.size()); }
 
   store::DocumentStore& db() { return *m_db; }
+  // The embedded database file, for a second connection to the same club.
+  QString databaseFile() const { return m_dir.filePath(QStringLiteral("club.sqlite")); }
   store::embedded::EmbeddedStore& engine() { return *m_engine; }
   // The same rows in plain tables: students, attendance, financial_transactions,
   // insurance_payments, registration_payments, training_payments, grade_payments,

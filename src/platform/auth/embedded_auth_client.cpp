@@ -359,11 +359,16 @@ QString EmbeddedAuthClient::issueToken() {
 
 std::optional<AuthUser> EmbeddedAuthClient::verifyIdToken(EmbeddedDatabase& database, const QString& token,
                                                            qint64 nowMicros) {
+  return verifyIdToken(database.db(), token, nowMicros);
+}
+
+std::optional<AuthUser> EmbeddedAuthClient::verifyIdToken(Database& connection, const QString& token,
+                                                           qint64 nowMicros) {
   const QStringList parts = token.split(u'.');
   if (parts.size() != 3) return std::nullopt;
   try {
     const QByteArray signingInput = (parts[0] + u'.' + parts[1]).toLatin1();
-    const QByteArray expected = sign(tokenKey(database.db()), signingInput);
+    const QByteArray expected = sign(tokenKey(connection), signingInput);
     const std::optional<QByteArray> signature = strictBase64(parts[2]);
     const std::optional<QByteArray> payloadJson = strictBase64(parts[1]);
     if (!signature || !payloadJson) return std::nullopt;
@@ -374,7 +379,7 @@ std::optional<AuthUser> EmbeddedAuthClient::verifyIdToken(EmbeddedDatabase& data
     const QJsonObject payload = QJsonDocument::fromJson(*payloadJson).object();
     if (payload.value(QStringLiteral("exp")).toInteger() * kMicros <= nowMicros) return std::nullopt;
     const QString uid = payload.value(QStringLiteral("uid")).toString();
-    auto s = database.db().prepare("SELECT email, disabled, token_generation FROM auth_accounts WHERE uid = ?");
+    auto s = connection.prepare("SELECT email, disabled, token_generation FROM auth_accounts WHERE uid = ?");
     s.bind(1, uid);
     if (!s.step() || s.columnInt(1) != 0 || s.columnInt(2) != payload.value(QStringLiteral("gen")).toInteger())
       return std::nullopt;

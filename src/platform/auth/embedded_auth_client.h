@@ -6,6 +6,10 @@
 
 #include "platform/auth/auth_client.h"
 
+namespace platform::sqlite {
+class Database;
+}
+
 namespace store::embedded {
 class EmbeddedDatabase;
 }
@@ -49,6 +53,9 @@ class EmbeddedAuthClient : public AuthClient {
   // The account that a token names, when its signature holds, it has not expired,
   // the account exists and is enabled, and its password has not changed since.
   static std::optional<AuthUser> verifyIdToken(store::embedded::EmbeddedDatabase& database, const QString& token,
+                                               qint64 nowMicros);
+  // The same on any connection to the database (a worker thread's own).
+  static std::optional<AuthUser> verifyIdToken(platform::sqlite::Database& connection, const QString& token,
                                                qint64 nowMicros);
 
   // Administration outside the program's screens (tests, support tools).

@@ -10,6 +10,8 @@
 #include "platform/filestorage/file_storage.h"
 #include "platform/http/http_client.h"
 #include "platform/store/firestore/firestore_backend.h"
+#include "platform/http/in_process_route.h"
+#include "platform/store/embedded/embedded_rest_route.h"
 #include "platform/store/embedded/embedded_store.h"
 
 namespace cloud {
@@ -20,6 +22,10 @@ const QString kFirestoreEndpoint = QStringLiteral("https://firestore.googleapis.
 const QString kIdentityToolkitEndpoint = QStringLiteral("https://identitytoolkit.googleapis.com");
 const QString kSecureTokenEndpoint = QStringLiteral("https://securetoken.googleapis.com");
 const QString kStorageEndpoint = QStringLiteral("https://firebasestorage.googleapis.com");
+// The embedded store's REST interface answers in-process at this address (a name that
+// never resolves, should a request ever leave the program).
+const QString kEmbeddedRestEndpoint = QStringLiteral("http://embedded-store.invalid");
+const QString kEmbeddedProjectId = QStringLiteral("velmaron-local");
 
 // The account whose identity token the shared store sends: the default app's.
 struct TokenSource {
@@ -48,6 +54,7 @@ class Platform {
       store::firestore::FirestoreConfig config;
       config.endpoint = m_settings.storeRestEndpoint.isEmpty() ? kFirestoreEndpoint : m_settings.storeRestEndpoint;
       config.projectId = m_settings.options.projectId;
+      m_rest = {config.endpoint, config.projectId, m_http};
       auto source = m_tokens;
       config.tokens = [source](bool forceRefresh) { return tokenOf(source, forceRefresh); };
       m_store = std::make_shared<store::firestore::FirestoreBackend>(config, m_http);
@@ -59,7 +66,13 @@ class Platform {
       return;
     }
     m_database = store::embedded::EmbeddedDatabase::open(m_settings.databaseFile());
-    m_store = std::make_shared<store::embedded::EmbeddedStore>(m_database);
+    auto embedded = std::make_shared<store::embedded::EmbeddedStore>(m_database);
+    m_store = embedded;
+    const QString projectId = m_settings.options.projectId.isEmpty() ? kEmbeddedProjectId : m_settings.options.projectId;
+    auto route = std::make_shared<store::embedded::EmbeddedRestRoute>(embedded, projectId);
+    m_rest = {kEmbeddedRestEndpoint, projectId, std::make_shared<http::InProcessHttpClient>(kEmbeddedRestEndpoint, route)};
+    m_fileStorage =
+        std::make_shared<filestorage::LocalFileStorage>(QDir(m_settings.dataFolder).filePath(QStringLiteral("storage")));
   }
 
   std::unique_ptr<auth::AuthClient> makeAuthClient(const QString& appName) {
@@ -94,6 +107,7 @@ class Platform {
   std::shared_ptr<store::embedded::EmbeddedDatabase> database() const { return m_database; }
   std::shared_ptr<http::HttpClient> http() const { return m_http; }
   std::shared_ptr<filestorage::FileStorage> fileStorage() const { return m_fileStorage; }
+  const StoreRestAccess& rest() const { return m_rest; }
 
  private:
   DeploymentSettings m_settings;
@@ -102,6 +116,7 @@ class Platform {
   std::shared_ptr<store::embedded::EmbeddedDatabase> m_database;
   std::shared_ptr<store::StoreBackend> m_store;
   std::shared_ptr<filestorage::FileStorage> m_fileStorage;
+  StoreRestAccess m_rest;
 };
 
 namespace {
@@ -174,6 +189,8 @@ const DeploymentSettings& CloudApp::settings() const { return m_platform->settin
 store::DocumentStore CloudApp::firestore() const { return store::DocumentStore(m_platform->store()); }
 
 std::shared_ptr<filestorage::FileStorage> CloudApp::storage() const { return m_platform->fileStorage(); }
+
+StoreRestAccess CloudApp::storeRest() const { return m_platform->rest(); }
 
 std::shared_ptr<store::embedded::EmbeddedDatabase> CloudApp::embeddedDatabase() const { return m_platform->database(); }
 

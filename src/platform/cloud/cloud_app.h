@@ -17,9 +17,22 @@ namespace filestorage {
 class FileStorage;
 }
 
+namespace http {
+class HttpClient;
+}
+
 namespace cloud {
 
 class Platform;
+
+// How the backup reaches the document store's REST interface: the cloud's over the
+// network, or the embedded store's own, served in-process in the same paths.
+struct StoreRestAccess {
+  // Scheme and host.
+  QString endpoint;
+  QString projectId;
+  std::shared_ptr<http::HttpClient> http;
+};
 
 // A cloud app: the default one, made at start-up, and named instances made for a
 // while (an officer's account creation). Each has its own authentication client,
@@ -49,8 +62,9 @@ class CloudApp {
   auth::AuthClient& auth() const { return *m_auth; }
   store::DocumentStore firestore() const;
   // The cloud file storage of the deployment's bucket, signed in as the default
-  // app's account; nullptr on the embedded back end, which keeps backups locally.
+  // app's account; on the embedded back end, a folder of the data folder.
   std::shared_ptr<filestorage::FileStorage> storage() const;
+  StoreRestAccess storeRest() const;
   // The embedded database, or nullptr on the cloud back end.
   std::shared_ptr<store::embedded::EmbeddedDatabase> embeddedDatabase() const;
 

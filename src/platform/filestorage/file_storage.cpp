@@ -1,6 +1,9 @@
 #include "platform/filestorage/file_storage.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <QJsonObject>
 #include <QUrl>
 #include <sodium.h>
@@ -30,7 +33,36 @@ QByteArray newBoundary() {
   return QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex();
 }
 
+void writeAtomically(const QString& file, const QByteArray& bytes) {
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+    throw storageError(codes::unknown, QStringLiteral("Cannot write %1: %2").arg(file, out.errorString()));
+  }
+}
+
 }  // namespace
+
+LocalFileStorage::LocalFileStorage(QString root) : m_root(std::move(root)) {}
+
+QCoro::Task<void> LocalFileStorage::putData(QString path, QByteArray bytes, UploadMetadata metadata) {
+  const QStringList segments = path.split(u'/');
+  for (const QString& segment : segments) {
+    if (segment.isEmpty() || segment == u"." || segment == u".." || segment.contains(u'\\') || segment.contains(u':'))
+      throw storageError(codes::unknown, QStringLiteral("Invalid object path \"%1\".").arg(path));
+  }
+  const QString file = QDir(m_root).filePath(segments.join(u'/'));
+  if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+    throw storageError(codes::unknown, QStringLiteral("Cannot create the folder of %1.").arg(file));
+  QJsonObject custom;
+  for (const auto& [key, value] : metadata.customMetadata) custom.insert(key, value);
+  const QJsonObject description{{QStringLiteral("name"), path},
+                                {QStringLiteral("contentType"), metadata.contentType},
+                                {QStringLiteral("size"), QString::number(bytes.size())},
+                                {QStringLiteral("metadata"), custom}};
+  writeAtomically(file, bytes);
+  writeAtomically(file + QStringLiteral(".metadata.json"), QJsonDocument(description).toJson());
+  co_return;
+}
 
 FirebaseStorageClient::FirebaseStorageClient(FirebaseStorageConfig config, std::shared_ptr<http::HttpClient> http)
     : m_config(std::move(config)), m_http(std::move(http)) {

@@ -41,6 +41,19 @@ class FileStorage {
   virtual QCoro::Task<void> putData(QString path, QByteArray bytes, UploadMetadata metadata) = 0;
 };
 
+// The embedded back end's file storage: each object a file under `root`, named by
+// its path, with its content type and custom metadata beside it in
+// "<name>.metadata.json". Paths are checked so that no object lands outside `root`.
+class LocalFileStorage : public FileStorage {
+ public:
+  explicit LocalFileStorage(QString root);
+  QCoro::Task<void> putData(QString path, QByteArray bytes, UploadMetadata metadata) override;
+  const QString& root() const { return m_root; }
+
+ private:
+  QString m_root;
+};
+
 using TokenProvider = std::function<QCoro::Task<std::optional<QString>>()>;
 
 struct FirebaseStorageConfig {

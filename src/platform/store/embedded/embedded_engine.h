@@ -24,6 +24,9 @@ class EmbeddedEngine {
   void commit(const std::vector<Write>& writes);
   std::vector<DocumentSnapshot> listDocuments(const QString& collectionPath, int pageSize, const QString& after);
 
+  // The engine's connection, for work that runs on the store's worker beside it.
+  platform::sqlite::Database& connection() { return m_db; }
+
   // Reads of a transaction record the version they saw (0: the document did not
   // exist); the commit applies its writes only if every version is unchanged.
   DocumentSnapshot transactionGet(QHash<QString, std::int64_t>& readVersions, const QString& path);

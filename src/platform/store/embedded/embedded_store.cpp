@@ -73,6 +73,12 @@ QCoro::Task<void> EmbeddedStore::rollback(TransactionContext& tx) {
   co_return;
 }
 
+QCoro::Task<void> EmbeddedStore::runOnWorker(std::function<void(EmbeddedEngine&)> work) {
+  EmbeddedEngine* engine = m_engine.get();
+  WorkerCall<void> call(*m_worker, [engine, work = std::move(work)] { work(*engine); });
+  co_await call;
+}
+
 std::vector<DocumentSnapshot> EmbeddedStore::listDocuments(const QString& collectionPath, int pageSize,
                                                            const QString& after) {
   return m_worker->runBlocking([&] { return m_engine->listDocuments(collectionPath, pageSize, after); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/store/embedded/embedded_database.h"
@@ -27,6 +28,10 @@ class EmbeddedStore : public StoreBackend {
   QCoro::Task<DocumentSnapshot> transactionGet(TransactionContext& tx, QString path) override;
   QCoro::Task<void> commitTransaction(TransactionContext& tx, std::vector<Write> writes) override;
   QCoro::Task<void> rollback(TransactionContext& tx) override;
+
+  // Runs `work` on the worker with the store's own connection, after the operations
+  // issued before it (the REST interface, which reads and answers in one job).
+  QCoro::Task<void> runOnWorker(std::function<void(EmbeddedEngine&)> work);
 
   // Blocking forms, which wait on the calling thread (benchmarks, tools, the REST
   // listing): a page of a collection's documents in identifier order, at most

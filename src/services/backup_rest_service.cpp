@@ -1,0 +1,606 @@
+#include "services/backup_rest_service.h"
+
+#include <QCoroFuture>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/archive/gzip.h"
+#include "platform/filestorage/file_storage.h"
+#include "platform/system/system_services.h"
+
+namespace services {
+
+using Json = BackupRestService::Json;
+
+namespace {
+
+const QString kInvalidResponse = QStringLiteral("Réponse Firestore invalide.");
+const QString kNoSession = QStringLiteral("La session Firebase est introuvable. Veuillez vous reconnecter.");
+
+qint64 nowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The expiry ("exp", seconds) that a token of the JWT shape carries; none otherwise.
+std::optional<qint64> tokenExpiry(const QString& token) {
+  const QStringList parts = token.split(u'.');
+  if (parts.size() != 3) return std::nullopt;
+  const QByteArray payload =
+      QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+  const Json claims = Json::parse(payload.constData(), payload.constData() + payload.size(), nullptr, false);
+  if (!claims.is_object() || !claims.contains("exp") || !claims["exp"].is_number()) return std::nullopt;
+  return claims["exp"].get<qint64>();
+}
+
+// Builds ordered JSON from the parser's events, each object's members gathered first
+// and moved in at once. (Growing an ordered object member by member copies, rather
+// than moves, what it already holds: a listing's documents would be copied whole
+// when the page token after them comes in.)
+class OrderedBuilder : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return add(nullptr); }
+  bool boolean(bool value) override { return add(value); }
+  bool number_integer(number_integer_t value) override { return add(value); }
+  bool number_unsigned(number_unsigned_t value) override { return add(value); }
+  bool number_float(number_float_t value, const string_t&) override { return add(value); }
+  bool string(string_t& value) override { return add(std::move(value)); }
+  bool binary(binary_t& value) override { return add(Json::binary(std::move(value))); }
+  bool start_object(std::size_t) override {
+    m_stack.push_back({true, {}, {}, {}});
+    return true;
+  }
+  bool key(string_t& value) override {
+    m_stack.back().key = std::move(value);
+    return true;
+  }
+  bool end_object() override {
+    Frame frame = std::move(m_stack.back());
+    m_stack.pop_back();
+    Json object = Json::object();
+    auto& members = object.get_ref<Json::object_t&>();
+    members.reserve(frame.members.size());
+    for (auto& [key, value] : frame.members) {
+      // A repeated key keeps its last value, as the DOM parser does.
+      if (const auto found = members.find(key); found != members.end()) {
+        found->second = std::move(value);
+      } else {
+        members.emplace_back(std::move(key), std::move(value));
+      }
+    }
+    return add(std::move(object));
+  }
+  bool start_array(std::size_t) override {
+    m_stack.push_back({false, {}, {}, {}});
+    return true;
+  }
+  bool end_array() override {
+    Frame frame = std::move(m_stack.back());
+    m_stack.pop_back();
+    Json array = Json::array();
+    array.get_ref<Json::array_t&>() = std::move(frame.items);
+    return add(std::move(array));
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    m_failed = true;
+    return false;
+  }
+
+  // The document, or a discarded value when the text was not JSON.
+  Json take() { return m_failed ? Json(Json::value_t::discarded) : std::move(m_root); }
+
+ private:
+  struct Frame {
+    bool object;
+    std::vector<std::pair<std::string, Json>> members;
+    std::vector<Json> items;
+    std::string key;
+  };
+
+  bool add(Json value) {
+    if (m_stack.empty()) {
+      m_root = std::move(value);
+    } else if (m_stack.back().object) {
+      m_stack.back().members.emplace_back(std::move(m_stack.back().key), std::move(value));
+    } else {
+      m_stack.back().items.push_back(std::move(value));
+    }
+    return true;
+  }
+
+  std::vector<Frame> m_stack;
+  Json m_root;
+  bool m_failed = false;
+};
+
+Json parseJson(const char* begin, const char* end) {
+  OrderedBuilder builder;
+  if (!Json::sax_parse(begin, end, &builder, nlohmann::detail::input_format_t::json, true))
+    return Json(Json::value_t::discarded);
+  return builder.take();
+}
+
+// The body as JSON, read in the character set its content type declares.
+Json parseBody(const http::Response& response) {
+  static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([^\";\\s]+)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+  const auto match = charsetPattern.match(QString::fromLatin1(response.header("Content-Type")));
+  const bool utf8 = !match.hasMatch() || match.captured(1).compare(u"utf-8", Qt::CaseInsensitive) == 0 ||
+                    match.captured(1).compare(u"utf8", Qt::CaseInsensitive) == 0;
+  if (utf8) {
+    const QByteArray& body = response.body;
+    return parseJson(body.constData(), body.constData() + body.size());
+  }
+  const std::string text = response.text().toStdString();
+  return parseJson(text.data(), text.data() + text.size());
+}
+
+QString textOf(const Json& value) {
+  if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+  return QString::fromStdString(value.dump());
+}
+
+// The last "/"-separated part of a resource name.
+QString lastPart(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return QString::fromStdString(slash == std::string::npos ? name : name.substr(slash + 1));
+}
+
+// A floating-point number as the REST interface may give it: a number, or the texts
+// it uses for the values JSON has no form for.
+double asDouble(const Json& value) {
+  if (value.is_number()) return value.get<double>();
+  if (value.is_string()) {
+    const std::string& s = value.get_ref<const std::string&>();
+    if (s == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    if (s == "Infinity") return std::numeric_limits<double>::infinity();
+    if (s == "-Infinity") return -std::numeric_limits<double>::infinity();
+  }
+  throw platform::TypeError(QString::fromUtf8(value.type_name()), QStringLiteral("num"));
+}
+
+Json marked(const char* type, const char* key, const Json& value) {
+  Json out = Json::object();
+  out["__type"] = type;
+  out[key] = textOf(value).toStdString();
+  return out;
+}
+
+Json decodeInteger(Json value) {
+  if (value.is_number_integer() && !value.is_number_unsigned()) return value;
+  if (value.is_number_unsigned()) {
+    if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      return value.get<std::int64_t>();
+    return value;
+  }
+  if (value.is_string()) {
+    const std::string& s = value.get_ref<const std::string&>();
+    const char* begin = s.data();
+    const char* end = s.data() + s.size();
+    if (begin != end && *begin == '+') ++begin;
+    std::int64_t n = 0;
+    const auto [ptr, error] = std::from_chars(begin, end, n);
+    if (error == std::errc() && ptr == end && begin != end) return n;
+  }
+  return value;
+}
+
+// Streams the serialiser's characters into the compressor through a small buffer.
+class GzipOutput : public nlohmann::detail::output_adapter_protocol<char> {
+ public:
+  explicit GzipOutput(archive::GzipWriter& writer) : m_writer(writer) { m_buffer.reserve(kBuffer); }
+  void write_character(char c) override {
+    m_buffer.push_back(c);
+    if (m_buffer.size() >= kBuffer) flush();
+  }
+  void write_characters(const char* s, std::size_t length) override {
+    if (m_buffer.size() + length > kBuffer) flush();
+    if (length >= kBuffer) {
+      m_writer.write(s, static_cast<qsizetype>(length));
+      return;
+    }
+    m_buffer.append(s, length);
+  }
+  void flush() {
+    m_writer.write(m_buffer.data(), static_cast<qsizetype>(m_buffer.size()));
+    m_buffer.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBuffer = 64 * 1024;
+  archive::GzipWriter& m_writer;
+  std::string m_buffer;
+};
+
+// Two blanks per level, members in their order, characters beyond ASCII as
+// themselves; NaN and infinities come out as null.
+template <typename Output>
+void serialise(const Json& map, std::shared_ptr<Output> output) {
+  nlohmann::detail::serializer<Json> serializer(output, ' ', nlohmann::detail::error_handler_t::replace);
+  serializer.dump(map, true, false, 2);
+}
+
+// A document entry of a REST document: "id" from its name, else `fallbackId`; "data"
+// from its fields. (Outside the coroutines: GCC 12 mishandles string literals kept
+// across a suspension.)
+Json documentEntry(Json& document, const std::string& fallbackId) {
+  Json entry = Json::object();
+  entry.get_ref<Json::object_t&>().reserve(2);
+  entry["id"] = document.contains("name") && document["name"].is_string()
+                    ? lastPart(document["name"].get<std::string>()).toStdString()
+                    : fallbackId;
+  entry["data"] = document.contains("fields") && document["fields"].is_object()
+                      ? BackupRestService::decodeFields(std::move(document["fields"]))
+                      : Json::object();
+  return entry;
+}
+
+// Appends a listing's documents to `list`; returns the next page's token, empty at the end.
+// `already`: the entries of the pages before, which the numbering goes on from.
+QString appendPage(Json& body, Json& list, std::size_t already) {
+  if (body.contains("documents") && body["documents"].is_array()) {
+    for (Json& item : body["documents"]) {
+      if (!item.is_object()) continue;
+      list.push_back(documentEntry(item, "document_" + std::to_string(already + list.size() + 1)));
+    }
+  }
+  if (!body.contains("nextPageToken") || body["nextPageToken"].is_null()) return {};
+  return textOf(body["nextPageToken"]);
+}
+
+// One listing page, parsed and decoded.
+struct DecodedPage {
+  Json entries = Json::array();
+  QString nextToken;
+  std::exception_ptr error;
+};
+
+DecodedPage decodePage(const http::Response& response, std::size_t already) {
+  DecodedPage page;
+  try {
+    Json body = parseBody(response);
+    if (!body.is_object()) throw platform::GeneralException(kInvalidResponse);
+    page.nextToken = appendPage(body, page.entries, already);
+  } catch (...) {
+    page.error = std::current_exception();
+  }
+  return page;
+}
+
+void checkProfile(const Json& profile, const QString& clubId) {
+  const Json& fields = profile["data"];
+  if (!fields.is_object())
+    throw platform::GeneralException(QStringLiteral("Le profil Firebase de l’utilisateur connecté est invalide."));
+  if (!fields.contains("clubId") || fields["clubId"] != Json(clubId.toStdString()))
+    throw platform::GeneralException(QStringLiteral("Le profil utilisateur n’est pas rattaché au club à sauvegarder."));
+  if (!fields.contains("active") || fields["active"] != Json(true))
+    throw platform::GeneralException(QStringLiteral("Le compte utilisateur n’est pas actif."));
+}
+
+// The member identifier of a "students" entry, when it has a non-empty one.
+QString studentIdOf(const Json& entry) {
+  if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string()) return {};
+  return QString::fromStdString(entry["id"].get<std::string>());
+}
+
+Json assemble(const QString& clubId, Json club, std::optional<Json> counter, Json collections, Json photos) {
+  Json map = Json::object();
+  map.get_ref<Json::object_t&>().reserve(8);
+  map["format"] = BackupRestService::kFormat.toStdString();
+  map["formatVersion"] = BackupRestService::kFormatVersion;
+  map["createdAt"] = BackupRestService::formatCreatedAt(nowMicros()).toStdString();
+  map["clubId"] = clubId.toStdString();
+  map["club"] = std::move(club);
+  map["counterStudents"] = counter ? std::move(*counter) : Json(nullptr);
+  map["collections"] = std::move(collections);
+  map["photos"] = std::move(photos);
+  return map;
+}
+
+}  // namespace
+
+// The identity token of one run, renewed before a request when it nears its expiry.
+class BackupRestService::Session {
+ public:
+  Session(auth::AuthClient& client, QString token) : m_client(client) { adopt(std::move(token)); }
+
+  QCoro::Task<QString> token() {
+    if (m_expiry && *m_expiry * 1000000 - nowMicros() <
+                        std::chrono::duration_cast<std::chrono::microseconds>(kTokenRenewMargin).count()) {
+      const std::optional<QString> renewed = co_await m_client.getIdToken(true);
+      if (renewed && !renewed->isEmpty()) adopt(*renewed);
+    }
+    co_return QString(m_token);
+  }
+
+ private:
+  void adopt(QString token) {
+    m_token = std::move(token);
+    m_expiry = tokenExpiry(m_token);
+  }
+
+  auth::AuthClient& m_client;
+  QString m_token;
+  std::optional<qint64> m_expiry;
+};
+
+const QStringList& BackupRestService::collectionNames() {
+  static const QStringList names{
+      QStringLiteral("students"),           QStringLiteral("attendance"),
+      QStringLiteral("grade_history"),      QStringLiteral("belt_payments"),
+      QStringLiteral("grade_payments"),     QStringLiteral("insurance_payments"),
+      QStringLiteral("registration_payments"), QStringLiteral("training_payments"),
+      QStringLiteral("payment_receipts"),   QStringLiteral("financial_transactions"),
+      QStringLiteral("financial_debts"),    QStringLiteral("financial_settings")};
+  return names;
+}
+
+BackupRestService::BackupRestService()
+    : BackupRestService(cloud::CloudApp::instance().auth(), cloud::CloudApp::instance().storeRest(),
+                        cloud::CloudApp::instance().storage()) {}
+
+BackupRestService::BackupRestService(auth::AuthClient& client, cloud::StoreRestAccess rest,
+                                     std::shared_ptr<filestorage::FileStorage> storage)
+    : m_auth(client), m_rest(std::move(rest)), m_storage(std::move(storage)) {
+  while (m_rest.endpoint.endsWith(u'/')) m_rest.endpoint.chop(1);
+}
+
+QUrl BackupRestService::documentsUri(const QStringList& segments, const Query& query) const {
+  // Each segment encoded as a URI component: only letters, digits and -_.!~*'() stay.
+  QStringList encoded;
+  for (const QString& segment : segments) encoded << QString::fromLatin1(QUrl::toPercentEncoding(segment, "!~*'()"));
+  QString text = m_rest.endpoint + QStringLiteral("/v1/projects/") + m_rest.projectId +
+                 QStringLiteral("/databases/(default)/documents/") + encoded.join(u'/');
+  if (!query.isEmpty()) {
+    QStringList items;
+    for (const auto& [key, value] : query) {
+      items << QString::fromLatin1(QUrl::toPercentEncoding(key, "!~*'()")) + u'=' +
+                   QString::fromLatin1(QUrl::toPercentEncoding(value, "!~*'()"));
+    }
+    text += u'?' + items.join(u'&');
+  }
+  return QUrl(text, QUrl::StrictMode);
+}
+
+http::Headers BackupRestService::headers(const QString& idToken) {
+  return {qMakePair(QByteArrayLiteral("Authorization"), "Bearer " + idToken.toUtf8()),
+          qMakePair(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"))};
+}
+
+void BackupRestService::ensureSuccess(const http::Response& response, const QString& pathText) {
+  if (response.isSuccess()) return;
+  QString message = QStringLiteral("Erreur Firestore HTTPS (%1) sur %2.").arg(response.status).arg(pathText);
+  const Json body = parseBody(response);
+  if (body.is_object() && body.contains("error") && body["error"].is_object()) {
+    const Json& error = body["error"];
+    if (error.contains("message") && error["message"].is_string() && !error["message"].get_ref<const std::string&>().empty())
+      message += u' ' + QString::fromStdString(error["message"].get<std::string>());
+  }
+  throw platform::GeneralException(message);
+}
+
+Json BackupRestService::decodeFields(Json fields) {
+  Json out = Json::object();
+  if (!fields.is_object()) return out;
+  // Sized first: a growing ordered object copies its members.
+  out.get_ref<Json::object_t&>().reserve(fields.size());
+  for (auto& [key, value] : fields.items()) out[key] = decodeValue(std::move(value));
+  return out;
+}
+
+Json BackupRestService::decodeValue(Json value) {
+  if (!value.is_object()) return value;
+  if (value.contains("nullValue")) return nullptr;
+  if (value.contains("stringValue")) return std::move(value["stringValue"]);
+  if (value.contains("integerValue")) return decodeInteger(std::move(value["integerValue"]));
+  if (value.contains("doubleValue")) return asDouble(value["doubleValue"]);
+  if (value.contains("booleanValue")) return std::move(value["booleanValue"]);
+  if (value.contains("timestampValue")) return marked("timestamp", "value", value["timestampValue"]);
+  if (value.contains("bytesValue")) return marked("bytes", "value", value["bytesValue"]);
+  if (value.contains("referenceValue")) return marked("reference", "path", value["referenceValue"]);
+  if (value.contains("geoPointValue") && value["geoPointValue"].is_object()) {
+    const Json& point = value["geoPointValue"];
+    Json out = Json::object();
+    out["__type"] = "geopoint";
+    for (const char* key : {"latitude", "longitude"}) {
+      out[key] = point.contains(key) && !point[key].is_null() ? Json(asDouble(point[key])) : Json(nullptr);
+    }
+    return out;
+  }
+  if (value.contains("arrayValue")) {
+    Json& array = value["arrayValue"];
+    Json out = Json::array();
+    if (array.is_object() && array.contains("values") && array["values"].is_array()) {
+      for (Json& item : array["values"]) out.push_back(decodeValue(std::move(item)));
+    }
+    return out;
+  }
+  if (value.contains("mapValue")) {
+    Json& map = value["mapValue"];
+    if (map.is_object() && map.contains("fields") && map["fields"].is_object()) return decodeFields(std::move(map["fields"]));
+    return Json::object();
+  }
+  Json out = Json::object();
+  out.get_ref<Json::object_t&>().reserve(value.size());
+  for (auto& [key, item] : value.items()) out[key] = decodeValue(std::move(item));
+  return out;
+}
+
+QCoro::Task<http::Response> BackupRestService::fetch(QUrl url, Session& session, QString pathText) {
+  const QString token = co_await session.token();
+  const http::Headers requestHeaders = headers(token);
+  http::Response response = co_await m_rest.http->get(url, requestHeaders, kRequestDeadline);
+  if (response.status != 404) ensureSuccess(response, pathText);
+  co_return response;
+}
+
+QCoro::Task<std::optional<Json>> BackupRestService::getDocument(QStringList segments, Session& session) {
+  const QUrl url = documentsUri(segments);
+  const QString pathText = segments.join(u'/');
+  const http::Response response = co_await fetch(url, session, pathText);
+  if (response.status == 404) co_return std::nullopt;
+  Json body = parseBody(response);
+  if (!body.is_object()) throw platform::GeneralException(kInvalidResponse);
+  co_return documentEntry(body, segments.constLast().toStdString());
+}
+
+QCoro::Task<Json> BackupRestService::getCollection(QString name, QStringList parent, Session& session) {
+  QStringList segments = parent;
+  segments << name;
+  const QString pathText = segments.join(u'/');
+  Json list = Json::array();
+  QString pageToken;
+  do {
+    Query query{{QStringLiteral("pageSize"), QString::number(kPageSize)}};
+    if (!pageToken.isEmpty()) query.append({QStringLiteral("pageToken"), pageToken});
+    const QUrl url = documentsUri(segments, query);
+    const http::Response response = co_await fetch(url, session, pathText);
+    // A listing has no "absent": its 404 is an error like any other.
+    if (response.status == 404) ensureSuccess(response, pathText);
+    // Parsed and decoded off the window's thread, which only takes the entries over.
+    QFuture<DecodedPage> decoding =
+        QtConcurrent::run([response, already = list.size()] { return decodePage(response, already); });
+    DecodedPage page = co_await decoding;
+    if (page.error) std::rethrow_exception(page.error);
+    for (Json& entry : page.entries) list.push_back(std::move(entry));
+    pageToken = page.nextToken;
+  } while (!pageToken.isEmpty());
+  co_return list;
+}
+
+QCoro::Task<Json> BackupRestService::buildBackupData(QString clubId) {
+  BackupData data = co_await readBackup(std::move(clubId));
+  co_return std::move(data.map);
+}
+
+QCoro::Task<BackupData> BackupRestService::readBackup(QString clubId) {
+  const std::optional<QString> token = co_await m_auth.getIdToken();
+  if (!token || token->isEmpty()) throw platform::StateError(QStringLiteral("Utilisateur non authentifie."));
+  const std::optional<auth::AuthUser> user = m_auth.currentUser();
+  if (!user) throw platform::GeneralException(QStringLiteral("Aucun utilisateur Firebase authentifié pour effectuer la sauvegarde."));
+  Session session(m_auth.client(), *token);
+
+  // Named lists: GCC 12 fails on an initializer list held across a suspension.
+  const QStringList profilePath{QStringLiteral("users"), user->uid};
+  const std::optional<Json> profile = co_await getDocument(profilePath, session);
+  if (!profile) throw platform::GeneralException(QStringLiteral("Le profil Firebase de l’utilisateur connecté est introuvable."));
+  checkProfile(*profile, clubId);
+
+  const QStringList clubPath{QStringLiteral("clubs"), clubId};
+  std::optional<Json> club = co_await getDocument(clubPath, session);
+  if (!club) throw platform::GeneralException(QStringLiteral("Le club à sauvegarder est introuvable."));
+
+  Json collections = Json::object();
+  collections.get_ref<Json::object_t&>().reserve(static_cast<std::size_t>(collectionNames().size()));
+  for (const QString& name : collectionNames())
+    collections[name.toStdString()] = co_await getCollection(name, clubPath, session);
+
+  const QStringList counterPath{QStringLiteral("clubs"), clubId, QStringLiteral("counters"), QStringLiteral("students")};
+  std::optional<Json> counter = co_await getDocument(counterPath, session);
+
+  int skipped = 0;
+  Json photos = Json::object();
+  const Json& students = collections[collectionNames().constFirst().toStdString()];
+  for (const Json& entry : students) {
+    const QString studentId = studentIdOf(entry);
+    if (studentId.isEmpty()) continue;
+    try {
+      // An identifier that cannot name a photo key has no photo.
+      StudentPhotoService::key(clubId, studentId);
+    } catch (const platform::GeneralException&) {
+      continue;
+    }
+    std::optional<QByteArray> bytes;
+    try {
+      bytes = co_await m_photos.getPhoto(clubId, studentId);
+    } catch (const platform::FormatException&) {
+      // A damaged photo is left out rather than losing the whole backup.
+      ++skipped;
+      continue;
+    }
+    if (bytes && !bytes->isEmpty()) photos[studentId.toStdString()] = bytes->toBase64().toStdString();
+  }
+  co_return BackupData{assemble(clubId, std::move(*club), std::move(counter), std::move(collections), std::move(photos)),
+                       skipped};
+}
+
+QString BackupRestService::formatCreatedAt(qint64 microsSinceEpoch) {
+  const qint64 millis = microsSinceEpoch / 1000 - (microsSinceEpoch % 1000 < 0 ? 1 : 0);
+  const qint64 micros = ((microsSinceEpoch % 1000) + 1000) % 1000;
+  QString text = QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+  if (micros != 0) text += QStringLiteral("%1").arg(micros, 3, 10, QChar(u'0'));
+  return text + u'Z';
+}
+
+QString BackupRestService::fileName(qint64 msecsSinceEpoch) {
+  return QStringLiteral("Velmaron_Sauvegarde_%1.vmrbackup").arg(msecsSinceEpoch);
+}
+
+std::string BackupRestService::toJsonText(const Json& map) {
+  std::string text;
+  serialise(map, std::make_shared<nlohmann::detail::output_string_adapter<char>>(text));
+  return text;
+}
+
+QByteArray BackupRestService::compress(const Json& map) {
+  archive::GzipWriter writer;
+  auto output = std::make_shared<GzipOutput>(writer);
+  serialise(map, output);
+  output->flush();
+  return writer.finish();
+}
+
+QCoro::Task<std::pair<QByteArray, int>> BackupRestService::packBackup(QString clubId) {
+  BackupData data = co_await readBackup(std::move(clubId));
+  // Serialising and compressing a large club takes a while: off the window's thread,
+  // which also frees the map there.
+  auto map = std::make_shared<Json>(std::move(data.map));
+  QFuture<QByteArray> packed = QtConcurrent::run([map]() mutable {
+    QByteArray bytes = compress(*map);
+    map.reset();
+    return bytes;
+  });
+  map.reset();
+  QByteArray bytes = co_await packed;
+  co_return std::make_pair(std::move(bytes), data.skippedPhotos);
+}
+
+QCoro::Task<SavedBackup> BackupRestService::saveBackup(QString clubId) {
+  const std::optional<QString> token = co_await m_auth.getIdToken();
+  if (!token || token->isEmpty()) throw platform::GeneralException(kNoSession);
+  auto [bytes, skipped] = co_await packBackup(clubId);
+  const QString name = fileName(QDateTime::currentMSecsSinceEpoch());
+  const std::shared_ptr<platform::system::SaveFileDialog> dialog = platform::system::SystemServices::saveFileDialog();
+  const platform::system::FileTypeGroup group{QStringLiteral("Sauvegarde Velmaron"), QStringLiteral("vmrbackup")};
+  const std::optional<QString> path = co_await dialog->getSavePath(group, name);
+  if (!path || path->isEmpty()) throw BackupCancelledException();
+  // Replaced atomically: a failed write leaves an earlier backup there intact.
+  platform::system::SystemServices::fileWriter()->writeFile(*path, bytes);
+  co_return SavedBackup{*path, skipped};
+}
+
+QCoro::Task<SavedBackup> BackupRestService::uploadCloudBackup(QString clubId) {
+  const std::optional<auth::AuthUser> user = m_auth.currentUser();
+  if (!user) throw platform::GeneralException(QStringLiteral("Aucun utilisateur Firebase authentifie."));
+  const std::optional<QString> token = co_await m_auth.getIdToken();
+  if (!token || token->isEmpty()) throw platform::GeneralException(kNoSession);
+  auto [bytes, skipped] = co_await packBackup(clubId);
+  const QString path = QStringLiteral("clubs/") + clubId + QStringLiteral("/backups/") +
+                       fileName(QDateTime::currentMSecsSinceEpoch());
+  if (!m_storage) throw platform::StateError(QStringLiteral("No file storage is configured."));
+  filestorage::UploadMetadata metadata;
+  metadata.contentType = QStringLiteral("application/gzip");
+  metadata.customMetadata = {{QStringLiteral("clubId"), clubId},
+                             {QStringLiteral("userId"), user->uid},
+                             {QStringLiteral("format"), kFormat},
+                             {QStringLiteral("formatVersion"), QString::number(kFormatVersion)}};
+  co_await m_storage->putData(path, bytes, metadata);
+  co_return SavedBackup{path, skipped};
+}
+
+}  // namespace services

@@ -1,0 +1,218 @@
+// The backup page: its state without a window, then its buttons clicked in the
+// real window with a fake save dialog.
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+#include <gtest/gtest.h>
+
+#include "pages/backup/backup_page_state.h"
+#include "platform/prefs/preferences_store.h"
+#include "platform/system/fake_save_file_dialog.h"
+#include "platform/system/system_services.h"
+#include "support/wait.h"
+#include "window_fixture.h"
+
+Q_IMPORT_QML_PLUGIN(VelmaronPlugin)
+
+namespace {
+
+using pages::BackupPageState;
+
+pages::ClubValue clubValue(const QString& id = QStringLiteral("club1")) {
+  models::Club club;
+  club.id = id;
+  club.name = QStringLiteral("Dojang Velmaron");
+  return pages::ClubValue(club);
+}
+
+// The page's fixture: a signed-in president of club1, the preferences in the test's
+// folder and a save dialog that answers what the test says.
+class BackupPageFixture : public uitest::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    prefs::PreferencesStore::resetInstance();
+    prefs::PreferencesStore::setDefaultFile(path(QStringLiteral("prefs.sqlite")));
+    dialog = std::make_shared<platform::system::FakeSaveFileDialog>();
+    platform::system::SystemServices::setSaveFileDialog(dialog);
+    m_durations = QObject::connect(&pages::Snackbar::instance(), &pages::Snackbar::messageShown,
+                                   [this](const QString&, const QColor&, int ms) { durations << ms; });
+    createOfficer(QStringLiteral("president@club.sn"));
+    signIn(QStringLiteral("president@club.sn"));
+    writeDocument(QStringLiteral("clubs/club1/students/s1"), {{"firstName", "Awa"}, {"clubId", "club1"}});
+  }
+  void TearDown() override {
+    QObject::disconnect(m_durations);
+    WindowTest::TearDown();
+    platform::system::SystemServices::reset();
+    prefs::PreferencesStore::resetInstance();
+    prefs::PreferencesStore::setDefaultFile({});
+  }
+
+  // Runs the event loop until the state is idle again (a backup takes a moment).
+  static bool idle(const BackupPageState& state) {
+    QElapsedTimer timer;
+    timer.start();
+    while (state.busy() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    drainEvents();
+    return !state.busy();
+  }
+
+  QStringList backupsInStorage() const {
+    return QDir(path(QStringLiteral("storage/clubs/club1/backups")))
+        .entryList({QStringLiteral("*.vmrbackup")}, QDir::Files);
+  }
+
+  std::shared_ptr<platform::system::FakeSaveFileDialog> dialog;
+  QList<int> durations;
+
+ private:
+  QMetaObject::Connection m_durations;
+};
+
+using BackupPageStateTest = BackupPageFixture;
+
+TEST_F(BackupPageStateTest, EachActionEndsWithItsMessageAndFreesTheButtons) {
+  const QString target = path(QStringLiteral("club.vmrbackup"));
+  dialog->setAnswer(target);
+  struct Case {
+    void (BackupPageState::*action)();
+    QString message;
+    int duration;
+  };
+  const std::vector<Case> cases{
+      {&BackupPageState::saveBackup, QStringLiteral("Sauvegarde enregistrée avec succès.\n") + target, 5000},
+      {&BackupPageState::uploadCloudBackup, QStringLiteral("Sauvegarde Cloud terminée avec succès."), 5000},
+      {&BackupPageState::exportWord,
+       QStringLiteral("Échec de l’export Word : L’export n’est pas encore disponible."), 4000},
+      {&BackupPageState::exportExcel,
+       QStringLiteral("Échec de l’export Excel : L’export n’est pas encore disponible."), 4000},
+  };
+  for (const Case& c : cases) {
+    BackupPageState state;
+    state.setClub(clubValue());
+    messages.clear();
+    durations.clear();
+    (state.*c.action)();
+    EXPECT_TRUE(state.busy());
+    ASSERT_TRUE(idle(state));
+    EXPECT_EQ(messages, QStringList{c.message});
+    EXPECT_EQ(durations, QList<int>{c.duration});
+  }
+  EXPECT_TRUE(QFile::exists(target));
+  EXPECT_EQ(backupsInStorage().size(), 1);
+}
+
+TEST_F(BackupPageStateTest, ASecondActionWhileOneRunsDoesNothing) {
+  dialog->setAnswer(path(QStringLiteral("a.vmrbackup")));
+  BackupPageState state;
+  state.setClub(clubValue());
+  state.saveBackup();
+  state.uploadCloudBackup();
+  state.exportWord();
+  state.saveBackup();
+  ASSERT_TRUE(idle(state));
+  EXPECT_EQ(messages.size(), 1);
+  EXPECT_EQ(dialog->requests().size(), 1);
+  EXPECT_TRUE(backupsInStorage().isEmpty());
+}
+
+TEST_F(BackupPageStateTest, RefusalsShowThePrefixAndACancelShowsNothing) {
+  // The profile belongs to club1: a backup of club2 is refused before any read.
+  BackupPageState other;
+  other.setClub(clubValue(QStringLiteral("club2")));
+  other.exportExcel();
+  ASSERT_TRUE(idle(other));
+  other.saveBackup();
+  ASSERT_TRUE(idle(other));
+  EXPECT_EQ(messages, (QStringList{QStringLiteral("Échec de l’export Excel : Exception: Le profil utilisateur n’est pas "
+                                                  "rattaché au club à sauvegarder."),
+                                   QStringLiteral("Échec de la sauvegarde : Exception: Le profil utilisateur n’est pas "
+                                                  "rattaché au club à sauvegarder.")}));
+  EXPECT_TRUE(dialog->requests().isEmpty()) << "the dialog opens only after the read";
+
+  messages.clear();
+  dialog->setAnswer(std::nullopt);
+  BackupPageState state;
+  state.setClub(clubValue());
+  state.saveBackup();
+  ASSERT_TRUE(idle(state));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+  EXPECT_EQ(dialog->requests().size(), 1);
+}
+
+TEST_F(BackupPageStateTest, UnreadablePhotoIsLeftOutAndCounted) {
+  auto preferences = testsupport::wait(prefs::PreferencesStore::getInstance());
+  testsupport::wait(preferences->setString(QStringLiteral("student_photo_club1_s1"), QStringLiteral("@@ not base64")));
+  BackupPageState state;
+  state.setClub(clubValue());
+  state.uploadCloudBackup();
+  ASSERT_TRUE(idle(state));
+  EXPECT_EQ(messages, QStringList{QStringLiteral("Sauvegarde Cloud terminée avec succès.\n1 photo illisible a été "
+                                                 "laissée de côté.")});
+  EXPECT_EQ(BackupPageState::successMessage(BackupPageState::Action::ExportWord, {}, 3),
+            QStringLiteral("Export Word terminé avec succès.\n3 photos illisibles ont été laissées de côté."));
+}
+
+TEST_F(BackupPageStateTest, ClosedPageLetsTheActionFinishSilently) {
+  dialog->setAnswer(path(QStringLiteral("late.vmrbackup")));
+  auto* state = new BackupPageState;
+  state->setClub(clubValue());
+  state->saveBackup();
+  delete state;
+  settle(1500);
+  EXPECT_TRUE(QFile::exists(path(QStringLiteral("late.vmrbackup"))));
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+using BackupWindow = BackupPageFixture;
+
+TEST_F(BackupWindow, PresidentClicksEachButtonOfTheBackupPage) {
+  const QString target = path(QStringLiteral("clicked.vmrbackup"));
+  dialog->setAnswer(target);
+  openWindow(1280, 800);
+  ASSERT_TRUE(waitFor([&] { return shellReady(); }));
+  QQuickItem* entry = railEntry(QStringLiteral("Sauvegarde"));
+  ASSERT_NE(entry, nullptr);
+  click(entry);
+  ASSERT_TRUE(waitFor([&] { return isA(shellPage(), "BackupPage") && settled(); }));
+  ASSERT_NE(text(QStringLiteral("Sauvegarde des données")), nullptr);
+
+  auto button = [&](const QString& label) {
+    return find([&](QQuickItem* item) { return isA(item, "BackupActionButton") && item->property("text") == label; });
+  };
+  auto buttons = [&] { return findAll([](QQuickItem* item) { return isA(item, "BackupActionButton"); }); };
+  ASSERT_EQ(buttons().size(), 4u);
+
+  QQuickItem* save = button(QStringLiteral("Sauvegarder maintenant"));
+  ASSERT_NE(save, nullptr);
+  click(save);
+  // Running: every button off, the last one with its progress label.
+  ASSERT_TRUE(waitFor([&] { return button(QStringLiteral("Création de la sauvegarde...")) != nullptr; }));
+  for (QQuickItem* b : buttons()) EXPECT_FALSE(b->isEnabled());
+  ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }));
+  EXPECT_EQ(messages.last(), QStringLiteral("Sauvegarde enregistrée avec succès.\n") + target);
+  EXPECT_TRUE(QFile::exists(target));
+  ASSERT_TRUE(waitFor([&] { return button(QStringLiteral("Sauvegarder maintenant")) != nullptr; }));
+  for (QQuickItem* b : buttons()) EXPECT_TRUE(b->isEnabled());
+
+  const std::vector<std::pair<QString, QString>> others{
+      {QStringLiteral("Sauvegarde Cloud"), QStringLiteral("Sauvegarde Cloud terminée avec succès.")},
+      {QStringLiteral("Exporter Word"), QStringLiteral("Échec de l’export Word : L’export n’est pas encore disponible.")},
+      {QStringLiteral("Exporter Excel"), QStringLiteral("Échec de l’export Excel : L’export n’est pas encore disponible.")},
+  };
+  for (const auto& [label, message] : others) {
+    messages.clear();
+    QQuickItem* b = button(label);
+    ASSERT_NE(b, nullptr) << label.toStdString();
+    click(b);
+    ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); })) << label.toStdString();
+    EXPECT_EQ(messages.last(), message);
+    ASSERT_TRUE(waitFor([&] { return button(QStringLiteral("Sauvegarder maintenant")) != nullptr; }));
+  }
+  EXPECT_EQ(backupsInStorage().size(), 1);
+}
+
+}  // namespace
