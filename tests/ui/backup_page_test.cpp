@@ -2,6 +2,7 @@
 // real window with a fake save dialog.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -75,22 +76,25 @@ class BackupPageFixture : public uitest::WindowTest {
 using BackupPageStateTest = BackupPageFixture;
 
 TEST_F(BackupPageStateTest, EachActionEndsWithItsMessageAndFreesTheButtons) {
-  const QString target = path(QStringLiteral("club.vmrbackup"));
-  dialog->setAnswer(target);
   struct Case {
     void (BackupPageState::*action)();
+    QString file;  // what the save dialog answers; none for the cloud backup
     QString message;
     int duration;
   };
+  const QString backupFile = path(QStringLiteral("club.vmrbackup"));
   const std::vector<Case> cases{
-      {&BackupPageState::saveBackup, QStringLiteral("Sauvegarde enregistrée avec succès.\n") + target, 5000},
-      {&BackupPageState::uploadCloudBackup, QStringLiteral("Sauvegarde Cloud terminée avec succès."), 5000},
-      {&BackupPageState::exportWord,
-       QStringLiteral("Échec de l’export Word : L’export n’est pas encore disponible."), 4000},
-      {&BackupPageState::exportExcel,
-       QStringLiteral("Échec de l’export Excel : L’export n’est pas encore disponible."), 4000},
+      {&BackupPageState::saveBackup, backupFile, QStringLiteral("Sauvegarde enregistrée avec succès.\n") + backupFile,
+       5000},
+      {&BackupPageState::uploadCloudBackup, {}, QStringLiteral("Sauvegarde Cloud terminée avec succès."), 5000},
+      {&BackupPageState::exportWord, path(QStringLiteral("club.docx")), QStringLiteral("Export Word terminé avec succès."),
+       4000},
+      {&BackupPageState::exportExcel, path(QStringLiteral("club.xlsx")),
+       QStringLiteral("Export Excel terminé avec succès."), 4000},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    if (!c.file.isEmpty()) dialog->setAnswer(c.file);
     BackupPageState state;
     state.setClub(clubValue());
     messages.clear();
@@ -100,8 +104,13 @@ TEST_F(BackupPageStateTest, EachActionEndsWithItsMessageAndFreesTheButtons) {
     ASSERT_TRUE(idle(state));
     EXPECT_EQ(messages, QStringList{c.message});
     EXPECT_EQ(durations, QList<int>{c.duration});
+    if (!c.file.isEmpty()) {
+      EXPECT_GT(QFileInfo(c.file).size(), 0);
+    }
   }
-  EXPECT_TRUE(QFile::exists(target));
+  // The exports suggest the club's name for their files.
+  ASSERT_GE(dialog->requests().size(), 3);
+  EXPECT_TRUE(dialog->requests().last().suggestedName.startsWith(QStringLiteral("velmaron_club1")));
   EXPECT_EQ(backupsInStorage().size(), 1);
 }
 
@@ -137,10 +146,14 @@ TEST_F(BackupPageStateTest, RefusalsShowThePrefixAndACancelShowsNothing) {
   dialog->setAnswer(std::nullopt);
   BackupPageState state;
   state.setClub(clubValue());
-  state.saveBackup();
-  ASSERT_TRUE(idle(state));
+  for (void (BackupPageState::*action)() :
+       {&BackupPageState::saveBackup, &BackupPageState::exportWord, &BackupPageState::exportExcel}) {
+    (state.*action)();
+    ASSERT_TRUE(idle(state));
+  }
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
-  EXPECT_EQ(dialog->requests().size(), 1);
+  EXPECT_EQ(dialog->requests().size(), 3);
+  EXPECT_TRUE(QDir(path(QStringLiteral("."))).entryList({QStringLiteral("*.docx"), QStringLiteral("*.xlsx")}).isEmpty());
 }
 
 TEST_F(BackupPageStateTest, UnreadablePhotoIsLeftOutAndCounted) {
@@ -200,11 +213,12 @@ TEST_F(BackupWindow, PresidentClicksEachButtonOfTheBackupPage) {
 
   const std::vector<std::pair<QString, QString>> others{
       {QStringLiteral("Sauvegarde Cloud"), QStringLiteral("Sauvegarde Cloud terminée avec succès.")},
-      {QStringLiteral("Exporter Word"), QStringLiteral("Échec de l’export Word : L’export n’est pas encore disponible.")},
-      {QStringLiteral("Exporter Excel"), QStringLiteral("Échec de l’export Excel : L’export n’est pas encore disponible.")},
+      {QStringLiteral("Exporter Word"), QStringLiteral("Export Word terminé avec succès.")},
+      {QStringLiteral("Exporter Excel"), QStringLiteral("Export Excel terminé avec succès.")},
   };
   for (const auto& [label, message] : others) {
     messages.clear();
+    dialog->setAnswer(path(label + QStringLiteral(".out")));
     QQuickItem* b = button(label);
     ASSERT_NE(b, nullptr) << label.toStdString();
     click(b);

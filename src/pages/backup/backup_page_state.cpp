@@ -6,6 +6,7 @@
 #include "pages/components/snackbar.h"
 #include "platform/core/errors.h"
 #include "services/backup_rest_service.h"
+#include "services/export_service.h"
 
 namespace pages {
 
@@ -62,9 +63,13 @@ void BackupPageState::start(Action action) {
   run(action);
 }
 
-QCoro::Task<void> BackupPageState::exportData(Action, nlohmann::ordered_json, QString) {
-  throw platform::AppException(QStringLiteral("L’export n’est pas encore disponible."));
-  co_return;
+QCoro::Task<void> BackupPageState::exportData(Action action, nlohmann::ordered_json data, QString suggestedName) {
+  services::ExportService exports;
+  if (action == Action::ExportWord) {
+    co_await exports.exportWord(std::move(data), std::move(suggestedName));
+  } else {
+    co_await exports.exportExcel(std::move(data), std::move(suggestedName));
+  }
 }
 
 QCoro::Task<void> BackupPageState::run(Action action) {
@@ -90,6 +95,9 @@ QCoro::Task<void> BackupPageState::run(Action action) {
       }
     }
   } catch (const services::BackupCancelledException&) {
+    cancelled = true;
+  } catch (const services::ExportCancelledException&) {
+    // A closed dialog is the user's choice, not a failure.
     cancelled = true;
   } catch (const platform::AppException& error) {
     failure = error.text();
