@@ -1,6 +1,6 @@
 #include "services/payment_receipt_service.h"
 
-#include "models/map_reading.h"
+#include "services/club_counter.h"
 
 namespace services {
 
@@ -33,13 +33,7 @@ QCoro::Task<QString> PaymentReceiptService::drawReceiptNumber(store::Transaction
                                                .doc(clubId)
                                                .collection(QStringLiteral("counters"))
                                                .doc(counterId(year));
-  const store::DocumentSnapshot snapshot = co_await tx.get(counter);
-  const std::int64_t number = models::read::integer(snapshot.data(), QStringLiteral("lastNumber")) + 1;
-  // The same two keys as the member counter, so that one rule keeps both moving on by one.
-  tx.set(counter,
-         store::Map{{QStringLiteral("lastNumber"), number},
-                    {QStringLiteral("updatedAt"), store::Value::serverTimestamp()}},
-         store::SetOptions{.merge = true});
+  const std::int64_t number = co_await drawNextNumber(tx, counter);
   co_return formatReceiptNumber(year, number);
 }
 
