@@ -7,7 +7,10 @@ import Velmaron
 Rectangle {
     id: root
 
-    property var entry
+    property string icon
+    property string title
+    property string subtitle
+    property string amount
     property bool last: false
 
     implicitHeight: row.implicitHeight + 20
@@ -30,7 +33,7 @@ Rectangle {
             color: Theme.primaryContainer
             Icon {
                 anchors.centerIn: parent
-                name: root.entry.icon
+                name: root.icon
                 size: 20
                 color: Theme.onPrimaryContainer
             }
@@ -40,19 +43,19 @@ Rectangle {
             spacing: 2
             Label {
                 Layout.fillWidth: true
-                text: root.entry.title
+                text: root.title
                 elide: Text.ElideRight
             }
             Label {
                 Layout.fillWidth: true
-                text: root.entry.subtitle
+                text: root.subtitle
                 color: Theme.onSurfaceVariant
                 font.pixelSize: 13
                 elide: Text.ElideRight
             }
         }
         Label {
-            text: root.entry.amount
+            text: root.amount
             font.bold: true
         }
     }

@@ -302,6 +302,13 @@ Page {
                         Keys.onReturnPressed: payments.savePayment()
                         Keys.onEnterPressed: payments.savePayment()
                         FocusRing { control: saveButton }
+                        // A plain fill: the style's shadow layer is not drawn again after
+                        // the button has been disabled once while saving.
+                        background: Rectangle {
+                            radius: 4
+                            color: saveButton.enabled ? (saveButton.down ? Qt.darker(Theme.primary, 1.15) : Theme.primary)
+                                                      : Theme.surfaceVariant
+                        }
                         contentItem: RowLayout {
                             spacing: 8
                             Item { Layout.fillWidth: true }
@@ -430,7 +437,10 @@ Page {
                 required property int index
                 width: rows.width
                 height: rows.rowHeight
-                entry: modelData
+                icon: modelData.icon
+                title: modelData.title
+                subtitle: modelData.subtitle
+                amount: modelData.amount
                 last: index === rows.count - 1
             }
         }
@@ -441,14 +451,15 @@ Page {
             x: scroller.sideMargin
             y: top.implicitHeight + rows.fullHeight
             width: scroller.columnWidth
-            implicitHeight: rows.count === 0 ? emptyText.implicitHeight + 40 : 16
-            radius: 16
+            implicitHeight: rows.count === 0 ? emptyText.implicitHeight + 40 : 24
+            radius: 12
             color: Theme.surface
+            // Square upper corners: the card goes on from the rows above.
             Rectangle {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                height: 16
+                height: 12
                 color: Theme.surface
             }
             Label {

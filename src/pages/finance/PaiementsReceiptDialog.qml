@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Velmaron
 
 // The receipt's actions once a payment is recorded; only its buttons close it.
@@ -16,47 +17,36 @@ Dialog {
     objectName: "receiptDialog"
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(520, parent ? parent.width - 48 : 520)
+    width: Math.min(560, parent ? parent.width - 48 : 560)
     modal: true
     closePolicy: Popup.NoAutoClose
     title: "Reçu de paiement"
 
-    Label {
+    ColumnLayout {
         anchors.left: parent.left
         anchors.right: parent.right
-        text: root.text
-        wrapMode: Text.Wrap
+        Label {
+            Layout.fillWidth: true
+            text: root.text
+            wrapMode: Text.Wrap
+        }
     }
 
-    footer: Flow {
-        padding: 16
-        spacing: 8
-        layoutDirection: Qt.RightToLeft
-
+    footer: DialogButtonBox {
         Button {
-            objectName: "receiptSavePdf"
-            highlighted: true
-            Material.accent: Theme.primary
-            text: "Enregistrer en PDF"
-            leftPadding: 44
-            Icon {
-                anchors.left: parent.left
-                anchors.leftMargin: 16
-                anchors.verticalCenter: parent.verticalCenter
-                name: "picture_as_pdf"
-                size: 20
-                color: Theme.onPrimary
-            }
-            onClicked: { root.close(); root.savePdf() }
+            objectName: "receiptLater"
+            flat: true
+            text: "Plus tard"
+            onClicked: { root.close(); root.later() }
         }
         Button {
             objectName: "receiptPrint"
             flat: true
             text: "Imprimer"
-            leftPadding: 44
+            leftPadding: 40
             Icon {
                 anchors.left: parent.left
-                anchors.leftMargin: 16
+                anchors.leftMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 name: "print"
                 size: 20
@@ -65,10 +55,20 @@ Dialog {
             onClicked: { root.close(); root.print() }
         }
         Button {
-            objectName: "receiptLater"
-            flat: true
-            text: "Plus tard"
-            onClicked: { root.close(); root.later() }
+            objectName: "receiptSavePdf"
+            highlighted: true
+            Material.accent: Theme.primary
+            text: "Enregistrer en PDF"
+            leftPadding: 40
+            Icon {
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                name: "picture_as_pdf"
+                size: 20
+                color: Theme.onPrimary
+            }
+            onClicked: { root.close(); root.savePdf() }
         }
     }
 }
