@@ -24,9 +24,9 @@ QCoro::Task<std::optional<BeltPayment>> BeltPaymentService::getPayment(QString b
           .whereEqualTo(QStringLiteral("belt"), models::text::trimmed(belt)));
 }
 
-QCoro::Task<BeltPayment> BeltPaymentService::recordPayment(std::int64_t amount, QString belt, QString clubId,
-                                                           models::LocalDateTime paidAt, QString recordedBy,
-                                                           QString season, QString studentId) {
+QCoro::Task<payment_records::PendingPayment<BeltPayment>> BeltPaymentService::preparePayment(
+    std::int64_t amount, QString belt, QString clubId, models::LocalDateTime paidAt, QString recordedBy, QString season,
+    QString studentId) {
   // Copied: the call may outlive a service made on the spot.
   BeltPaymentService self = *this;
   BeltPayment record;
@@ -40,9 +40,16 @@ QCoro::Task<BeltPayment> BeltPaymentService::recordPayment(std::int64_t amount, 
   record.paid = true;
   std::optional<BeltPayment> found =
       co_await self.getPayment(record.belt, record.clubId, record.season, record.studentId);
-  co_return co_await payment_records::writePayment(self.m_store,
-                                                   payment_records::collection(self.m_store, clubId, kCollection),
-                                                   std::move(found), std::move(record));
+  co_return payment_records::pending(payment_records::collection(self.m_store, clubId, kCollection), found,
+                                     std::move(record));
+}
+
+QCoro::Task<BeltPayment> BeltPaymentService::recordPayment(std::int64_t amount, QString belt, QString clubId,
+                                                           models::LocalDateTime paidAt, QString recordedBy,
+                                                           QString season, QString studentId) {
+  BeltPaymentService self = *this;
+  auto pending = co_await self.preparePayment(amount, belt, clubId, paidAt, recordedBy, season, studentId);
+  co_return co_await payment_records::writePayment(self.m_store, std::move(pending));
 }
 
 }  // namespace services

@@ -8,6 +8,7 @@
 #include "models/belt_payment.h"
 #include "platform/cloud/cloud_app.h"
 #include "platform/store/document_store.h"
+#include "services/payment_record_writer.h"
 
 namespace services {
 
@@ -19,6 +20,13 @@ class BeltPaymentService {
   // The member's record for the season and belt (both trimmed), or none.
   QCoro::Task<std::optional<models::BeltPayment>> getPayment(QString belt, QString clubId, QString season,
                                                              QString studentId);
+  // The payment that recordPayment writes, looked up and not yet written, for a caller
+  // that writes it in a transaction of its own.
+  QCoro::Task<payment_records::PendingPayment<models::BeltPayment>> preparePayment(std::int64_t amount, QString belt,
+                                                                                   QString clubId,
+                                                                                   models::LocalDateTime paidAt,
+                                                                                   QString recordedBy, QString season,
+                                                                                   QString studentId);
   // Adds the payment to the member's record for the season and belt, creating it when there
   // is none; returns the record as written, which holds the total paid.
   QCoro::Task<models::BeltPayment> recordPayment(std::int64_t amount, QString belt, QString clubId,

@@ -43,6 +43,10 @@ QCoro::Task<void> FinancialTransactionService::addTransaction(FinancialTransacti
   co_await journal(transaction.clubId).doc(transaction.id).set(transaction.toMap());
 }
 
+void FinancialTransactionService::addTransaction(store::Transaction& tx, const FinancialTransaction& transaction) const {
+  tx.set(journal(transaction.clubId).doc(transaction.id), transaction.toMap());
+}
+
 QCoro::Task<std::vector<FinancialTransaction>> FinancialTransactionService::getHistory(QString clubId) {
   co_return newestFirst(co_await journal(clubId).get());
 }

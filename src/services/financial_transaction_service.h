@@ -17,6 +17,8 @@ class FinancialTransactionService {
 
   // Writes the entry under its identifier, replacing any entry stored there.
   QCoro::Task<void> addTransaction(models::FinancialTransaction transaction);
+  // The same write, made by the transaction `tx` when it commits.
+  void addTransaction(store::Transaction& tx, const models::FinancialTransaction& transaction) const;
   // The whole journal, newest first.
   QCoro::Task<std::vector<models::FinancialTransaction>> getHistory(QString clubId);
   // The entries whose season is exactly `season`, newest first.

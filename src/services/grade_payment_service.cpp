@@ -24,9 +24,9 @@ QCoro::Task<std::optional<GradePayment>> GradePaymentService::getPayment(QString
           .whereEqualTo(QStringLiteral("grade"), models::text::trimmed(grade)));
 }
 
-QCoro::Task<GradePayment> GradePaymentService::recordPayment(std::int64_t amount, QString clubId, QString grade,
-                                                             models::LocalDateTime paidAt, QString recordedBy,
-                                                             QString season, QString studentId) {
+QCoro::Task<payment_records::PendingPayment<GradePayment>> GradePaymentService::preparePayment(
+    std::int64_t amount, QString clubId, QString grade, models::LocalDateTime paidAt, QString recordedBy,
+    QString season, QString studentId) {
   // Copied: the call may outlive a service made on the spot.
   GradePaymentService self = *this;
   GradePayment record;
@@ -40,9 +40,16 @@ QCoro::Task<GradePayment> GradePaymentService::recordPayment(std::int64_t amount
   record.paid = true;
   std::optional<GradePayment> found =
       co_await self.getPayment(record.clubId, record.grade, record.season, record.studentId);
-  co_return co_await payment_records::writePayment(self.m_store,
-                                                   payment_records::collection(self.m_store, clubId, kCollection),
-                                                   std::move(found), std::move(record));
+  co_return payment_records::pending(payment_records::collection(self.m_store, clubId, kCollection), found,
+                                     std::move(record));
+}
+
+QCoro::Task<GradePayment> GradePaymentService::recordPayment(std::int64_t amount, QString clubId, QString grade,
+                                                             models::LocalDateTime paidAt, QString recordedBy,
+                                                             QString season, QString studentId) {
+  GradePaymentService self = *this;
+  auto pending = co_await self.preparePayment(amount, clubId, grade, paidAt, recordedBy, season, studentId);
+  co_return co_await payment_records::writePayment(self.m_store, std::move(pending));
 }
 
 }  // namespace services

@@ -8,6 +8,7 @@
 #include "models/grade_payment.h"
 #include "platform/cloud/cloud_app.h"
 #include "platform/store/document_store.h"
+#include "services/payment_record_writer.h"
 
 namespace services {
 
@@ -19,6 +20,13 @@ class GradePaymentService {
   // The member's record for the season and grade (both trimmed), or none.
   QCoro::Task<std::optional<models::GradePayment>> getPayment(QString clubId, QString grade, QString season,
                                                               QString studentId);
+  // The payment that recordPayment writes, looked up and not yet written, for a caller
+  // that writes it in a transaction of its own.
+  QCoro::Task<payment_records::PendingPayment<models::GradePayment>> preparePayment(std::int64_t amount, QString clubId,
+                                                                                    QString grade,
+                                                                                    models::LocalDateTime paidAt,
+                                                                                    QString recordedBy, QString season,
+                                                                                    QString studentId);
   // Adds the payment to the member's record for the season and grade, creating it when there
   // is none; returns the record as written, which holds the total paid.
   QCoro::Task<models::GradePayment> recordPayment(std::int64_t amount, QString clubId, QString grade,

@@ -23,9 +23,9 @@ QCoro::Task<std::optional<InsurancePayment>> InsurancePaymentService::getPayment
           .whereEqualTo(QStringLiteral("season"), models::text::trimmed(season)));
 }
 
-QCoro::Task<InsurancePayment> InsurancePaymentService::recordPayment(std::int64_t amount, QString clubId,
-                                                                     models::LocalDateTime paidAt, QString recordedBy,
-                                                                     QString season, QString studentId) {
+QCoro::Task<payment_records::PendingPayment<InsurancePayment>> InsurancePaymentService::preparePayment(
+    std::int64_t amount, QString clubId, models::LocalDateTime paidAt, QString recordedBy, QString season,
+    QString studentId) {
   // Copied: the call may outlive a service made on the spot.
   InsurancePaymentService self = *this;
   InsurancePayment record;
@@ -37,9 +37,16 @@ QCoro::Task<InsurancePayment> InsurancePaymentService::recordPayment(std::int64_
   record.recordedBy = recordedBy;
   record.paid = true;
   std::optional<InsurancePayment> found = co_await self.getPayment(record.clubId, record.season, record.studentId);
-  co_return co_await payment_records::writePayment(self.m_store,
-                                                   payment_records::collection(self.m_store, clubId, kCollection),
-                                                   std::move(found), std::move(record));
+  co_return payment_records::pending(payment_records::collection(self.m_store, clubId, kCollection), found,
+                                     std::move(record));
+}
+
+QCoro::Task<InsurancePayment> InsurancePaymentService::recordPayment(std::int64_t amount, QString clubId,
+                                                                     models::LocalDateTime paidAt, QString recordedBy,
+                                                                     QString season, QString studentId) {
+  InsurancePaymentService self = *this;
+  auto pending = co_await self.preparePayment(amount, clubId, paidAt, recordedBy, season, studentId);
+  co_return co_await payment_records::writePayment(self.m_store, std::move(pending));
 }
 
 }  // namespace services

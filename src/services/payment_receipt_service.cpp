@@ -1,15 +1,40 @@
 #include "services/payment_receipt_service.h"
 
+#include "services/club_counter.h"
+
 namespace services {
 
 PaymentReceiptService::PaymentReceiptService(store::DocumentStore store) : m_store(std::move(store)) {}
 
-QCoro::Task<void> PaymentReceiptService::createReceipt(models::PaymentReceipt receipt) {
-  co_await m_store.collection(QStringLiteral("clubs"))
+store::DocumentReference PaymentReceiptService::receiptDocument(const models::PaymentReceipt& receipt) const {
+  return m_store.collection(QStringLiteral("clubs"))
       .doc(receipt.clubId)
       .collection(QStringLiteral("payment_receipts"))
-      .doc(receipt.id)
-      .set(receipt.toMap());
+      .doc(receipt.id);
+}
+
+QCoro::Task<void> PaymentReceiptService::createReceipt(models::PaymentReceipt receipt) {
+  co_await receiptDocument(receipt).set(receipt.toMap());
+}
+
+void PaymentReceiptService::createReceipt(store::Transaction& tx, const models::PaymentReceipt& receipt) const {
+  tx.set(receiptDocument(receipt), receipt.toMap());
+}
+
+QString PaymentReceiptService::counterId(int year) { return QStringLiteral("receipts_") + QString::number(year); }
+
+QString PaymentReceiptService::formatReceiptNumber(int year, std::int64_t number) {
+  return QStringLiteral("REC-") + QString::number(year) + u'-' +
+         QString::number(number).rightJustified(6, QLatin1Char('0'));
+}
+
+QCoro::Task<QString> PaymentReceiptService::drawReceiptNumber(store::Transaction& tx, QString clubId, int year) const {
+  const store::DocumentReference counter = m_store.collection(QStringLiteral("clubs"))
+                                               .doc(clubId)
+                                               .collection(QStringLiteral("counters"))
+                                               .doc(counterId(year));
+  const std::int64_t number = co_await drawNextNumber(tx, counter);
+  co_return formatReceiptNumber(year, number);
 }
 
 }  // namespace services

@@ -24,27 +24,56 @@ QCoro::Task<std::optional<Record>> findFirst(store::Query query) {
   co_return Record::fromMap(docs.front().id(), docs.front().data());
 }
 
-// Writes `payment` (whose amount is this payment's) with merge. Over a record found for
-// the same key, the stored amount is added inside a transaction, so that the record
-// keeps the member's total and two payments at once both count; without one, a new
-// document is made. Returns the record as written.
+// A payment looked up and ready to be written over its record: the document is
+// chosen once (the record found for the key, or a new one), so that a transaction
+// run again writes the same document.
 template <typename Record>
-QCoro::Task<Record> writePayment(store::DocumentStore store, store::CollectionReference records,
-                                 std::optional<Record> found, Record payment) {
-  if (!found) {
-    const store::DocumentReference ref = records.doc();
-    payment.id = ref.id();
-    co_await ref.set(payment.toMap(), store::SetOptions{.merge = true});
-    co_return payment;
-  }
-  const store::DocumentReference ref = records.doc(found->id);
-  std::function<QCoro::Task<Record>(store::Transaction&)> body =
-      [ref, payment](store::Transaction& tx) -> QCoro::Task<Record> {
-    const store::DocumentSnapshot current = co_await tx.get(ref);
-    Record total = payment;
-    total.id = ref.id();
+struct PendingPayment {
+  store::DocumentReference target;
+  bool overStored = false;  // a record was found for the key
+  Record payment;           // this payment's amount; its id is the target's
+};
+
+template <typename Record>
+PendingPayment<Record> pending(const store::CollectionReference& records, const std::optional<Record>& found,
+                               Record payment) {
+  PendingPayment<Record> p;
+  p.target = found ? records.doc(found->id) : records.doc();
+  p.overStored = found.has_value();
+  p.payment = std::move(payment);
+  p.payment.id = p.target.id();
+  return p;
+}
+
+// Inside a transaction, before its writes: the record to write, whose amount adds the
+// stored one, so that the record keeps the member's total and two payments at once
+// both count.
+template <typename Record>
+QCoro::Task<Record> totalIn(store::Transaction& tx, const PendingPayment<Record>& p) {
+  Record total = p.payment;
+  if (p.overStored) {
+    const store::DocumentSnapshot current = co_await tx.get(p.target);
     if (current.exists()) total.amount += Record::fromMap(current.id(), current.data()).amount;
-    tx.set(ref, total.toMap(), store::SetOptions{.merge = true});
+  }
+  co_return total;
+}
+
+template <typename Record>
+void writeIn(store::Transaction& tx, const PendingPayment<Record>& p, const Record& total) {
+  tx.set(p.target, total.toMap(), store::SetOptions{.merge = true});
+}
+
+// Writes the payment with merge: over a stored record inside a transaction, a new
+// record with one write. Returns the record as written.
+template <typename Record>
+QCoro::Task<Record> writePayment(store::DocumentStore store, PendingPayment<Record> p) {
+  if (!p.overStored) {
+    co_await p.target.set(p.payment.toMap(), store::SetOptions{.merge = true});
+    co_return p.payment;
+  }
+  std::function<QCoro::Task<Record>(store::Transaction&)> body = [p](store::Transaction& tx) -> QCoro::Task<Record> {
+    Record total = co_await totalIn(tx, p);
+    writeIn(tx, p, total);
     co_return total;
   };
   co_return co_await store.runTransaction(std::move(body));

@@ -23,10 +23,9 @@ QCoro::Task<std::optional<RegistrationPayment>> RegistrationPaymentService::getP
           .whereEqualTo(QStringLiteral("season"), models::text::trimmed(season)));
 }
 
-QCoro::Task<RegistrationPayment> RegistrationPaymentService::recordPayment(std::int64_t amount, QString clubId,
-                                                                           models::LocalDateTime paidAt,
-                                                                           QString recordedBy, QString season,
-                                                                           QString studentId) {
+QCoro::Task<payment_records::PendingPayment<RegistrationPayment>> RegistrationPaymentService::preparePayment(
+    std::int64_t amount, QString clubId, models::LocalDateTime paidAt, QString recordedBy, QString season,
+    QString studentId) {
   // Copied: the call may outlive a service made on the spot.
   RegistrationPaymentService self = *this;
   RegistrationPayment record;
@@ -38,9 +37,17 @@ QCoro::Task<RegistrationPayment> RegistrationPaymentService::recordPayment(std::
   record.recordedBy = recordedBy;
   record.paid = true;
   std::optional<RegistrationPayment> found = co_await self.getPayment(record.clubId, record.season, record.studentId);
-  co_return co_await payment_records::writePayment(self.m_store,
-                                                   payment_records::collection(self.m_store, clubId, kCollection),
-                                                   std::move(found), std::move(record));
+  co_return payment_records::pending(payment_records::collection(self.m_store, clubId, kCollection), found,
+                                     std::move(record));
+}
+
+QCoro::Task<RegistrationPayment> RegistrationPaymentService::recordPayment(std::int64_t amount, QString clubId,
+                                                                           models::LocalDateTime paidAt,
+                                                                           QString recordedBy, QString season,
+                                                                           QString studentId) {
+  RegistrationPaymentService self = *this;
+  auto pending = co_await self.preparePayment(amount, clubId, paidAt, recordedBy, season, studentId);
+  co_return co_await payment_records::writePayment(self.m_store, std::move(pending));
 }
 
 }  // namespace services

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "models/map_reading.h"
+#include "services/club_counter.h"
 
 namespace services {
 
@@ -57,15 +57,7 @@ QCoro::Task<QString> StudentService::generateStudentCode(QString clubId) {
   // A named function, not a temporary inside the co_await: GCC destroys such a
   // temporary's captures twice.
   std::function<QCoro::Task<std::int64_t>(store::Transaction&)> draw =
-      [counter](store::Transaction& tx) -> QCoro::Task<std::int64_t> {
-    const store::DocumentSnapshot snapshot = co_await tx.get(counter);
-    const std::int64_t number = models::read::integer(snapshot.data(), QStringLiteral("lastNumber")) + 1;
-    tx.set(counter,
-           store::Map{{QStringLiteral("lastNumber"), number},
-                      {QStringLiteral("updatedAt"), store::Value::serverTimestamp()}},
-           store::SetOptions{.merge = true});
-    co_return number;
-  };
+      [counter](store::Transaction& tx) -> QCoro::Task<std::int64_t> { co_return co_await drawNextNumber(tx, counter); };
   const std::int64_t next = co_await db.runTransaction<std::int64_t>(std::move(draw));
   co_return formatStudentCode(next);
 }

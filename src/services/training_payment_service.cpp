@@ -26,10 +26,9 @@ QCoro::Task<std::optional<TrainingPayment>> TrainingPaymentService::getPayment(Q
           .whereEqualTo(QStringLiteral("year"), year));
 }
 
-QCoro::Task<TrainingPayment> TrainingPaymentService::recordPayment(std::int64_t amount, QString clubId,
-                                                                   std::int64_t month, models::LocalDateTime paidAt,
-                                                                   QString recordedBy, QString season,
-                                                                   QString studentId, std::int64_t year) {
+QCoro::Task<payment_records::PendingPayment<TrainingPayment>> TrainingPaymentService::preparePayment(
+    std::int64_t amount, QString clubId, std::int64_t month, models::LocalDateTime paidAt, QString recordedBy,
+    QString season, QString studentId, std::int64_t year) {
   // Copied: the call may outlive a service made on the spot.
   TrainingPaymentService self = *this;
   TrainingPayment record;
@@ -43,10 +42,18 @@ QCoro::Task<TrainingPayment> TrainingPaymentService::recordPayment(std::int64_t 
   record.recordedBy = recordedBy;
   record.paid = true;
   std::optional<TrainingPayment> found =
-      co_await getPayment(record.clubId, record.month, record.season, record.studentId, record.year);
-  co_return co_await payment_records::writePayment(self.m_store,
-                                                   payment_records::collection(self.m_store, clubId, kCollection),
-                                                   std::move(found), std::move(record));
+      co_await self.getPayment(record.clubId, record.month, record.season, record.studentId, record.year);
+  co_return payment_records::pending(payment_records::collection(self.m_store, clubId, kCollection), found,
+                                     std::move(record));
+}
+
+QCoro::Task<TrainingPayment> TrainingPaymentService::recordPayment(std::int64_t amount, QString clubId,
+                                                                   std::int64_t month, models::LocalDateTime paidAt,
+                                                                   QString recordedBy, QString season,
+                                                                   QString studentId, std::int64_t year) {
+  TrainingPaymentService self = *this;
+  auto pending = co_await self.preparePayment(amount, clubId, month, paidAt, recordedBy, season, studentId, year);
+  co_return co_await payment_records::writePayment(self.m_store, std::move(pending));
 }
 
 QCoro::Task<std::vector<TrainingPayment>> TrainingPaymentService::getStudentPayments(QString clubId,

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "emulators.h"
+#include "finance_payments/payment_fixtures.h"
 #include "platform/http/http_client.h"
 #include "platform/store/document_store.h"
 #include "platform/store/firestore/firestore_backend.h"
@@ -232,6 +233,9 @@ std::vector<CollectionRights> clubCollections() {
       // The counter starts at one and moves on by one (it holds 5 before each case).
       {"counters", "students", "students", [](const QString&) { return counterAt(1); },
        [](const QString&) { return counterAt(6); }, kMembersOffice, kMembersOffice, {}},
+      // The receipt counter of a year, drawn by the finance office in the same way.
+      {"counters", "receipts_2026", "receipts_2026", [](const QString&) { return counterAt(1); },
+       [](const QString&) { return counterAt(6); }, kFinanceOffice, kFinanceOffice, {}},
       {"attendance", "a1", "a2", same(attendance), same(attendance), kMembersOffice, kMembersOffice, {}},
       {"grade_history", "g1", "g2", same(promotion), same(promotion), kMembersOffice, kMembersOffice, {}},
       {"financial_settings", "general", "general", same(settings), same(settings), kFinanceOffice, kFinanceOffice, {}},
@@ -357,6 +361,15 @@ TEST_F(SecurityRulesTest, RecordsCannotBeForgedRewrittenOrWoundBack) {
       {"secA", "another field in the counter", "merge", "clubs/A/counters/students",
        with(counterAt(6), "note", S("x"))},
       {"presA", "another counter", "create", "clubs/A/counters/other", counterAt(1)},
+      // So does each year's receipt counter.
+      {"tresA", "delete a receipt counter", "delete", "clubs/A/counters/receipts_2026", {}},
+      {"tresA", "lower a receipt counter", "merge", "clubs/A/counters/receipts_2026", counterAt(4)},
+      {"tresA", "keep a receipt counter", "merge", "clubs/A/counters/receipts_2026", counterAt(5)},
+      {"tresA", "skip a receipt number", "merge", "clubs/A/counters/receipts_2026", counterAt(7)},
+      {"presA", "restart a receipt counter", "update", "clubs/A/counters/receipts_2026", counterAt(1)},
+      {"tresA", "a receipt counter of no year", "create", "clubs/A/counters/receipts_26", counterAt(1)},
+      {"tresA", "a receipt counter of another name", "create", "clubs/A/counters/receipts_2026b", counterAt(1)},
+      {"tresA", "the member counter", "merge", "clubs/A/counters/students", counterAt(6)},
       // Profiles are not edited, not even one's own.
       {"secA", "edit one's own profile", "merge", "users/secA", Map{{S("displayName"), S("Chef")}}},
       {"presA", "edit one's own profile", "merge", "users/presA", Map{{S("phone"), S("0102030405")}}},
@@ -374,6 +387,7 @@ TEST_F(SecurityRulesTest, RecordsCannotBeForgedRewrittenOrWoundBack) {
     batch.set(admin.doc(S("clubs/A/attendance/a1")), attendance(sec));
     batch.set(admin.doc(S("clubs/A/grade_history/g1")), promotion(sec));
     batch.set(admin.doc(S("clubs/A/counters/students")), stored);
+    batch.set(admin.doc(S("clubs/A/counters/receipts_2026")), stored);
     testsupport::wait(batch.commit());
 
     store::DocumentStore db = as(S(a.who));
@@ -402,6 +416,28 @@ TEST_F(SecurityRulesTest, RecordsCannotBeForgedRewrittenOrWoundBack) {
   EXPECT_EQ(outcome([&] { testsupport::wait(secretary.doc(S("clubs/A/counters/students")).set(counterAt(1), {.merge = true})); }),
             S("allowed"))
       << "a counter without a number starts at one";
+}
+
+// A payment as the payment page records it: record, journal entry, receipt and its
+// number in one transaction, by each role.
+TEST_F(SecurityRulesTest, TheFinanceOfficeRecordsAPaymentInOneTransaction) {
+  const struct {
+    const char* who;
+    bool allowed;
+  } cases[] = {{"tresA", true}, {"presA", true}, {"secA", false}, {"presB", false}};
+  int micros = 0;
+  for (const auto& c : cases) {
+    services::PaymentToRecord p =
+        paymenttest::payment(paymenttest::at(2026, 3, 5, 10, 0, 0, ++micros), 5000, services::PaymentRecordKind::training);
+    p.entry.clubId = p.receipt.clubId = S("A");
+    p.entry.recordedBy = p.receipt.issuedBy = S(c.who);
+    store::DocumentStore db = as(S(c.who));
+    const QString got = outcome([&] { testsupport::wait(services::PaymentRecordingService(db).recordPayment(p)); });
+    EXPECT_EQ(got, c.allowed ? S("allowed") : S("permission-denied")) << c.who;
+  }
+  EXPECT_EQ(testsupport::wait(as(S("owner")).doc(S("clubs/A/counters/receipts_2026")).get()).get(S("lastNumber")),
+            Value(2));
+  EXPECT_EQ(testsupport::wait(as(S("owner")).collection(S("clubs/A/payment_receipts")).get()).size(), 2u);
 }
 
 TEST_F(SecurityRulesTest, QueriesStayInsideTheOfficersClub) {

@@ -1,0 +1,75 @@
+// The payment page's load on the large club: the members, the fee settings and the
+// season's journal read together, then the page's lists (members sorted, the history's
+// rows) built from them. Set against plain SQLite reading the same rows, its floor.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "bench_report.h"
+#include "large_club.h"
+#include "pages/finance/paiements_page_state.h"
+
+namespace {
+
+using bench::LargeClub;
+
+// The page's load, from the call to the moment its lists are ready.
+double pageLoadMs(pages::PaiementsPageState& page) {
+  const auto start = bench::Clock::now();
+  page.load();
+  while (page.loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  return bench::msSince(start);
+}
+
+void BM_PaymentsPageLoad(benchmark::State& state) {
+  LargeClub& club = LargeClub::get();
+  pages::PaiementsPageState page;
+  page.setStore(club.db());
+  // A day of the club's current season, so that the page lists that season's journal.
+  const QString season = club.seasons().back();
+  const int year = season.left(4).toInt();
+  page.setClock([year] { return models::LocalDateTime(QDateTime(QDate(year, 10, 1), QTime(10, 0))); });
+  models::Club c;
+  c.id = club.clubId();
+  c.name = QStringLiteral("Grand club");
+  page.setClub(pages::ClubValue(c));
+  std::vector<double> runs;
+  for (auto _ : state) runs.push_back(pageLoadMs(page));
+  const double floor = bench::medianMs(
+      [&] {
+        bench::readRows(club.plain(), "SELECT * FROM students WHERE lastName IS NOT NULL ORDER BY lastName");
+        bench::readRows(club.plain(), "SELECT * FROM financial_settings WHERE id = 'general'");
+        bench::readRows(club.plain(),
+                        "SELECT * FROM financial_transactions WHERE season = ? ORDER BY transactionDate DESC",
+                        {season});
+      },
+      11);
+  state.counters["members"] = static_cast<double>(page.students().size());
+  state.counters["entries"] = static_cast<double>(page.historyRows().size());
+  // Any page's loads: under 100 ms for a club of 1,000 members.
+  bench::report(state, "payment page load", club.members(), runs, 100.0 * club.members() / 1000.0, floor);
+}
+BENCHMARK(BM_PaymentsPageLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  try {
+    LargeClub::takeMembersArgument(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  LargeClub::get();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  bench::printLines();
+  return 0;
+}
