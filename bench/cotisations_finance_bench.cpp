@@ -93,7 +93,7 @@ void BM_CotisationsPageLoad(benchmark::State& state) {
   std::vector<double> runs;
   double gap = 0;
   for (auto _ : state) runs = framedRuns([&] { return page.loadData(); }, 7, gap);
-  if (page.rows().size() != LargeClub::get().members()) state.SkipWithError("the page listed no members");
+  if (page.figures().members == 0 || page.figures().paid == 0) state.SkipWithError("the page showed no dues");
   const double floor = bench::medianMs([] { plainMembersAndJournal(LargeClub::get().plain()); }, 11);
   finish(state, "dues page load", runs, gap, floor);
 }
@@ -139,6 +139,43 @@ void BM_FinancePageLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_FinancePageLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The same four parts one after the other, for comparison.
+void BM_FinancePageLoadInTurn(benchmark::State& state) {
+  pages::FinancePageState page;
+  page.useStore(LargeClub::get().db());
+  page.setClub(largeClub());
+  page.setSeasonText(season());
+  const auto inTurn = [&]() -> QCoro::Task<void> {
+    co_await page.loadDashboard();
+    co_await page.loadSettings();
+    co_await page.loadStudents();
+    co_await page.loadHistory();
+  };
+  std::vector<double> runs;
+  double gap = 0;
+  for (auto _ : state) runs = framedRuns(inTurn, 7, gap);
+  finish(state, "finance page load (parts in turn)", runs, gap, 0);
+}
+BENCHMARK(BM_FinancePageLoadInTurn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Each of the four parts alone, to see which one the page waits for.
+void BM_FinancePagePart(benchmark::State& state) {
+  pages::FinancePageState page;
+  page.useStore(LargeClub::get().db());
+  page.setClub(largeClub());
+  page.setSeasonText(season());
+  const std::function<QCoro::Task<void>()> parts[] = {
+      [&] { return page.loadDashboard(); }, [&] { return page.loadSettings(); },
+      [&] { return page.loadStudents(); }, [&] { return page.loadHistory(); }};
+  const char* names[] = {"finance page part: dashboard", "finance page part: settings",
+                         "finance page part: members", "finance page part: history"};
+  std::vector<double> runs;
+  double gap = 0;
+  for (auto _ : state) runs = framedRuns(parts[state.range(0)], 7, gap);
+  finish(state, names[state.range(0)], runs, gap, 0);
+}
+BENCHMARK(BM_FinancePagePart)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 // A tap on a member of the history tab: that member's unpaid amounts.
 void BM_FinanceMemberDebts(benchmark::State& state) {
   pages::FinancePageState page;
@@ -148,7 +185,10 @@ void BM_FinanceMemberDebts(benchmark::State& state) {
   const QString member = LargeClub::get().studentIds()[LargeClub::get().studentIds().size() / 2];
   std::vector<double> runs;
   double gap = 0;
+  QVariantMap sheet;
+  QObject::connect(&page, &pages::FinancePageState::debtsLoaded, [&](const QVariantMap& s) { sheet = s; });
   for (auto _ : state) runs = framedRuns([&] { return page.loadDebts(member); }, 11, gap);
+  if (sheet.value(QStringLiteral("failed")).toBool()) state.SkipWithError("the debts could not be read");
   finish(state, "finance page member's unpaid amounts", runs, gap, 0);
 }
 BENCHMARK(BM_FinanceMemberDebts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Velmaron
 
 // The season's payments, newest first, then the members: a tap on one shows what
@@ -22,40 +21,44 @@ ListView {
     spacing: 8
     cacheBuffer: 400
     ScrollBar.vertical: ScrollBar {}
-    model: finance.historyLines
+    model: finance.historyModel
 
     delegate: Item {
         id: line
-        required property var modelData
-        readonly property bool heading: modelData.kind === "heading"
+        required property string kind
+        required property string title
+        required property string subtitle
+        required property string amount
+        required property string studentId
+        readonly property bool heading: kind === "heading"
         width: list.width
-        implicitHeight: heading ? title.implicitHeight + 12 : card.implicitHeight
+        implicitHeight: heading ? headingLabel.implicitHeight + 12 : card.implicitHeight
 
         Label {
-            id: title
+            id: headingLabel
             visible: line.heading
             x: list.columnX
             y: 12
-            text: line.modelData.title
+            text: line.title
             font.bold: true
             font.pixelSize: 18
         }
         FinanceListCard {
             id: card
-            objectName: line.modelData.kind === "member" ? "memberDebts" : ""
+            objectName: line.kind === "member" ? "memberDebts" : ""
             visible: !line.heading
             x: list.columnX
             width: list.columnWidth
-            icon: line.modelData.kind === "entry" ? "receipt"
-                : line.modelData.kind === "member" ? "person"
-                : line.modelData.kind === "error" ? "error_outline" : "receipt_long"
-            iconColor: line.modelData.kind === "error" ? Theme.error : Theme.primary
-            title: line.modelData.title
-            subtitle: line.modelData.subtitle ?? ""
-            amount: line.modelData.amount ?? ""
-            chevron: line.modelData.kind === "member"
-            tappable: line.modelData.kind === "member"
-            onTapped: list.finance.showStudentDebts(line.modelData.id)
+            icon: line.kind === "entry" ? "receipt"
+                : line.kind === "member" ? "person"
+                : line.kind === "error" ? "error_outline" : "receipt_long"
+            iconColor: line.kind === "error" ? Theme.error : Theme.primary
+            title: line.title
+            subtitle: line.subtitle
+            amount: line.amount
+            chevron: line.kind === "member"
+            tappable: line.kind === "member"
+            onTapped: list.finance.showStudentDebts(line.studentId)
         }
     }
 }

@@ -48,6 +48,10 @@ QString typeLabel(FinancialTransactionType type) {
   return {};
 }
 
+QString entrySubtitle(const models::FinancialTransaction& t) {
+  return typeLabel(t.type) + QStringLiteral(" • ") + t.reference + u'\n' + models::formatDate(t.transactionDate);
+}
+
 QString debtLabel(FinancialDebtType type) {
   switch (type) {
     case FinancialDebtType::insurance:
@@ -106,8 +110,7 @@ QVariantList historyRows(const std::vector<models::FinancialTransaction>& entrie
   rows.reserve(static_cast<qsizetype>(entries.size()));
   for (const models::FinancialTransaction& t : entries) {
     rows.append(QVariantMap{{QStringLiteral("title"), names.value(t.studentId, t.studentId)},
-                            {QStringLiteral("subtitle"), typeLabel(t.type) + QStringLiteral(" • ") + t.reference +
-                                                             u'\n' + models::formatDate(t.transactionDate)},
+                            {QStringLiteral("subtitle"), entrySubtitle(t)},
                             {QStringLiteral("amount"), fcfa(t.amount)}});
   }
   return rows;
@@ -134,7 +137,10 @@ QVariantMap failedDebtsSheet(const QString& error) {
 
 }  // namespace finance
 
-FinancePageState::FinancePageState(QObject* parent) : QObject(parent), m_seasonText(finance::currentSeason()) {}
+FinancePageState::FinancePageState(QObject* parent)
+    : QObject(parent), m_seasonText(finance::currentSeason()), m_historyModel(this) {
+  rebuildHistory();
+}
 
 void FinancePageState::setClub(const ClubValue& club) {
   if (club == m_club) return;
@@ -238,9 +244,9 @@ QCoro::Task<void> FinancePageState::loadStudents() {
     std::erase_if(students, [](const models::Student& s) { return !s.active; });
     self->m_students = std::move(students);
   }
-  self->rebuildMembers();
   // The entries name their members.
   self->rebuildHistory();
+  Q_EMIT self->studentsChanged();
 }
 
 QCoro::Task<void> FinancePageState::loadHistory() {
@@ -268,54 +274,26 @@ QCoro::Task<void> FinancePageState::reloadAfterSave() {
 }
 
 void FinancePageState::rebuildHistory() {
-  m_historyRows = m_historyError.isEmpty() ? finance::historyRows(m_transactions, m_students) : QVariantList();
+  m_historyModel.reset(&m_transactions, m_historyError, &m_students, m_membersError);
   Q_EMIT historyChanged();
-  Q_EMIT historyLinesChanged();
 }
 
-void FinancePageState::rebuildMembers() {
+QVariantList FinancePageState::historyRows() const {
+  return m_historyError.isEmpty() ? finance::historyRows(m_transactions, m_students) : QVariantList();
+}
+
+QVariantList FinancePageState::memberRows() const {
   QVariantList rows;
-  if (m_membersError.isEmpty()) {
-    rows.reserve(static_cast<qsizetype>(m_students.size()));
-    for (const models::Student& s : m_students)
-      rows.append(QVariantMap{
-          {QStringLiteral("id"), s.id}, {QStringLiteral("title"), s.fullName()}, {QStringLiteral("subtitle"), s.code}});
-  }
-  m_memberRows = std::move(rows);
-  Q_EMIT studentsChanged();
-  Q_EMIT historyLinesChanged();
-}
-
-namespace {
-
-QVariantMap line(const QString& kind, const QString& title) {
-  return {{QStringLiteral("kind"), kind}, {QStringLiteral("title"), title}};
-}
-
-QVariantList withKind(QVariantList rows, const QString& kind) {
-  for (QVariant& row : rows) {
-    QVariantMap map = row.toMap();
-    map.insert(QStringLiteral("kind"), kind);
-    row = map;
-  }
+  if (!m_membersError.isEmpty()) return rows;
+  for (const models::Student& s : m_students)
+    rows.append(QVariantMap{
+        {QStringLiteral("id"), s.id}, {QStringLiteral("title"), s.fullName()}, {QStringLiteral("subtitle"), s.code}});
   return rows;
 }
 
-}  // namespace
-
 QVariantList FinancePageState::historyLines() const {
-  QVariantList lines{line(QStringLiteral("heading"), QStringLiteral("Historique des paiements"))};
-  if (!m_historyError.isEmpty())
-    lines.append(line(QStringLiteral("error"), m_historyError));
-  else if (m_historyRows.isEmpty())
-    lines.append(line(QStringLiteral("empty"), QStringLiteral("Aucun paiement enregistré pour cette saison.")));
-  else
-    lines.append(withKind(m_historyRows, QStringLiteral("entry")));
-  lines.append(line(QStringLiteral("heading"), QStringLiteral("Impayés par élève")));
-  if (!m_membersError.isEmpty())
-    lines.append(line(QStringLiteral("error"), m_membersError));
-  else
-    lines.append(withKind(m_memberRows, QStringLiteral("member")));
+  QVariantList lines;
+  for (int i = 0; i < m_historyModel.rowCount(); ++i) lines.append(m_historyModel.line(i));
   return lines;
 }
 

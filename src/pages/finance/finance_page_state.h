@@ -14,6 +14,7 @@
 #include "models/student.h"
 #include "pages/components/club_value.h"
 #include "pages/components/page_route.h"
+#include "pages/finance/finance_page_history_model.h"
 #include "platform/store/document_store.h"
 
 namespace pages {
@@ -22,6 +23,8 @@ namespace finance {
 
 // The history tab's label of a journal kind.
 QString typeLabel(models::FinancialTransactionType type);
+// An entry card's subtitle: the kind and the reference, then the day.
+QString entrySubtitle(const models::FinancialTransaction& entry);
 // The unpaid-amounts sheet's label of a debt kind.
 QString debtLabel(models::FinancialDebtType type);
 // The four metric cards of a dashboard: label, value, icon, colour. An outstanding
@@ -55,10 +58,8 @@ class FinancePageState : public QObject {
   Q_PROPERTY(QString dashboardError READ dashboardError NOTIFY dashboardChanged)
   Q_PROPERTY(QVariantList metricCards READ metricCardList NOTIFY dashboardChanged)
   Q_PROPERTY(QVariantList revenueTiles READ revenueTileList NOTIFY dashboardChanged)
-  // The history tab's lines: a heading, the entries (or why there are none), a
-  // heading, the members (or why they are missing). Each has a kind: heading, entry,
-  // empty, error or member.
-  Q_PROPERTY(QVariantList historyLines READ historyLines NOTIFY historyLinesChanged)
+  // The history tab's lines, each of a kind: heading, entry, empty, error or member.
+  Q_PROPERTY(QAbstractItemModel* historyModel READ historyModel CONSTANT)
 
  public:
   explicit FinancePageState(QObject* parent = nullptr);
@@ -75,10 +76,12 @@ class FinancePageState : public QObject {
   const QString& dashboardError() const { return m_dashboardError; }
   QVariantList metricCardList() const;
   QVariantList revenueTileList() const;
-  const QVariantList& historyRows() const { return m_historyRows; }
+  // The entry and member cards, as the history tab shows them.
+  QVariantList historyRows() const;
   const QString& historyError() const { return m_historyError; }
-  const QVariantList& memberRows() const { return m_memberRows; }
+  QVariantList memberRows() const;
   const QString& membersError() const { return m_membersError; }
+  QAbstractItemModel* historyModel() { return &m_historyModel; }
   QVariantList historyLines() const;
   const std::vector<models::Student>& students() const { return m_students; }
   const std::vector<models::FinancialTransaction>& transactions() const { return m_transactions; }
@@ -111,13 +114,11 @@ class FinancePageState : public QObject {
   void dashboardChanged();
   void historyChanged();
   void studentsChanged();
-  void historyLinesChanged();
   void debtsLoaded(const QVariantMap& sheet);
 
  private:
   QString season() const;
   void rebuildHistory();
-  void rebuildMembers();
 
   ClubValue m_club;
   QString m_seasonText;
@@ -129,8 +130,7 @@ class FinancePageState : public QObject {
   std::vector<models::FinancialTransaction> m_transactions;
   QString m_historyError;
   std::vector<models::FinancialDebt> m_debts;
-  QVariantList m_historyRows;
-  QVariantList m_memberRows;
+  FinanceHistoryModel m_historyModel;
   std::optional<store::DocumentStore> m_store;
   int m_dashboardGeneration = 0;
   int m_studentsGeneration = 0;
