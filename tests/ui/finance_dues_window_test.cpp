@@ -172,4 +172,33 @@ TEST_F(FinanceDuesWindow, TabsFeesAndAMembersUnpaidAmounts) {
   EXPECT_EQ(months, 11);
 }
 
+TEST_F(FinanceDuesWindow, TreasurersHomeOpensBothPagesOverTheWindow) {
+  createOfficer(QStringLiteral("tresorier@club.sn"), QStringLiteral("tresorier"));
+  testsupport::wait(authClient().signOut());
+  signIn(QStringLiteral("tresorier@club.sn"));
+  openWindow();
+  ASSERT_TRUE(waitFor([&] { return shellReady(); }));
+  struct Card {
+    const char* title;
+    const char* page;
+    const char* shows;
+  };
+  for (const Card& card : {Card{"Finances", "FinancePage", "Total encaissé"},
+                           Card{"Cotisations", "CotisationsPage", "Élèves"}}) {
+    QQuickItem* tile = nullptr;
+    // The module card, not the rail's entry of the same name.
+    ASSERT_TRUE(waitFor([&] { return (tile = text(QString::fromUtf8(card.title), "FigureCard")) != nullptr; }));
+    click(tile);
+    ASSERT_TRUE(waitFor([&] { return isA(topPage(), card.page) && settled(); })) << card.page;
+    ASSERT_TRUE(waitFor([&] { return text(QString::fromUtf8(card.shows)) != nullptr; })) << card.shows;
+    // Its own title bar, with the way back to the home page.
+    QQuickItem* back = find([](QQuickItem* item) {
+      return item->inherits("QQuickText") && item->property("text") == QStringLiteral("arrow_back");
+    });
+    ASSERT_NE(back, nullptr);
+    click(back);
+    ASSERT_TRUE(waitFor([&] { return shellReady(); }));
+  }
+}
+
 }  // namespace
