@@ -9,7 +9,8 @@ import Velmaron
 ColumnLayout {
     id: top
 
-    required property CotisationsPageState dues
+    // The page's state; an idle one until it is given.
+    property CotisationsPageState dues: CotisationsPageState {}
 
     spacing: 12
 

@@ -11,7 +11,8 @@ import Velmaron
 Flickable {
     id: root
 
-    required property FinancePageState finance
+    // The page's state; an idle one until it is given.
+    property FinancePageState finance: FinancePageState {}
     readonly property real columnWidth: Math.min(1100, width - 48)
 
     objectName: "financeDashboard"

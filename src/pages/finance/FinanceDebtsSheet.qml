@@ -18,8 +18,8 @@ Drawer {
     parent: Overlay.overlay
     edge: Qt.BottomEdge
     modal: true
-    width: parent.width
-    height: Math.min(content.implicitHeight + 48, parent.height * 0.8)
+    width: parent ? parent.width : 0
+    height: parent ? Math.min(content.implicitHeight + 48, parent.height * 0.8) : 0
     Material.background: Theme.surface
     // Each tap opens its own sheet; a closed one is done with.
     onClosed: destroy()

@@ -10,7 +10,8 @@ import Velmaron
 ListView {
     id: list
 
-    required property FinancePageState finance
+    // The page's state; an idle one until it is given.
+    property FinancePageState finance: FinancePageState {}
     readonly property real columnWidth: Math.min(1100, width - 48)
     readonly property real columnX: (width - columnWidth) / 2
 
