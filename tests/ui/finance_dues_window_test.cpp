@@ -149,19 +149,32 @@ TEST_F(FinanceDuesWindow, TabsFeesAndAMembersUnpaidAmounts) {
            nullptr;
   }));
 
-  // The history, then the member's card at its end.
+  // The history, then the member's card below it (above the message at the window's
+  // bottom, which would take the click).
   click(text(QStringLiteral("Historique")));
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Entraînement • ") + otherReference + u'\n' + "01/01/2026"); }));
-  QQuickItem* history = named(QStringLiteral("financeHistory"));
-  ASSERT_NE(history, nullptr);
-  QMetaObject::invokeMethod(history, "positionViewAtEnd");
   QQuickItem* card = nullptr;
   ASSERT_TRUE(waitFor([&] {
     card = find([](QQuickItem* item) { return item->objectName() == QStringLiteral("memberDebts"); });
     return card != nullptr;
   }));
+  // The list lays its lines out again as their texts take their height: click where
+  // the card has come to rest.
+  QPoint at;
+  ASSERT_TRUE(waitFor([&] {
+    const QPoint now = centreOf(card);
+    const bool still = now == at;
+    at = now;
+    QTest::qWait(50);
+    return still;
+  }));
   click(card);
-  ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Impayés — ")) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Impayés — ")) != nullptr; })) << [&] {
+    QStringList shown;
+    for (QQuickItem* item : items())
+      if (item->inherits("QQuickText") && onScreen(item)) shown << item->property("text").toString();
+    return shown.join(u'|').toStdString() + " / " + card->property("title").toString().toStdString();
+  }();
   // The insurance owed at its new amount, and one card per unpaid month.
   EXPECT_TRUE(waitFor([&] { return text(QStringLiteral("20000 FCFA")) != nullptr; }));
   int months = 0;

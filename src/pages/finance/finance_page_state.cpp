@@ -182,7 +182,6 @@ double FinancePageState::cardWidth(double available) { return finance::metricCar
 void FinancePageState::refresh() { loadAll(); }
 
 QCoro::Task<void> FinancePageState::loadAll() {
-  QPointer<FinancePageState> self(this);
   // Each starts as it is made; each stores its own part when it ends.
   auto dashboard = loadDashboard();
   auto settings = loadSettings();
