@@ -1,0 +1,15 @@
+import QtQuick
+import QtQuick.Controls
+import Velmaron
+
+// An amount in whole FCFA: the field with its label and the unit at its end.
+FormField {
+    icon: "payments"
+    inputMethodHints: Qt.ImhDigitsOnly
+
+    Label {
+        rightPadding: 12
+        text: "FCFA"
+        color: Theme.onSurfaceVariant
+    }
+}

@@ -1,0 +1,65 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Velmaron
+
+// The season's payments, newest first, then the members: a tap on one shows what
+// that member still owes.
+ListView {
+    id: list
+
+    // The page's state; an idle one until it is given.
+    property FinancePageState finance: FinancePageState {}
+    readonly property real columnWidth: Math.min(1100, width - 48)
+    readonly property real columnX: (width - columnWidth) / 2
+
+    objectName: "financeHistory"
+    clip: true
+    topMargin: 16
+    bottomMargin: 24
+    spacing: 8
+    cacheBuffer: 400
+    ScrollBar.vertical: ScrollBar {}
+    model: finance.historyModel
+
+    delegate: Item {
+        id: line
+        required property string kind
+        required property string title
+        required property string subtitle
+        required property string amount
+        required property string studentId
+        readonly property bool heading: kind === "heading"
+        width: list.width
+        implicitHeight: heading ? headingLabel.implicitHeight + 12 : card.implicitHeight
+
+        Label {
+            id: headingLabel
+            visible: line.heading
+            x: list.columnX
+            y: 12
+            text: line.title
+            font.bold: true
+            font.pixelSize: 18
+        }
+        FinanceListCard {
+            id: card
+            objectName: line.kind === "member" ? "memberDebts" : ""
+            visible: !line.heading
+            x: list.columnX
+            width: list.columnWidth
+            icon: line.kind === "entry" ? "receipt"
+                : line.kind === "member" ? "person"
+                : line.kind === "error" ? "error_outline" : "receipt_long"
+            iconColor: line.kind === "error" ? Theme.error : Theme.primary
+            title: line.title
+            subtitle: line.subtitle
+            amount: line.amount
+            chevron: line.kind === "member"
+            tappable: line.kind === "member"
+            onTapped: list.finance.showStudentDebts(line.studentId)
+        }
+    }
+}

@@ -1,0 +1,33 @@
+#include "pages/finance/finance_page_format.h"
+
+#include <QDate>
+
+#include "pages/members/students_page_state.h"
+
+namespace pages::finance {
+
+namespace {
+constexpr double kGap = 12;
+}
+
+QString fcfa(std::int64_t amount) { return QString::number(amount) + QStringLiteral(" FCFA"); }
+
+int metricColumns(double available) {
+  if (available >= 900) return 4;
+  if (available >= 600) return 2;
+  return 1;
+}
+
+double metricCardWidth(double available) {
+  const int n = metricColumns(available);
+  return (available - kGap * (n - 1)) / n;
+}
+
+QString currentSeason() {
+  const int year = QDate::currentDate().year();
+  return QString::number(year) + u'-' + QString::number(year + 1);
+}
+
+QString failureText(const std::exception_ptr& error) { return members::errorText(error); }
+
+}  // namespace pages::finance
