@@ -37,6 +37,8 @@ class LargeClub {
 
   store::DocumentStore& db() { return *m_db; }
   store::embedded::EmbeddedStore& engine() { return *m_engine; }
+  // The embedded store's SQLite file, for a benchmark that opens it as a program would.
+  QString databaseFile() const { return m_dir.filePath(QStringLiteral("club.sqlite")); }
   // The same rows in plain tables: students, attendance, financial_transactions,
   // insurance_payments, registration_payments, training_payments, grade_payments,
   // belt_payments, financial_settings (columns named as the stored keys).
