@@ -1,7 +1,11 @@
 #include "pages/finance/financial_operations_page_state.h"
 
+#include <QCoroFuture>
+#include <QFuture>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <utility>
 
 #include "models/user_role.h"
 #include "pages/components/snackbar.h"
@@ -98,14 +102,25 @@ QCoro::Task<void> FinancialOperationsPageState::readJournal(QString clubId, int 
     if (!failure) failure = std::current_exception();
   }
   if (!self || generation != self->m_generation) co_return;
-  self->m_loading = false;
   if (failure) {
+    self->m_loading = false;
     self->m_error = QStringLiteral("Impossible de charger les opérations : ") + members::errorText(failure);
-  } else {
-    // The list moves to the new journal before anything else hears of it.
-    self->m_journal = operations::Journal(std::move(entries), students);
-    self->refilter();
+    Q_EMIT self->loadingChanged();
+    co_return;
   }
+  // Indexing a long journal for the search takes a moment: it runs off the window's
+  // thread, and so does freeing the journal it replaces.
+  QFuture<operations::Journal> indexing =
+      QtConcurrent::run([entries = std::move(entries), students = std::move(students)]() mutable {
+        return operations::Journal(std::move(entries), students);
+      });
+  operations::Journal journal = co_await indexing;
+  if (!self || generation != self->m_generation) co_return;
+  operations::Journal replaced = std::exchange(self->m_journal, std::move(journal));
+  // The list moves to the new journal before anything else hears of it.
+  self->refilter();
+  static_cast<void>(QtConcurrent::run([replaced = std::move(replaced)] {}));
+  self->m_loading = false;
   Q_EMIT self->loadingChanged();
 }
 
