@@ -146,6 +146,9 @@ TEST(StatisticsFigures, CardsThreeTwoOrOneARow) {
   EXPECT_DOUBLE_EQ(statistics::cardWidth(924), 300);  // (924 - 2 x 12) / 3
   EXPECT_DOUBLE_EQ(statistics::cardWidth(612), 300);
   EXPECT_DOUBLE_EQ(statistics::cardWidth(500), 500);
+  // The finance pages' three totals: side by side or one above the other.
+  for (const Width& c : {Width{716, 3}, Width{660, 3}, Width{659, 1}})
+    EXPECT_EQ(statistics::totalColumns(c.available), c.columns) << c.available;
 }
 
 TEST(ShareBars, FractionsHeldBetweenZeroAndOne) {

@@ -45,7 +45,8 @@ Page {
         property string value
         property string icon
 
-        width: 240
+        Layout.fillWidth: true
+        Layout.preferredWidth: 200
         padding: 16
         Material.background: Theme.surface
         Material.elevation: 1
@@ -65,14 +66,14 @@ Page {
                     Layout.fillWidth: true
                     text: total.label
                     color: Theme.onSurfaceVariant
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
                 Label {
                     Layout.fillWidth: true
                     text: total.value
                     font.pixelSize: 20
                     font.bold: true
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
             }
         }
@@ -144,9 +145,11 @@ Page {
                 width: list.columnWidth
                 spacing: 16
 
-                Flow {
+                GridLayout {
                     Layout.fillWidth: true
-                    spacing: 12
+                    columns: journal.totalColumns(width)
+                    columnSpacing: 12
+                    rowSpacing: 12
                     TotalCard {
                         objectName: "shownTotal"
                         label: "Total affiché"

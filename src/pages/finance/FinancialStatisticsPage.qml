@@ -48,23 +48,24 @@ Page {
         property string icon
         property color accent
 
-        width: 260
+        Layout.fillWidth: true
+        Layout.preferredWidth: 200
         padding: 16
         Material.background: Theme.surface
         Material.elevation: 1
 
         RowLayout {
             anchors.fill: parent
-            spacing: 16
+            spacing: 12
             Rectangle {
-                Layout.preferredWidth: 48
-                Layout.preferredHeight: 48
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
                 radius: 12
                 color: Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.12)
                 Icon {
                     anchors.centerIn: parent
                     name: tile.icon
-                    size: 28
+                    size: 24
                     color: tile.accent
                 }
             }
@@ -75,14 +76,14 @@ Page {
                     Layout.fillWidth: true
                     text: tile.label
                     color: Theme.onSurfaceVariant
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
                 Label {
                     Layout.fillWidth: true
                     text: tile.value
-                    font.pixelSize: 22
+                    font.pixelSize: 20
                     font.bold: true
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                 }
             }
         }
@@ -178,9 +179,11 @@ Page {
                 visible: !figures.loading && figures.errorMessage === "" && figures.hasDashboard
                 spacing: 16
 
-                Flow {
+                GridLayout {
                     Layout.fillWidth: true
-                    spacing: 12
+                    columns: figures.totalColumns(width)
+                    columnSpacing: 12
+                    rowSpacing: 12
                     FigureTile {
                         objectName: "totalCollected"
                         label: "Total encaissé"

@@ -10,6 +10,7 @@
 #include "models/user_role.h"
 #include "pages/components/snackbar.h"
 #include "pages/members/students_page_state.h"
+#include "pages/statistics/statistics_figures.h"
 #include "services/financial_transaction_service.h"
 #include "services/student_service.h"
 
@@ -156,5 +157,7 @@ QCoro::Task<void> FinancialOperationsPageState::removeEntry(QString clubId, QStr
   self->refilter();
   Snackbar::instance().show(QStringLiteral("Opération supprimée."), QColor(), 4000);
 }
+
+int FinancialOperationsPageState::totalColumns(double available) { return statistics::totalColumns(available); }
 
 }  // namespace pages

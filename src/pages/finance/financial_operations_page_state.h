@@ -65,6 +65,8 @@ class FinancialOperationsPageState : public QObject {
 
   // Reads the journal and the members again; a read overtaken by a newer one is dropped.
   Q_INVOKABLE void load();
+  // How many of the three totals share a row of that width.
+  Q_INVOKABLE static int totalColumns(double available);
   // Empties the search and the season and shows every kind.
   Q_INVOKABLE void clearFilters();
   // The confirmation's text for the entry with that identifier.

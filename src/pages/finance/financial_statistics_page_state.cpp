@@ -9,6 +9,7 @@
 #include "pages/finance/financial_operations_journal.h"
 #include "pages/members/students_page_state.h"
 #include "pages/statistics/share_bar.h"
+#include "pages/statistics/statistics_figures.h"
 #include "services/financial_dashboard_service.h"
 
 namespace pages {
@@ -111,5 +112,7 @@ QCoro::Task<void> FinancialStatisticsPageState::readDashboard(QString clubId, QS
   }
   Q_EMIT self->stateChanged();
 }
+
+int FinancialStatisticsPageState::totalColumns(double available) { return statistics::totalColumns(available); }
 
 }  // namespace pages

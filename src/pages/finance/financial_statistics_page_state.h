@@ -65,6 +65,8 @@ class FinancialStatisticsPageState : public QObject {
 
   // Loads the season in the field, trimmed; the last load started sets the figures.
   Q_INVOKABLE void load();
+  // How many of the three totals share a row of that width.
+  Q_INVOKABLE static int totalColumns(double available);
 
  Q_SIGNALS:
   void clubChanged();

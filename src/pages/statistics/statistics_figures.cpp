@@ -108,4 +108,6 @@ double cardWidth(double available) {
   return (available - (columns - 1) * kSpacing) / columns;
 }
 
+int totalColumns(double available) { return available >= 660 ? 3 : 1; }
+
 }  // namespace pages::statistics

@@ -46,5 +46,7 @@ std::vector<dashboard::Card> summaryCards(const models::ClubStatistics& stats);
 // Three cards a row from a width of 900, two from 600, one below; 12 between cards.
 int cardColumns(double available);
 double cardWidth(double available);
+// Three totals side by side from a width of 660, one above the other below it.
+int totalColumns(double available);
 
 }  // namespace pages::statistics
