@@ -186,6 +186,12 @@ TEST(ShareBars, RevenueRowsOfTheSeason) {
   EXPECT_EQ(rows, expected);  // the other kinds count in the total only: 0.85 of it
   d.totalCollected = 0;
   for (const Row& row : pages::financial_statistics::revenueRows(d)) EXPECT_EQ(row.fraction, 0) << row.label.toStdString();
+
+  // What the members owe, or that it could not be summed: never a zero in its place.
+  d.outstandingTotal = 52000;
+  EXPECT_EQ(pages::financial_statistics::outstandingText(d), QStringLiteral("52 000 F CFA"));
+  d.outstandingTotal.reset();
+  EXPECT_EQ(pages::financial_statistics::outstandingText(d), QStringLiteral("Indisponible"));
 }
 
 // ---- pages over the store
