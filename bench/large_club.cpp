@@ -139,9 +139,8 @@ LargeClub::LargeClub() : m_folder(configuredFolder) {
     m_folder = m_dir.path();
   }
   const QDir folder(m_folder);
-  const QString storeFile = configuredFolder.isEmpty() ? QStringLiteral("club.sqlite") : QStringLiteral("velmaron.db");
-  m_engine = std::make_shared<store::embedded::EmbeddedStore>(
-      store::embedded::EmbeddedDatabase::open(folder.filePath(storeFile)));
+  m_storeFile = folder.filePath(configuredFolder.isEmpty() ? QStringLiteral("club.sqlite") : QStringLiteral("velmaron.db"));
+  m_engine = std::make_shared<store::embedded::EmbeddedStore>(store::embedded::EmbeddedDatabase::open(m_storeFile));
   m_db = std::make_unique<store::DocumentStore>(m_engine);
   m_plain = std::make_unique<platform::sqlite::Database>(folder.filePath(QStringLiteral("plain.sqlite")));
   createPlainTables(*m_plain);

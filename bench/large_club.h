@@ -40,9 +40,10 @@ class LargeClub {
   int members() const { return static_cast<int>(m_studentIds.size()); }
 
   store::DocumentStore& db() { return *m_db; }
-  // The embedded database file, for a second connection to the same club.
-  QString databaseFile() const { return m_dir.filePath(QStringLiteral("club.sqlite")); }
   store::embedded::EmbeddedStore& engine() { return *m_engine; }
+  // The embedded store's SQLite file, for a second connection to the same club (a
+  // benchmark that opens it as the program would).
+  const QString& databaseFile() const { return m_storeFile; }
   // The same rows in plain tables: students, attendance, financial_transactions,
   // insurance_payments, registration_payments, training_payments, grade_payments,
   // belt_payments, financial_settings (columns named as the stored keys).
@@ -61,6 +62,7 @@ class LargeClub {
 
   QTemporaryDir m_dir;
   QString m_folder;
+  QString m_storeFile;
   std::shared_ptr<store::embedded::EmbeddedStore> m_engine;
   std::unique_ptr<store::DocumentStore> m_db;
   std::unique_ptr<platform::sqlite::Database> m_plain;

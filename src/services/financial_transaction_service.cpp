@@ -1,6 +1,10 @@
 #include "services/financial_transaction_service.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <utility>
 
@@ -31,6 +35,32 @@ std::vector<FinancialTransaction> newestFirst(const std::vector<store::DocumentS
   return sorted;
 }
 
+struct Decoded {
+  std::vector<FinancialTransaction> entries;
+  std::exception_ptr failure;
+};
+
+Decoded decode(const std::vector<store::DocumentSnapshot>& docs) {
+  Decoded out;
+  try {
+    out.entries = newestFirst(docs);
+  } catch (...) {
+    out.failure = std::current_exception();
+  }
+  return out;
+}
+
+// Reading and sorting a whole journal takes a moment: it runs off the calling thread,
+// which is the window's. A type error still reaches the caller as it was thrown.
+QCoro::Task<std::vector<FinancialTransaction>> readNewestFirst(store::Query query) {
+  std::vector<store::DocumentSnapshot> docs = co_await query.get();
+  // (Made before the co_await: GCC mishandles a lambda's captures inside one.)
+  QFuture<Decoded> decoding = QtConcurrent::run(decode, std::move(docs));
+  Decoded decoded = co_await decoding;
+  if (decoded.failure) std::rethrow_exception(decoded.failure);
+  co_return std::move(decoded.entries);
+}
+
 }  // namespace
 
 FinancialTransactionService::FinancialTransactionService(store::DocumentStore store) : m_store(std::move(store)) {}
@@ -48,12 +78,12 @@ void FinancialTransactionService::addTransaction(store::Transaction& tx, const F
 }
 
 QCoro::Task<std::vector<FinancialTransaction>> FinancialTransactionService::getHistory(QString clubId) {
-  co_return newestFirst(co_await journal(clubId).get());
+  co_return co_await readNewestFirst(journal(clubId));
 }
 
 QCoro::Task<std::vector<FinancialTransaction>> FinancialTransactionService::getSeasonHistory(QString clubId,
                                                                                              QString season) {
-  co_return newestFirst(co_await journal(clubId).whereEqualTo(QStringLiteral("season"), season).get());
+  co_return co_await readNewestFirst(journal(clubId).whereEqualTo(QStringLiteral("season"), season));
 }
 
 QCoro::Task<void> FinancialTransactionService::deleteTransaction(QString clubId, QString transactionId) {

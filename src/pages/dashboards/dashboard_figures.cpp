@@ -21,10 +21,14 @@ QVariantList toVariantList(const std::vector<Card>& cards) {
 
 QString formatAmount(std::int64_t amount) { return groupedDigits(amount) + QStringLiteral(" F CFA"); }
 
+std::int64_t percentTenths(std::int64_t part, std::int64_t whole) {
+  // Rounded half up in whole numbers: no floating-point ties.
+  return (2 * part * 1000 + whole) / (2 * whole);
+}
+
 QString presenceRate(std::int64_t present, std::int64_t records) {
   if (records <= 0) return QStringLiteral("0.0");
-  // Tenths of a percent, rounded half up in whole numbers: no floating-point ties.
-  const std::int64_t tenths = (2 * present * 1000 + records) / (2 * records);
+  const std::int64_t tenths = percentTenths(present, records);
   return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
 }
 

@@ -23,6 +23,8 @@ QVariantList toVariantList(const std::vector<Card>& cards);
 
 // Digits grouped by three with blanks, then " F CFA": 1 234 567 F CFA.
 QString formatAmount(std::int64_t amount);
+// `part` over `whole` in tenths of a percent, a half rounding up; `whole` above 0.
+std::int64_t percentTenths(std::int64_t part, std::int64_t whole);
 // Present records over all records, in percent with one decimal, a half rounding up;
 // 0.0 without records.
 QString presenceRate(std::int64_t present, std::int64_t records);

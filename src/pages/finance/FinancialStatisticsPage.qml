@@ -1,0 +1,268 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmaron
+
+// A season's money figures: the season field, the three totals, and the five kinds of
+// revenue each drawn as its share of the total collected.
+Page {
+    id: page
+
+    property clubValue club
+
+    title: "Statistiques financières"
+    header: AppBar {
+        title: page.title
+        showBack: page.StackView.index > 0
+        IconButton {
+            objectName: "refreshFinancialStatistics"
+            iconName: "refresh"
+            toolTipText: "Actualiser"
+            enabled: !figures.loading
+            onClicked: figures.load()
+        }
+    }
+    background: Rectangle { color: Theme.background }
+
+    FinancialStatisticsPageState {
+        id: figures
+        club: page.club
+    }
+    Component.onCompleted: figures.load()
+
+    component Card: Pane {
+        Layout.fillWidth: true
+        padding: 20
+        Material.background: Theme.surface
+        Material.elevation: 1
+    }
+
+    component FigureTile: Pane {
+        id: tile
+
+        property string label
+        property string value
+        property string icon
+        property color accent
+
+        Layout.fillWidth: true
+        Layout.preferredWidth: 200
+        padding: 16
+        Material.background: Theme.surface
+        Material.elevation: 1
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 12
+            Rectangle {
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                radius: 12
+                color: Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.12)
+                Icon {
+                    anchors.centerIn: parent
+                    name: tile.icon
+                    size: 24
+                    color: tile.accent
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label {
+                    Layout.fillWidth: true
+                    text: tile.label
+                    color: Theme.onSurfaceVariant
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: tile.value
+                    font.pixelSize: 20
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+    }
+
+    Flickable {
+        id: scroller
+
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 48
+        clip: true
+        // Pulled down past its top and let go, the season is loaded again.
+        boundsBehavior: Flickable.DragOverBounds
+        onDragEnded: if (verticalOvershoot < -64) figures.load()
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+
+            x: (scroller.width - width) / 2
+            y: 24
+            width: Math.min(1100, scroller.width - 48)
+            spacing: 16
+
+            Card {
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 16
+                    FormField {
+                        objectName: "financialSeason"
+                        Layout.fillWidth: true
+                        label: "Saison"
+                        icon: "date_range"
+                        field.placeholderText: "2026-2027"
+                        text: figures.seasonText
+                        onEdited: (typed) => figures.seasonText = typed
+                        onAccepted: figures.load()
+                    }
+                    BusyButton {
+                        objectName: "showSeason"
+                        Layout.alignment: Qt.AlignBottom
+                        text: "Afficher"
+                        busy: figures.loading
+                        onClicked: figures.load()
+                    }
+                }
+            }
+
+            BusyIndicator {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 48
+                visible: figures.loading
+                running: figures.loading
+            }
+
+            Card {
+                objectName: "financialStatisticsError"
+                visible: !figures.loading && figures.errorMessage !== ""
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 12
+                    Icon {
+                        Layout.alignment: Qt.AlignHCenter
+                        name: "error_outline"
+                        size: 48
+                        color: Theme.error
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: figures.errorMessage
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                    }
+                    BusyButton {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Réessayer"
+                        onClicked: figures.load()
+                    }
+                }
+            }
+
+            Label {
+                Layout.fillWidth: true
+                Layout.topMargin: 32
+                visible: !figures.loading && figures.errorMessage === "" && !figures.hasDashboard
+                text: "Aucune donnée financière à afficher."
+                horizontalAlignment: Text.AlignHCenter
+                color: Theme.onSurfaceVariant
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                visible: !figures.loading && figures.errorMessage === "" && figures.hasDashboard
+                spacing: 16
+
+                GridLayout {
+                    Layout.fillWidth: true
+                    columns: figures.totalColumns(width)
+                    columnSpacing: 12
+                    rowSpacing: 12
+                    FigureTile {
+                        objectName: "totalCollected"
+                        label: "Total encaissé"
+                        value: figures.totalCollected
+                        icon: "savings"
+                        accent: "#2E7D32"
+                    }
+                    FigureTile {
+                        objectName: "outstandingTotal"
+                        label: "Total des impayés"
+                        value: figures.outstandingTotal
+                        icon: "pending_actions"
+                        accent: "#C62828"
+                    }
+                    FigureTile {
+                        objectName: "transactionCount"
+                        label: "Nombre de paiements"
+                        value: figures.transactionCount
+                        icon: "receipt_long"
+                        accent: "#1565C0"
+                    }
+                }
+
+                Card {
+                    ColumnLayout {
+                        anchors.fill: parent
+                        spacing: 16
+                        Label {
+                            text: "Répartition des recettes"
+                            font.pixelSize: 18
+                            font.bold: true
+                        }
+                        Repeater {
+                            model: figures.revenueRows
+                            delegate: ColumnLayout {
+                                id: revenueRow
+                                required property var modelData
+                                objectName: "revenueRow"
+                                Layout.fillWidth: true
+                                spacing: 8
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    Label {
+                                        Layout.fillWidth: true
+                                        text: revenueRow.modelData.label
+                                        font.weight: Font.DemiBold
+                                        elide: Text.ElideRight
+                                    }
+                                    Label {
+                                        text: revenueRow.modelData.amount
+                                        font.bold: true
+                                    }
+                                }
+                                ShareBar {
+                                    Layout.fillWidth: true
+                                    fraction: revenueRow.modelData.fraction
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Card {
+                    RowLayout {
+                        anchors.fill: parent
+                        spacing: 12
+                        Icon {
+                            name: "info"
+                            color: Theme.primary
+                        }
+                        Label {
+                            objectName: "analysedSeason"
+                            Layout.fillWidth: true
+                            text: figures.seasonLine
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

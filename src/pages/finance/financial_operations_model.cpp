@@ -1,0 +1,43 @@
+#include "pages/finance/financial_operations_model.h"
+
+namespace pages {
+
+void FinancialOperationsModel::reset(const operations::Journal* journal, std::vector<std::size_t> positions) {
+  beginResetModel();
+  m_journal = journal;
+  m_positions = std::move(positions);
+  endResetModel();
+}
+
+int FinancialOperationsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_positions.size());
+}
+
+QVariant FinancialOperationsModel::data(const QModelIndex& index, int role) const {
+  if (!m_journal || !index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
+  const std::size_t at = m_positions[static_cast<std::size_t>(index.row())];
+  const models::FinancialTransaction& entry = m_journal->entries()[at];
+  switch (role) {
+    case IdRole:
+      return entry.id;
+    case TitleRole:
+      return m_journal->titleOf(at);
+    case DetailsRole:
+      return m_journal->detailsOf(at);
+    case StampRole:
+      return m_journal->stampOf(at);
+    case AmountRole:
+      return operations::formatAmount(entry.amount);
+    case IconRole:
+      return operations::typeIcon(entry.type);
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> FinancialOperationsModel::roleNames() const {
+  return {{IdRole, "entryId"}, {TitleRole, "title"},   {DetailsRole, "details"},
+          {StampRole, "stamp"}, {AmountRole, "amount"}, {IconRole, "icon"}};
+}
+
+}  // namespace pages
