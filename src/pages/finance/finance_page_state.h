@@ -15,14 +15,13 @@
 #include "pages/components/club_value.h"
 #include "pages/components/page_route.h"
 #include "pages/finance/finance_page_history_model.h"
+#include "pages/finance/finance_type_labels.h"
 #include "platform/store/document_store.h"
 
 namespace pages {
 
 namespace finance {
 
-// The history tab's label of a journal kind.
-QString typeLabel(models::FinancialTransactionType type);
 // An entry card's subtitle: the kind and the reference, then the day.
 QString entrySubtitle(const models::FinancialTransaction& entry);
 // The unpaid-amounts sheet's label of a debt kind.

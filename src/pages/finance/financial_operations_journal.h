@@ -9,11 +9,12 @@
 
 #include "models/financial_transaction.h"
 #include "models/student.h"
+#include "pages/finance/finance_type_labels.h"
 
 namespace pages::operations {
 
-// The journal page's own label and icon of each kind ("Tenue / Dobok", "checkroom").
-QString typeLabel(models::FinancialTransactionType type);
+// The journal page's label of each kind is the finance page's; its icon is its own.
+using finance::typeLabel;
 QString typeIcon(models::FinancialTransactionType type);
 // "Tous les types", then the ten labels in the kinds' order.
 QStringList typeChoices();
