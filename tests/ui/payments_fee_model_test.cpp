@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "models/belt_grades.h"
+#include "pages/finance/calendar_season.h"
 #include "pages/finance/paiements_fee_model.h"
 
 namespace {
@@ -59,8 +60,8 @@ TEST(PaymentKinds, KeysLabelsJournalTypesAndRecords) {
 }
 
 TEST(PaymentKinds, SeasonIsTheCalendarYearAndTheNext) {
-  EXPECT_EQ(fees::seasonOf(QDate(2026, 1, 1)), QStringLiteral("2026-2027"));
-  EXPECT_EQ(fees::seasonOf(QDate(2026, 12, 31)), QStringLiteral("2026-2027"));
+  EXPECT_EQ(pages::finance::calendarSeason(QDate(2026, 1, 1)), QStringLiteral("2026-2027"));
+  EXPECT_EQ(pages::finance::calendarSeason(QDate(2026, 12, 31)), QStringLiteral("2026-2027"));
 }
 
 TEST(PaymentAmounts, WholeNumbersAreReadStrictly) {

@@ -6,6 +6,7 @@
 #include "models/financial_transaction.h"
 #include "models/user_role.h"
 #include "page_fixture.h"
+#include "pages/finance/calendar_season.h"
 #include "pages/dashboards/dashboard_figures.h"
 #include "pages/finance/financial_operations_journal.h"
 #include "pages/finance/financial_operations_page_state.h"
@@ -314,8 +315,8 @@ class OperationsJournal : public StatisticsPages {
     member(QStringLiteral("s1"), QStringLiteral("Awa"), QStringLiteral("Diop"), QStringLiteral("VMR-0012"));
     member(QStringLiteral("s2"), QStringLiteral("Moussa"), QStringLiteral("Fall"), QStringLiteral("VMR-0003"),
            {{"active", false}});
-    cur = operations::currentSeason();
-    prev = operations::currentSeason(QDate::currentDate().addYears(-1));
+    cur = pages::finance::calendarSeason();
+    prev = pages::finance::calendarSeason(QDate::currentDate().addYears(-1));
     entry(QStringLiteral("e1"), QStringLiteral("s1"), cur, FinancialTransactionType::belt, QStringLiteral("Jaune"), 5000, day(20));
     entry(QStringLiteral("e2"), QStringLiteral("s2"), cur, FinancialTransactionType::dobok, QStringLiteral("M"), 15000, day(19));
     entry(QStringLiteral("e3"), QStringLiteral("s1"), prev, FinancialTransactionType::training,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "models/financial_transaction.h"
+#include "pages/finance/calendar_season.h"
 #include "pages/finance/financial_operations_journal.h"
 #include "services/financial_transaction_service.h"
 #include "support/wait.h"
@@ -130,7 +131,7 @@ TEST_F(StatisticsWindow, RefreshReadsTheFiguresAgain) {
 }
 
 TEST_F(StatisticsWindow, ThePresidentFiltersThenDeletesAnEntry) {
-  const QString season = pages::operations::currentSeason();
+  const QString season = pages::finance::calendarSeason();
   member(QStringLiteral("s01"), QStringLiteral("Awa"), QStringLiteral("Diop"));
   member(QStringLiteral("s02"), QStringLiteral("Moussa"), QStringLiteral("Fall"));
   entry(QStringLiteral("e1"), QStringLiteral("s01"), season, FinancialTransactionType::belt, QStringLiteral("Jaune"), 5000, 20);
@@ -180,7 +181,7 @@ TEST_F(StatisticsWindow, ThePresidentFiltersThenDeletesAnEntry) {
 
 TEST_F(StatisticsWindow, TheTreasurerSeesNoDeleteButton) {
   member(QStringLiteral("s01"), QStringLiteral("Awa"), QStringLiteral("Diop"));
-  entry(QStringLiteral("e1"), QStringLiteral("s01"), pages::operations::currentSeason(), FinancialTransactionType::belt,
+  entry(QStringLiteral("e1"), QStringLiteral("s01"), pages::finance::calendarSeason(), FinancialTransactionType::belt,
         QStringLiteral("Jaune"), 5000, 20);
   ASSERT_NO_FATAL_FAILURE(
       openPage(QStringLiteral("tresorier"), QStringLiteral("Opérations financières"), "FinancialOperationsPage"));
@@ -196,7 +197,7 @@ TEST_F(StatisticsWindow, LoadingASeasonTypedInTheField) {
         QStringLiteral("M"), 75000, 19);
   ASSERT_NO_FATAL_FAILURE(
       openPage(QStringLiteral("tresorier"), QStringLiteral("Statistiques financières"), "FinancialStatisticsPage"));
-  ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Saison analysée : ") + pages::operations::currentSeason()); }));
+  ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Saison analysée : ") + pages::finance::calendarSeason()); }));
   EXPECT_EQ(cardValue(QStringLiteral("Total encaissé")), QStringLiteral("0 F CFA"));
 
   // Enter in the field loads the season typed.

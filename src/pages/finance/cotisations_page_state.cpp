@@ -6,6 +6,7 @@
 
 #include "models/french_months.h"
 #include "models/text_rules.h"
+#include "pages/finance/calendar_season.h"
 #include "pages/finance/finance_page_format.h"
 #include "platform/cloud/cloud_app.h"
 #include "services/financial_settings_service.h"
@@ -53,7 +54,7 @@ DuesFigures duesFigures(const std::vector<models::Student>& students, const std:
 
 }  // namespace cotisations
 
-CotisationsPageState::CotisationsPageState(QObject* parent) : QObject(parent), m_seasonText(finance::currentSeason()) {
+CotisationsPageState::CotisationsPageState(QObject* parent) : QObject(parent), m_seasonText(finance::calendarSeason()) {
   const QDate today = QDate::currentDate();
   m_month = today.month();
   m_year = today.year();
@@ -73,7 +74,7 @@ void CotisationsPageState::setSeasonText(const QString& text) {
   Q_EMIT seasonTextChanged();
 }
 
-QString CotisationsPageState::seasonHint() { return finance::currentSeason(); }
+QString CotisationsPageState::seasonHint() { return finance::calendarSeason(); }
 
 QStringList CotisationsPageState::monthNames() {
   QStringList names;

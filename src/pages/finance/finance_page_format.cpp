@@ -1,7 +1,5 @@
 #include "pages/finance/finance_page_format.h"
 
-#include <QDate>
-
 #include "pages/members/students_page_state.h"
 
 namespace pages::finance {
@@ -21,11 +19,6 @@ int metricColumns(double available) {
 double metricCardWidth(double available) {
   const int n = metricColumns(available);
   return (available - kGap * (n - 1)) / n;
-}
-
-QString currentSeason() {
-  const int year = QDate::currentDate().year();
-  return QString::number(year) + u'-' + QString::number(year + 1);
 }
 
 QString failureText(const std::exception_ptr& error) { return members::errorText(error); }

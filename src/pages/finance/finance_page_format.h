@@ -12,8 +12,6 @@ QString fcfa(std::int64_t amount);
 int metricColumns(double available);
 // The width of one metric card, the rows' gaps of 12 taken out.
 double metricCardWidth(double available);
-// The calendar year, "-" and the next year: the season the pages start on.
-QString currentSeason();
 // A caught error's text, as the failure messages append it.
 QString failureText(const std::exception_ptr& error);
 

@@ -7,6 +7,7 @@
 
 #include "models/belt_grades.h"
 #include "models/text_rules.h"
+#include "pages/finance/calendar_season.h"
 #include "pages/finance/finance_page_format.h"
 #include "platform/cloud/cloud_app.h"
 #include "services/financial_dashboard_service.h"
@@ -112,7 +113,7 @@ QVariantMap failedDebtsSheet(const QString& error) {
 }  // namespace finance
 
 FinancePageState::FinancePageState(QObject* parent)
-    : QObject(parent), m_seasonText(finance::currentSeason()), m_historyModel(this) {
+    : QObject(parent), m_seasonText(finance::calendarSeason()), m_historyModel(this) {
   rebuildHistory();
 }
 
@@ -133,7 +134,7 @@ void FinancePageState::setSeasonText(const QString& text) {
   Q_EMIT seasonTextChanged();
 }
 
-QString FinancePageState::seasonHint() { return finance::currentSeason(); }
+QString FinancePageState::seasonHint() { return finance::calendarSeason(); }
 
 QString FinancePageState::season() const { return models::text::trimmed(m_seasonText); }
 

@@ -50,10 +50,6 @@ QString formatDateTime(const models::LocalDateTime& at) {
   return at.date().toString(QStringLiteral("dd/MM/yyyy")) + u' ' + at.time().toString(QStringLiteral("HH:mm"));
 }
 
-QString currentSeason(const QDate& today) {
-  return QString::number(today.year()) + u'-' + QString::number(today.year() + 1);
-}
-
 QString countText(std::size_t count) { return QString::number(count) + QStringLiteral(" opération(s)"); }
 
 Journal::Journal(std::vector<FinancialTransaction> entries, const std::vector<models::Student>& students)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -22,8 +21,6 @@ QStringList typeChoices();
 QString formatAmount(std::int64_t amount);
 // dd/MM/yyyy HH:mm.
 QString formatDateTime(const models::LocalDateTime& at);
-// The season of `today`'s calendar year and the next: 2026-2027.
-QString currentSeason(const QDate& today = QDate::currentDate());
 
 // What the list is narrowed by, as typed.
 struct Filters {

@@ -9,6 +9,7 @@
 
 #include "models/user_role.h"
 #include "pages/components/snackbar.h"
+#include "pages/finance/calendar_season.h"
 #include "pages/members/students_page_state.h"
 #include "pages/statistics/statistics_figures.h"
 #include "services/financial_transaction_service.h"
@@ -18,7 +19,7 @@ namespace pages {
 
 FinancialOperationsPageState::FinancialOperationsPageState(QObject* parent) : QObject(parent) {
   // The page opens on the current calendar year's season.
-  m_filters.season = operations::currentSeason();
+  m_filters.season = finance::calendarSeason();
 }
 
 void FinancialOperationsPageState::setClub(const ClubValue& club) {

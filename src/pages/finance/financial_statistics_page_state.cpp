@@ -6,6 +6,7 @@
 
 #include "models/text_rules.h"
 #include "pages/dashboards/dashboard_figures.h"
+#include "pages/finance/calendar_season.h"
 #include "pages/finance/financial_operations_journal.h"
 #include "pages/members/students_page_state.h"
 #include "pages/statistics/share_bar.h"
@@ -34,7 +35,7 @@ QString outstandingText(const models::FinancialDashboard& d) {
 }  // namespace financial_statistics
 
 FinancialStatisticsPageState::FinancialStatisticsPageState(QObject* parent)
-    : QObject(parent), m_seasonText(operations::currentSeason()) {}
+    : QObject(parent), m_seasonText(finance::calendarSeason()) {}
 
 void FinancialStatisticsPageState::setClub(const ClubValue& club) {
   if (club == m_club) return;

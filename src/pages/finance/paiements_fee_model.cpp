@@ -93,10 +93,6 @@ QString journalTypeLabel(FinancialTransactionType type) {
   return models::financialTransactionTypeName(type);
 }
 
-QString seasonOf(const QDate& today) {
-  return QString::number(today.year()) + u'-' + QString::number(today.year() + 1);
-}
-
 std::optional<std::int64_t> parseWholeNumber(const QString& text) {
   const QString digits = models::text::trimmed(text);
   if (digits.isEmpty()) return std::nullopt;

@@ -28,9 +28,6 @@ services::PaymentRecordKind recordKind(const QString& key);
 // How the page names a journal entry's type.
 QString journalTypeLabel(models::FinancialTransactionType type);
 
-// "2026-2027" throughout 2026.
-QString seasonOf(const QDate& today);
-
 // A whole number written with ASCII decimal digits only, blanks around it allowed:
 // no sign, no other base, no fraction, nothing that does not fit in 64 bits.
 std::optional<std::int64_t> parseWholeNumber(const QString& text);

@@ -8,6 +8,7 @@
 #include "models/belt_grades.h"
 #include "models/french_months.h"
 #include "pages/components/snackbar.h"
+#include "pages/finance/calendar_season.h"
 #include "pages/members/students_page_state.h"
 #include "platform/cloud/cloud_app.h"
 #include "services/auth_service.h"
@@ -54,7 +55,7 @@ void PaiementsPageState::setClub(const ClubValue& club) {
   Q_EMIT clubChanged();
 }
 
-QString PaiementsPageState::season() const { return fees::seasonOf(today()); }
+QString PaiementsPageState::season() const { return finance::calendarSeason(today()); }
 
 QString PaiementsPageState::headerSubtitle() const {
   return m_club.name() + QStringLiteral(" • Saison ") + season();
@@ -367,7 +368,7 @@ QCoro::Task<void> PaiementsPageState::writePayment(QString uid, std::int64_t amo
   QPointer<PaiementsPageState> self(this);
   // One moment and one season stamp the record, the entry and the receipt.
   const models::LocalDateTime moment = m_clock();
-  const QString season = fees::seasonOf(moment.date());
+  const QString season = finance::calendarSeason(moment.date());
   const Student student = *m_selectedStudent;
   const QString micros = QString::number(moment.toMicrosecondsSinceEpoch());
   const QString reference = fees::reference(form(), season);
