@@ -54,30 +54,38 @@ QCoro::Task<ClubStatistics> StatisticsService::getClubStatistics(QString clubId)
   const store::DocumentStore db = m_store;
   ClubStatistics stats;
 
-  const std::vector<store::DocumentSnapshot> students =
-      co_await clubCollection(db, clubId, QStringLiteral("students")).get();
-  std::vector<models::Student> members;
-  members.reserve(students.size());
-  for (const store::DocumentSnapshot& doc : students) members.push_back(models::Student::fromMap(doc.id(), doc.data()));
-
-  // Only the statuses count, and only they are read (with the record's rule for them).
+  // The three reads are issued together and run side by side; each is taken in turn.
+  // Only the statuses of the attendance count, and only they are read (with the
+  // record's rule for them); of the journal, its kinds and amounts. A journal or an
+  // entry that cannot be read fails the figures like the members and the attendance:
+  // a failure is not a zero.
   // (Field lists are named: GCC fails on a braced list inside a co_await.)
   const std::vector<QString> statusField{QStringLiteral("status")};
-  const std::vector<store::DocumentSnapshot> attendance =
-      co_await clubCollection(db, clubId, QStringLiteral("attendance")).select(statusField).get();
-  std::vector<QString> statuses;
-  statuses.reserve(attendance.size());
-  for (const store::DocumentSnapshot& doc : attendance) {
-    statuses.push_back(models::AttendanceRecord::statusFromMap(doc.data()));
+  const std::vector<QString> kindAndAmount{QStringLiteral("type"), QStringLiteral("amount")};
+  QCoro::Task<std::vector<store::DocumentSnapshot>> studentsRead =
+      clubCollection(db, clubId, QStringLiteral("students")).get();
+  QCoro::Task<std::vector<store::DocumentSnapshot>> attendanceRead =
+      clubCollection(db, clubId, QStringLiteral("attendance")).select(statusField).get();
+  QCoro::Task<std::vector<store::DocumentSnapshot>> journalRead =
+      clubCollection(db, clubId, QStringLiteral("financial_transactions")).select(kindAndAmount).get();
+
+  std::vector<models::Student> members;
+  {
+    const std::vector<store::DocumentSnapshot> students = co_await studentsRead;
+    members.reserve(students.size());
+    for (const store::DocumentSnapshot& doc : students) members.push_back(models::Student::fromMap(doc.id(), doc.data()));
   }
 
-  const std::vector<QString> kindAndAmount{QStringLiteral("type"), QStringLiteral("amount")};
-  // The journal's kinds and amounts. A journal or an entry that cannot be read fails
-  // the figures like the members and the attendance: a failure is not a zero.
-  const std::vector<store::DocumentSnapshot> entries =
-      co_await clubCollection(db, clubId, QStringLiteral("financial_transactions"))
-          .select(kindAndAmount)
-          .get();
+  std::vector<QString> statuses;
+  {
+    const std::vector<store::DocumentSnapshot> attendance = co_await attendanceRead;
+    statuses.reserve(attendance.size());
+    for (const store::DocumentSnapshot& doc : attendance) {
+      statuses.push_back(models::AttendanceRecord::statusFromMap(doc.data()));
+    }
+  }
+
+  const std::vector<store::DocumentSnapshot> entries = co_await journalRead;
   std::vector<std::pair<models::FinancialTransactionType, std::int64_t>> journal;
   journal.reserve(entries.size());
   for (const store::DocumentSnapshot& doc : entries) {

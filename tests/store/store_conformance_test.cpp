@@ -267,6 +267,28 @@ TEST_P(QueryConformance, EqualityFiltersCompareNumbersByValue) {
             (QStringList{"d1", "d2"}));
   EXPECT_TRUE(ids(items().whereEqualTo(S("g"), S("y")).whereEqualTo(S("n"), 1))
                   .isEmpty());
+  // Several filters: a document must pass every one, whichever matches most.
+  struct Combined {
+    const char* name;
+    std::vector<std::pair<QString, Value>> filters;
+    QStringList expected;
+  };
+  const std::vector<Combined> combined = {
+      {"two texts", {{S("g"), S("x")}, {S("t"), S("b")}}, QStringList{"d1"}},
+      {"the rarer first", {{S("t"), S("a")}, {S("g"), S("x")}}, QStringList{"d2"}},
+      {"three filters", {{S("g"), S("x")}, {S("n"), 1}, {S("t"), S("a")}}, QStringList{"d2"}},
+      {"one document has both", {{S("g"), S("x")}, {S("t"), S("Z")}}, QStringList{"d6"}},
+      {"the same field twice, agreeing", {{S("t"), S("b")}, {S("t"), S("b")}}, QStringList{"d1"}},
+      {"the same field twice, differing", {{S("t"), S("b")}, {S("t"), S("a")}}, QStringList{}},
+      {"five filters",
+       {{S("g"), S("x")}, {S("t"), S("b")}, {S("n"), 1}, {S("g"), S("x")}, {S("t"), S("b")}},
+       QStringList{"d1"}},
+  };
+  for (const auto& c : combined) {
+    store::Query q = items();
+    for (const auto& [field, value] : c.filters) q = q.whereEqualTo(field, value);
+    EXPECT_EQ(ids(q), c.expected) << c.name;
+  }
 }
 
 TEST_P(QueryConformance, OrderByLeavesOutDocumentsWithoutTheField) {

@@ -392,24 +392,25 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     if (coll == 0) return result;
     if (auto projected = projectFromIndex(query, coll)) return std::move(*projected);
 
-    // Pick the index rows that drive the query: the first filter that the value
-    // index can answer, else the documents that have the filtered or ordered
-    // field, else the whole collection. The other filters are checked on each
-    // candidate, reading only their fields, as a plain lookup on one index would.
-    std::optional<std::pair<QString, IndexEntry>> driver;
+    // The value index answers the equality filters on top-level fields: the rows of
+    // the first drive the query and those of the others are looked up for each
+    // candidate (a lookup of one index row each), so only documents that pass every
+    // one of them are read. Without such a filter the query reads the documents that
+    // have the filtered or ordered field, else the whole collection. Filters the index
+    // cannot decide alone are checked on each candidate, reading only their fields.
+    constexpr std::size_t kMaxJoined = 4;
+    std::vector<std::pair<QString, IndexEntry>> indexed;
     std::vector<const Filter*> toCheck;
     for (const Filter& f : query.filters) {
-      if (!driver && !f.field.contains(u'.')) {
+      if (indexed.size() < kMaxJoined && !f.field.contains(u'.')) {
         IndexEntry e = indexEntry(f.value);
         if (e.indexable()) {
-          driver.emplace(f.field, std::move(e));
+          indexed.emplace_back(f.field, std::move(e));
           if (decidedByIndex(f.value)) continue;
         }
       }
       toCheck.push_back(&f);
     }
-    std::vector<std::pair<QString, IndexEntry>> indexed;
-    if (driver) indexed.push_back(std::move(*driver));
     QString presenceField;
     if (indexed.empty()) {
       if (!query.filters.empty()) {
@@ -427,11 +428,19 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     const bool byName = !query.orderBy && query.limit;
     std::string sql;
     if (!indexed.empty()) {
-      sql = "SELECT d.name, d.data FROM field_index f0 JOIN documents d ON d.id = f0.doc "
-            "WHERE f0.coll = ?1 AND f0.name = ? AND f0.rank = ? AND f0.value = ?";
+      auto term = [](std::size_t i, const char* what) { return std::string(" AND f") + std::to_string(i) + what; };
+      auto param = [](std::size_t i, int k) { return " ?" + std::to_string(2 + 3 * i + static_cast<std::size_t>(k)); };
+      sql = "SELECT d.name, d.data FROM field_index f0";
+      for (std::size_t i = 1; i < indexed.size(); ++i) {
+        const std::string f = "f" + std::to_string(i);
+        sql += " JOIN field_index " + f + " ON " + f + ".coll = ?1" + term(i, ".name =") + param(i, 0) +
+               term(i, ".rank =") + param(i, 1) + term(i, ".value =") + param(i, 2) + term(i, ".doc = f0.doc");
+      }
+      sql += " JOIN documents d ON d.id = f0.doc WHERE f0.coll = ?1" + term(0, ".name =") + param(0, 0) +
+             term(0, ".rank =") + param(0, 1) + term(0, ".value =") + param(0, 2);
     } else if (!presenceField.isEmpty()) {
       sql = "SELECT d.name, d.data FROM field_index f0 JOIN documents d ON d.id = f0.doc "
-            "WHERE f0.coll = ?1 AND f0.name = ?";
+            "WHERE f0.coll = ?1 AND f0.name = ?2";
     } else if (byName) {
       // Identifiers compare as UTF-8 bytes, which is code point order.
       sql = "SELECT name, data FROM documents WHERE coll = ?1 ORDER BY name LIMIT " + std::to_string(*query.limit);
@@ -441,15 +450,15 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
 
     Statement s = m_db.prepare(sql);
     s.bind(1, coll);
-    int param = 2;
     if (!indexed.empty()) {
+      int param = 2;
       for (const auto& [field, entry] : indexed) {
         s.bind(param, field);
         bindEntry(s, param + 1, entry);
         param += 3;
       }
     } else if (!presenceField.isEmpty()) {
-      s.bind(param, presenceField);
+      s.bind(2, presenceField);
     }
 
     // A projection decodes only its fields, plus the one the ordering looks at.

@@ -1,6 +1,10 @@
 #include "platform/store/embedded/embedded_store.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "platform/store/embedded/embedded_engine.h"
+#include "platform/store/embedded/read_pool.h"
 #include "platform/store/embedded/sql_worker.h"
 
 namespace store::embedded {
@@ -13,14 +17,36 @@ struct EmbeddedTransaction : TransactionContext {
 
 }  // namespace
 
+namespace {
+
+// Enough for a page's reads to run together (the club statistics make three), and
+// one core left to the window.
+int readerCount() {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 1, 3);
+}
+
+}  // namespace
+
 EmbeddedStore::EmbeddedStore(std::shared_ptr<EmbeddedDatabase> database)
     : m_database(std::move(database)),
       m_engine(std::make_unique<EmbeddedEngine>(m_database->db().path())),
-      m_worker(std::make_unique<SqlWorker>()) {}
+      m_readers(std::make_unique<ReadPool>(m_database->db().path(), readerCount())),
+      m_worker(std::make_unique<SqlWorker>()) {
+  m_worker->setOnJobDone([readers = m_readers.get()](std::uint64_t done) { readers->writesDone(done); });
+}
 
 EmbeddedStore::~EmbeddedStore() {
-  // Ends the worker, after its queued jobs, before the connection it uses closes.
+  // Ends the worker, after its queued jobs, before the connection it uses closes; then
+  // the readers, whose last reads may wait for those jobs.
   m_worker.reset();
+  m_readers.reset();
+}
+
+WorkerCallPoster EmbeddedStore::readAfterWrites() {
+  return [readers = m_readers.get(), after = m_worker->posted()](std::function<void()> job) {
+    readers->post(after, std::move(job));
+  };
 }
 
 // Awaitables are named locals: GCC 12 may destroy the temporaries of a co_await
@@ -30,14 +56,13 @@ EmbeddedStore::~EmbeddedStore() {
 // caller holds it while awaiting, and the destructor drains the queue).
 
 QCoro::Task<DocumentSnapshot> EmbeddedStore::getDocument(QString path) {
-  EmbeddedEngine* engine = m_engine.get();
-  WorkerCall<DocumentSnapshot> call(*m_worker, [engine, path] { return engine->get(path); });
+  WorkerCall<DocumentSnapshot> call(readAfterWrites(), [path] { return ReadPool::engine().get(path); });
   co_return co_await call;
 }
 
 QCoro::Task<std::vector<DocumentSnapshot>> EmbeddedStore::runQuery(QuerySpec query) {
-  EmbeddedEngine* engine = m_engine.get();
-  WorkerCall<std::vector<DocumentSnapshot>> call(*m_worker, [engine, query = std::move(query)] { return engine->query(query); });
+  WorkerCall<std::vector<DocumentSnapshot>> call(readAfterWrites(),
+                                                 [query = std::move(query)] { return ReadPool::engine().query(query); });
   co_return co_await call;
 }
 

@@ -8,12 +8,17 @@
 
 namespace store::embedded {
 
+using WorkerCallPoster = std::function<void(std::function<void()>)>;
+
 class EmbeddedEngine;
+class ReadPool;
 class SqlWorker;
 
-// The document store on the embedded SQLite database. Its SQL runs on a worker
-// thread with a connection of its own, one operation after the other in the order
-// they were issued; the awaiting coroutines resume from their thread's event loop.
+// The document store on the embedded SQLite database. Its writes and transactions
+// run on a worker thread with a connection of its own, one after the other in the
+// order they were issued; reads run side by side on a few more threads and
+// connections, each after the writes issued before it. The awaiting coroutines
+// resume from their thread's event loop.
 class EmbeddedStore : public StoreBackend {
  public:
   explicit EmbeddedStore(std::shared_ptr<EmbeddedDatabase> database);
@@ -44,7 +49,11 @@ class EmbeddedStore : public StoreBackend {
  private:
   std::shared_ptr<EmbeddedDatabase> m_database;
   std::unique_ptr<EmbeddedEngine> m_engine;
+  std::unique_ptr<ReadPool> m_readers;
   std::unique_ptr<SqlWorker> m_worker;
+
+  // Posts a read to the readers, after every job posted to the worker so far.
+  WorkerCallPoster readAfterWrites();
 };
 
 }  // namespace store::embedded

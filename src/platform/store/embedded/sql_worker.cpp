@@ -39,6 +39,7 @@ void SqlWorker::loop() {
       ++seen;
     }
     job();
+    if (m_onJobDone) m_onJobDone(seen);
   }
 }
 

@@ -30,6 +30,11 @@ class SqlWorker {
   SqlWorker& operator=(const SqlWorker&) = delete;
 
   void post(std::function<void()> job);
+  // How many jobs were posted so far.
+  std::uint64_t posted() const { return m_posted.load(std::memory_order_acquire); }
+  // Called on the worker after each job with the number of jobs done; set before the
+  // first post.
+  void setOnJobDone(std::function<void(std::uint64_t)> done) { m_onJobDone = std::move(done); }
 
   // Runs `work` on the worker and blocks the calling thread until it is done.
   // Never call it from a job.
@@ -55,6 +60,7 @@ class SqlWorker {
   void loop();
 
   std::atomic<std::uint64_t> m_posted{0};
+  std::function<void(std::uint64_t)> m_onJobDone;
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<std::function<void()>> m_jobs;
@@ -62,13 +68,16 @@ class SqlWorker {
   std::thread m_thread;
 };
 
-// Awaiting it runs `work` on the worker; the awaiting coroutine suspends and is
-// resumed from the event loop of the thread that awaited, with the result or the
-// exception of `work`.
+// Awaiting it runs `work` on a thread that `post` hands it to (the worker, or one of
+// the readers); the awaiting coroutine suspends and is resumed from the event loop
+// of the thread that awaited, with the result or the exception of `work`.
 template <typename T>
 class WorkerCall {
  public:
-  WorkerCall(SqlWorker& worker, std::function<T()> work) : m_worker(worker), m_work(std::move(work)) {}
+  using Poster = std::function<void(std::function<void()>)>;
+  WorkerCall(SqlWorker& worker, std::function<T()> work)
+      : WorkerCall([&worker](std::function<void()> job) { worker.post(std::move(job)); }, std::move(work)) {}
+  WorkerCall(Poster post, std::function<T()> work) : m_post(std::move(post)), m_work(std::move(work)) {}
 
   bool await_ready() const noexcept { return false; }
 
@@ -77,7 +86,7 @@ class WorkerCall {
     state->awaiting = awaiting;
     // Lives on the awaiting thread: what the worker posts the resumption to.
     auto* receiver = new QObject;
-    m_worker.post([state, receiver, work = std::move(m_work)] {
+    m_post([state, receiver, work = std::move(m_work)] {
       try {
         if constexpr (std::is_void_v<T>) {
           work();
@@ -108,7 +117,7 @@ class WorkerCall {
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
     std::exception_ptr error;
   };
-  SqlWorker& m_worker;
+  Poster m_post;
   std::function<T()> m_work;
   std::shared_ptr<State> m_state = std::make_shared<State>();
 };

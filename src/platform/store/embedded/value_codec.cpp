@@ -1,5 +1,7 @@
 #include "platform/store/embedded/value_codec.h"
 
+#include <mutex>
+
 #include <cstring>
 #include <stdexcept>
 #include <algorithm>
@@ -346,22 +348,47 @@ bool isAscii(std::string_view utf8) {
 
 QString fromUtf8(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
+// Keys seen by any engine of the process, over storage that is never freed: copies of
+// such a string share it without counting references, so that the thousands of
+// documents holding one key never touch a shared counter (an atomic operation on one
+// cache line, which costs more than the decoding around it). Bounded: past the bound
+// keys are made afresh.
+class InternedKeys {
+ public:
+  static InternedKeys& instance() {
+    static InternedKeys* keys = new InternedKeys;  // outlives every string it hands out
+    return *keys;
+  }
+
+  // A null string once the pool is full.
+  QString find(std::string_view utf8) {
+    const QByteArray probe = QByteArray::fromRawData(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    std::lock_guard lock(m_mutex);
+    if (auto it = m_keys.constFind(probe); it != m_keys.constEnd()) return *it;
+    if (m_keys.size() >= kMaxKeys) return {};
+    const QString made = fromUtf8(utf8);
+    auto* storage = new char16_t[static_cast<std::size_t>(made.size()) + 1];
+    std::copy(made.utf16(), made.utf16() + made.size() + 1, storage);
+    const QString kept = QString::fromRawData(reinterpret_cast<const QChar*>(storage), made.size());
+    m_keys.insert(QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())), kept);
+    return kept;
+  }
+
+ private:
+  static constexpr qsizetype kMaxKeys = 4096;
+  std::mutex m_mutex;
+  QHash<QByteArray, QString> m_keys;
+};
+
 }  // namespace
 
 QString KeyCache::key(std::string_view utf8, std::size_t slot) {
   QString& last = m_keySlots[slot % kSlots];
   if (!last.isNull() && sameAscii(last, utf8)) return last;
-  const auto size = static_cast<qsizetype>(utf8.size());
-  if (size > kMaxKeyBytes) return fromUtf8(utf8);
-  const QByteArray probe = QByteArray::fromRawData(utf8.data(), size);
-  QString found;
-  if (auto it = m_keys.constFind(probe); it != m_keys.constEnd()) {
-    found = *it;
-  } else {
-    found = fromUtf8(utf8);
-    // Documents keyed by data (identifiers as keys) would grow the table without end.
-    if (m_keys.size() < kMaxKeys) m_keys.insert(QByteArray(utf8.data(), size), found);
-  }
+  // Documents keyed by data (identifiers as keys) would fill the pool with keys seen once.
+  if (static_cast<qsizetype>(utf8.size()) > kMaxKeyBytes) return fromUtf8(utf8);
+  QString found = InternedKeys::instance().find(utf8);
+  if (found.isNull()) return fromUtf8(utf8);
   if (isAscii(utf8)) last = found;
   return found;
 }

@@ -25,11 +25,9 @@ class KeyCache {
   static constexpr std::size_t kSlots = 64;
   static constexpr std::size_t kMaxTextBytes = 40;
   static constexpr qsizetype kMaxKeyBytes = 64;
-  static constexpr qsizetype kMaxKeys = 4096;
   QString m_keySlots[kSlots];
   QString m_textSlots[kSlots][2];
   unsigned char m_textNext[kSlots] = {};
-  QHash<QByteArray, QString> m_keys;
 };
 
 // The fields a read asks for, as a tree of field path segments; a segment selected

@@ -1,0 +1,77 @@
+#include "platform/store/embedded/read_pool.h"
+
+#include <exception>
+
+#include "platform/store/embedded/embedded_engine.h"
+
+namespace store::embedded {
+
+namespace {
+thread_local EmbeddedEngine* t_engine = nullptr;
+thread_local std::exception_ptr t_openError;
+}
+
+ReadPool::ReadPool(QString path, int threads) : m_path(std::move(path)) {
+  for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { loop(); });
+}
+
+ReadPool::~ReadPool() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_stopping = true;
+  }
+  m_wake.notify_all();
+  for (std::thread& t : m_threads) t.join();
+}
+
+void ReadPool::post(std::uint64_t afterWrites, std::function<void()> job) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_jobs.push_back(Job{afterWrites, std::move(job)});
+  }
+  m_wake.notify_one();
+}
+
+void ReadPool::writesDone(std::uint64_t count) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_writesDone = count;
+  }
+  m_wake.notify_all();
+}
+
+EmbeddedEngine& ReadPool::engine() {
+  if (!t_engine) std::rethrow_exception(t_openError);
+  return *t_engine;
+}
+
+void ReadPool::loop() {
+  // Opened on first use: a store that only writes never opens them.
+  std::unique_ptr<EmbeddedEngine> engine;
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(m_mutex);
+      // The oldest job whose writes are done; jobs come in order, so when the oldest
+      // waits the others wait too.
+      m_wake.wait(lock, [this] { return m_jobs.empty() ? m_stopping : m_jobs.front().afterWrites <= m_writesDone; });
+      if (m_jobs.empty()) return;
+      job = std::move(m_jobs.front());
+      m_jobs.pop_front();
+    }
+    if (!engine) {
+      // A connection that cannot open fails the job that needed it, and the next tries again.
+      try {
+        engine = std::make_unique<EmbeddedEngine>(m_path);
+        t_openError = nullptr;
+      } catch (...) {
+        t_openError = std::current_exception();
+      }
+    }
+    t_engine = engine.get();
+    job.run();
+    t_engine = nullptr;
+  }
+}
+
+}  // namespace store::embedded
