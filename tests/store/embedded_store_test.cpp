@@ -58,6 +58,10 @@ TEST_F(EmbeddedStoreTest, EqualityQueriesUseTheFieldIndex) {
   const char* lookups[] = {
       "EXPLAIN QUERY PLAN SELECT d.name, d.data FROM field_index f0 JOIN documents d ON d.id = f0.doc "
       "WHERE f0.coll = ?1 AND f0.name = ? AND f0.rank = ? AND f0.value = ?",
+      // Two equality filters: the second filter's index row is looked up for each candidate.
+      "EXPLAIN QUERY PLAN SELECT d.name, d.data FROM field_index f0 JOIN field_index f1 ON f1.coll = ?1 AND "
+      "f1.name = ?5 AND f1.rank = ?6 AND f1.value = ?7 AND f1.doc = f0.doc JOIN documents d ON d.id = f0.doc "
+      "WHERE f0.coll = ?1 AND f0.name = ?2 AND f0.rank = ?3 AND f0.value = ?4",
       "EXPLAIN QUERY PLAN SELECT name, data FROM documents INDEXED BY documents_by_coll WHERE coll = ?1",
       // A one-field projection: the field's index rows and the documents' names,
       // neither of which reads a document.
@@ -171,6 +175,62 @@ TEST_F(EmbeddedStoreTest, OneFieldProjectionsMatchTheDocuments) {
       EXPECT_EQ(got[i].second, c.expected[i].second) << got[i].first.toStdString();
     }
   }
+}
+
+// A large collection's projection reads its index rows on a second connection beside
+// the names: what it gives must still be what the documents hold, the values that
+// the index cannot give back exactly included, and a write issued just before it
+// must be seen.
+TEST_F(EmbeddedStoreTest, LargeProjectionsMatchTheDocuments) {
+  using store::Value;
+  store::DocumentStore db(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
+  const QString f = QStringLiteral("f");
+  const std::vector<Value> values = {Value(QStringLiteral("present")), Value(QStringLiteral("absent")), Value(1.0),
+                                     Value(std::int64_t(7)), Value(store::Timestamp{1700000000, 5}), Value()};
+  constexpr int kDocuments = 24000;
+  for (int first = 0; first < kDocuments; first += 6000) {
+    store::WriteBatch batch = db.batch();
+    for (int i = first; i < first + 6000; ++i) {
+      const QString id = QStringLiteral("r%1").arg((i * 7919) % kDocuments, 5, 10, QLatin1Char('0'));
+      if (i % 10 == 9) {
+        batch.set(db.doc(QStringLiteral("big/") + id), {{QStringLiteral("other"), i}});
+      } else {
+        batch.set(db.doc(QStringLiteral("big/") + id), {{f, values[static_cast<std::size_t>(i) % values.size()]}});
+      }
+    }
+    testsupport::wait(batch.commit());
+  }
+  const auto big = db.collection(QStringLiteral("big"));
+  auto expected = [&] {
+    auto all = testsupport::wait(big.get());
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id() < b.id(); });
+    std::vector<std::pair<QString, store::Map>> out;
+    for (const auto& d : all) {
+      store::Map m;
+      if (const Value* v = d.data().find(f)) m.append(f, *v);
+      out.emplace_back(d.id(), m);
+    }
+    return out;
+  };
+  auto got = [&](const std::vector<store::DocumentSnapshot>& docs) {
+    std::vector<std::pair<QString, store::Map>> out;
+    for (const auto& d : docs) out.emplace_back(d.id(), d.data());
+    return out;
+  };
+  // The first read learns the collection's size; the next ones read side by side.
+  const auto before = expected();
+  ASSERT_EQ(before.size(), std::size_t(kDocuments));
+  EXPECT_EQ(got(testsupport::wait(big.select({f}).get())), before);
+  EXPECT_EQ(got(testsupport::wait(big.select({f}).get())), before);
+
+  auto write = db.doc(QStringLiteral("big/r00003")).set({{f, QStringLiteral("late")}});
+  auto removal = db.doc(QStringLiteral("big/r00004")).remove();
+  const auto afterWrites = got(testsupport::wait(big.select({f}).get()));
+  testsupport::wait(std::move(write));
+  testsupport::wait(std::move(removal));
+  EXPECT_EQ(afterWrites, expected());
+  ASSERT_EQ(afterWrites.size(), std::size_t(kDocuments - 1));
+  EXPECT_EQ(afterWrites[3].second, (store::Map{{f, QStringLiteral("late")}}));
 }
 
 // The identifiers of one read share their storage: each must still behave as a

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "platform/store/embedded/write_rules.h"
 #include "platform/store/errors.h"
@@ -133,14 +134,18 @@ class NameArena {
  public:
   QString take(std::string_view utf8) {
     const auto n = static_cast<qsizetype>(utf8.size());
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii || n > kBlock / 4) return nameText(utf8);
+    if (n > kBlock / 4) return nameText(utf8);
+    // Branch-free loops over the bytes, which the compiler turns into vector code.
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < n; ++i) high |= in[i];
+    if (high & 0x80) return nameText(utf8);
     if (m_used + n + 1 > kBlock) {
       m_block = QString(kBlock, Qt::Uninitialized);
       m_used = 0;
     }
     char16_t* out = m_block.data_ptr().data() + m_used;
-    for (qsizetype i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(utf8[static_cast<std::size_t>(i)]);
+    for (qsizetype i = 0; i < n; ++i) out[i] = in[i];
     out[n] = u'\0';
     m_used += n + 1;
     QString::DataPointer& block = m_block.data_ptr();
@@ -159,15 +164,39 @@ class NameArena {
 // exactly however SQLite rounds.
 bool decidedByIndex(const Value& v) { return v.kind() != Value::Kind::Integer && v.kind() != Value::Kind::Double; }
 
-}  // namespace
+// The change counter, which every write moves on: two connections that read the
+// same value see the same documents.
+std::int64_t changeCounter(platform::sqlite::Database& db) {
+  Statement s = db.prepare("SELECT value FROM meta WHERE key = 'change_seq'");
+  if (!s.step()) throw storeError(codes::internal, QStringLiteral("The local database has no change counter."));
+  return s.columnInt(0);
+}
 
-EmbeddedEngine::EmbeddedEngine(const QString& path) : m_db(path) {
+void sizeForAClub(platform::sqlite::Database& db) {
   // Sized for a club's data: its working set stays cached, and reads come straight
   // from the mapped file instead of being copied. The mapping costs address space, not
   // memory: a large club's file (about 160 MB) is mapped whole.
-  m_db.exec("PRAGMA cache_size=-16384");
-  m_db.exec("PRAGMA mmap_size=1073741824");
+  db.exec("PRAGMA cache_size=-16384");
+  db.exec("PRAGMA mmap_size=1073741824");
 }
+
+}  // namespace
+
+EmbeddedEngine::EmbeddedEngine(const QString& path, std::shared_ptr<SizeHints> hints)
+    : m_db(path), m_sizeHints(std::move(hints)) {
+  sizeForAClub(m_db);
+}
+
+EmbeddedEngine::~EmbeddedEngine() = default;
+
+platform::sqlite::Database& EmbeddedEngine::helperConnection() {
+  if (!m_helper) {
+    m_helper = std::make_unique<platform::sqlite::Database>(m_db.path());
+    sizeForAClub(*m_helper);
+  }
+  return *m_helper;
+}
+
 
 std::int64_t EmbeddedEngine::collectionId(const QString& path, bool create) {
   if (auto it = m_collections.constFind(path); it != m_collections.constEnd()) return *it;
@@ -253,9 +282,12 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
   };
   std::vector<Known> values;
   std::vector<std::pair<std::int64_t, std::uint32_t>> docs;  // row id, value number
-  docs.reserve(std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20));
-  {
-    Statement s = m_db.prepare("SELECT doc, rank, value FROM field_index WHERE coll = ? AND name = ?");
+  const std::size_t expected = std::min<std::size_t>(m_sizeHints->get(coll), 1u << 20);
+  auto readIndexRows = [&](platform::sqlite::Database& db) {
+    values.clear();
+    docs.clear();
+    docs.reserve(expected);
+    Statement s = db.prepare("SELECT doc, rank, value FROM field_index WHERE coll = ? AND name = ?");
     s.bind(1, coll).bind(2, field);
     std::int64_t lastRank = -1;
     int lastType = 0;
@@ -297,82 +329,131 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
       }
       docs.emplace_back(doc, static_cast<std::uint32_t>(values.size() - 1));
     }
-  }
-
-  const FieldSelection selection(*query.select);
-  auto valueOf = [&](std::uint32_t number) -> const Map* {
-    Known& k = values[number];
-    if (k.data) return &*k.data;
-    if (!k.decode) {
-      k.data.emplace();
-      k.data->append(field, std::move(k.value));
-      return &*k.data;
-    }
-    Statement blobOf = m_db.prepare("SELECT data FROM documents WHERE id = ?");
-    blobOf.bind(1, k.doc);
-    if (!blobOf.step()) return nullptr;
-    const std::string_view blob = blobOf.columnView(0);
-    Map m = decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), selection, &m_keys);
-    if (m.isEmpty()) return nullptr;
-    k.data = std::move(m);
-    return &*k.data;
-  };
-
-  // Row identifiers of one collection are mostly close together: a table indexed
-  // by them finds each document's value, else a sorted list does.
-  std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
-  std::int64_t highest = std::numeric_limits<std::int64_t>::min();
-  for (const auto& d : docs) {
-    lowest = std::min(lowest, d.first);
-    highest = std::max(highest, d.first);
-  }
-  const bool dense = !docs.empty() && static_cast<std::uint64_t>(highest - lowest) < 4 * docs.size() + 1024;
-  // Documents are looked up in name order, at random in the table: with few values
-  // (the usual case) a byte per document keeps the table within the processor's cache.
-  const bool fewValues = values.size() < 255;
-  std::vector<std::uint8_t> smallPositions;
-  std::vector<std::uint32_t> positions;
-  if (dense) {
-    const std::size_t span = static_cast<std::size_t>(highest - lowest) + 1;
-    if (fewValues) {
-      smallPositions.assign(span, 0);
-      for (const auto& [doc, number] : docs)
-        smallPositions[static_cast<std::size_t>(doc - lowest)] = static_cast<std::uint8_t>(number + 1);
-    } else {
-      positions.assign(span, 0);
-      for (const auto& [doc, number] : docs) positions[static_cast<std::size_t>(doc - lowest)] = number + 1;
-    }
-  } else {
-    std::sort(docs.begin(), docs.end());
-  }
-  auto lookup = [&](std::int64_t doc) -> const Map* {
-    if (docs.empty() || doc < lowest || doc > highest) return nullptr;
-    if (dense) {
-      const std::size_t slot = static_cast<std::size_t>(doc - lowest);
-      const std::uint32_t at = fewValues ? smallPositions[slot] : positions[slot];
-      return at ? valueOf(at - 1) : nullptr;
-    }
-    auto it = std::lower_bound(docs.begin(), docs.end(), std::make_pair(doc, std::uint32_t(0)));
-    return it != docs.end() && it->first == doc ? valueOf(it->second) : nullptr;
   };
 
   // The documents' names from the (coll, name) index alone, in identifier order,
   // as the cloud store returns a collection.
-  std::vector<DocumentSnapshot> result;
   const bool everyDocument = !query.orderBy;
-  result.reserve(everyDocument ? std::max(docs.size(), std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20))
-                               : docs.size());
-  Statement s = m_db.prepare("SELECT id, name FROM documents WHERE coll = ? ORDER BY name");
-  s.bind(1, coll);
   const bool cut = everyDocument && query.limit;
+  std::vector<std::pair<std::int64_t, QString>> named;
   NameArena names;
-  while (s.step()) {
-    if (cut && result.size() >= static_cast<std::size_t>(*query.limit)) break;
-    const Map* data = lookup(s.columnInt(0));
-    if (!data && !everyDocument) continue;
-    result.emplace_back(query.collectionPath, names.take(s.columnView(1)), std::optional<Map>(data ? *data : Map()));
+  auto readNames = [&] {
+    named.reserve(expected);
+    Statement s = m_db.prepare("SELECT id, name FROM documents WHERE coll = ? ORDER BY name");
+    s.bind(1, coll);
+    while (s.step()) {
+      if (cut && named.size() >= static_cast<std::size_t>(*query.limit)) break;
+      named.emplace_back(s.columnInt(0), names.take(s.columnView(1)));
+    }
+  };
+
+  // A large collection reads its index rows on a second connection while this one
+  // reads the names: each scan takes about as long as the other. Both read in a
+  // transaction, and the index rows count only when both saw the same state (the
+  // change counter that every write moves on); else they are read again here, in
+  // this connection's transaction.
+  constexpr std::size_t kParallelFrom = 20000;
+  auto readRows = [&] {
+    if (expected < kParallelFrom) {
+      readIndexRows(m_db);
+      readNames();
+      return;
+    }
+    std::int64_t helperState = -1;
+    std::exception_ptr helperError;
+    const std::int64_t state = changeCounter(m_db);
+    {
+      std::jthread helper([&] {
+        try {
+          platform::sqlite::Database& db = helperConnection();
+          db.readTransaction([&] {
+            helperState = changeCounter(db);
+            readIndexRows(db);
+          });
+        } catch (...) {
+          helperError = std::current_exception();
+        }
+      });
+      readNames();
+    }
+    if (helperError || helperState != state) readIndexRows(m_db);
+  };
+
+  std::vector<DocumentSnapshot> result;
+  auto readAll = [&] {
+    readRows();
+    const FieldSelection selection(*query.select);
+    auto valueOf = [&](std::uint32_t number) -> const Map* {
+      Known& k = values[number];
+      if (k.data) return &*k.data;
+      if (!k.decode) {
+        k.data.emplace();
+        k.data->append(field, std::move(k.value));
+        return &*k.data;
+      }
+      Statement blobOf = m_db.prepare("SELECT data FROM documents WHERE id = ?");
+      blobOf.bind(1, k.doc);
+      if (!blobOf.step()) return nullptr;
+      const std::string_view blob = blobOf.columnView(0);
+      Map m = decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), selection, &m_keys);
+      if (m.isEmpty()) return nullptr;
+      k.data = std::move(m);
+      return &*k.data;
+    };
+
+    // Row identifiers of one collection are mostly close together: a table indexed
+    // by them finds each document's value, else a sorted list does.
+    std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+    std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+    for (const auto& d : docs) {
+      lowest = std::min(lowest, d.first);
+      highest = std::max(highest, d.first);
+    }
+    const bool dense = !docs.empty() && static_cast<std::uint64_t>(highest - lowest) < 4 * docs.size() + 1024;
+    // Documents are looked up in name order, at random in the table: with few values
+    // (the usual case) a byte per document keeps the table within the processor's cache.
+    const bool fewValues = values.size() < 255;
+    std::vector<std::uint8_t> smallPositions;
+    std::vector<std::uint32_t> positions;
+    if (dense) {
+      const std::size_t span = static_cast<std::size_t>(highest - lowest) + 1;
+      if (fewValues) {
+        smallPositions.assign(span, 0);
+        for (const auto& [doc, number] : docs)
+          smallPositions[static_cast<std::size_t>(doc - lowest)] = static_cast<std::uint8_t>(number + 1);
+      } else {
+        positions.assign(span, 0);
+        for (const auto& [doc, number] : docs) positions[static_cast<std::size_t>(doc - lowest)] = number + 1;
+      }
+    } else {
+      std::sort(docs.begin(), docs.end());
+    }
+    auto lookup = [&](std::int64_t doc) -> const Map* {
+      if (docs.empty() || doc < lowest || doc > highest) return nullptr;
+      if (dense) {
+        const std::size_t slot = static_cast<std::size_t>(doc - lowest);
+        const std::uint32_t at = fewValues ? smallPositions[slot] : positions[slot];
+        return at ? valueOf(at - 1) : nullptr;
+      }
+      auto it = std::lower_bound(docs.begin(), docs.end(), std::make_pair(doc, std::uint32_t(0)));
+      return it != docs.end() && it->first == doc ? valueOf(it->second) : nullptr;
+    };
+
+    result.reserve(named.size());
+    for (auto& [doc, name] : named) {
+      const Map* data = lookup(doc);
+      if (!data && !everyDocument) continue;
+      result.emplace_back(query.collectionPath, std::move(name), std::optional<Map>(data ? *data : Map()));
+    }
+    named = {};
+  };
+  // One snapshot of the collection for every statement, the documents decoded too.
+  if (m_db.inTransaction()) {
+    readAll();
+  } else {
+    m_db.readTransaction(readAll);
   }
-  if (everyDocument && !query.limit) m_sizeHints.insert(coll, result.size());
+  if (everyDocument && !query.limit) m_sizeHints->set(coll, result.size());
   if (query.orderBy) sortFound(query, result);
   return result;
 }
@@ -482,7 +563,7 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     }
 
     // The last size of a whole collection read: the next one reserves it at once.
-    if (plainScan && !byName) result.reserve(std::min<std::size_t>(m_sizeHints.value(coll), 1u << 20));
+    if (plainScan && !byName) result.reserve(std::min<std::size_t>(m_sizeHints->get(coll), 1u << 20));
 
     NameArena names;
     while (s.step()) {
@@ -503,7 +584,7 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
       result.emplace_back(query.collectionPath, names.take(name), std::optional<Map>(std::move(data)));
     }
 
-    if (plainScan && !byName) m_sizeHints.insert(coll, result.size());
+    if (plainScan && !byName) m_sizeHints->set(coll, result.size());
     if (!plainScan) sortFound(query, result);
 
     if (wanted) {

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -11,12 +12,32 @@
 
 namespace store::embedded {
 
+// How many documents each collection held when last read whole: the next read
+// reserves as much at once, and a large one reads in parallel. Shared by the engines
+// of one store, whichever thread runs them.
+class SizeHints {
+ public:
+  std::size_t get(std::int64_t collection) const {
+    std::lock_guard lock(m_mutex);
+    return m_sizes.value(collection);
+  }
+  void set(std::int64_t collection, std::size_t size) {
+    std::lock_guard lock(m_mutex);
+    m_sizes.insert(collection, size);
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  QHash<std::int64_t, std::size_t> m_sizes;
+};
+
 // The embedded store's SQL on one connection of its own. Not thread-safe: one
 // thread at a time (the store's worker) uses it.
 class EmbeddedEngine {
  public:
   // Opens a connection to the database file, whose schema is already up to date.
-  explicit EmbeddedEngine(const QString& path);
+  explicit EmbeddedEngine(const QString& path, std::shared_ptr<SizeHints> hints = std::make_shared<SizeHints>());
+  ~EmbeddedEngine();
 
   DocumentSnapshot get(const QString& path);
   std::vector<DocumentSnapshot> query(const QuerySpec& query);
@@ -43,13 +64,16 @@ class EmbeddedEngine {
   // A one-field projection served from the value index, without reading the
   // documents; nothing when the query is not of that shape.
   std::optional<std::vector<DocumentSnapshot>> projectFromIndex(const QuerySpec& query, std::int64_t coll);
+  // A second connection, for a scan that runs beside one of this connection's.
+  platform::sqlite::Database& helperConnection();
   std::optional<Stored> readStored(std::int64_t coll, const QString& name);
   void applyWrites(const std::vector<Write>& writes);
   void writeIndex(std::int64_t coll, std::int64_t doc, const Map* before, const Map* after);
 
   platform::sqlite::Database m_db;
+  std::unique_ptr<platform::sqlite::Database> m_helper;
   QHash<QString, std::int64_t> m_collections;
-  QHash<std::int64_t, std::size_t> m_sizeHints;
+  std::shared_ptr<SizeHints> m_sizeHints;
   KeyCache m_keys;
 };
 

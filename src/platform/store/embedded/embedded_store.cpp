@@ -30,8 +30,9 @@ int readerCount() {
 
 EmbeddedStore::EmbeddedStore(std::shared_ptr<EmbeddedDatabase> database)
     : m_database(std::move(database)),
-      m_engine(std::make_unique<EmbeddedEngine>(m_database->db().path())),
-      m_readers(std::make_unique<ReadPool>(m_database->db().path(), readerCount())),
+      m_sizeHints(std::make_shared<SizeHints>()),
+      m_engine(std::make_unique<EmbeddedEngine>(m_database->db().path(), m_sizeHints)),
+      m_readers(std::make_unique<ReadPool>(m_database->db().path(), m_sizeHints, readerCount())),
       m_worker(std::make_unique<SqlWorker>()) {
   m_worker->setOnJobDone([readers = m_readers.get()](std::uint64_t done) { readers->writesDone(done); });
 }

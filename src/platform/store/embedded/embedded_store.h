@@ -12,6 +12,7 @@ using WorkerCallPoster = std::function<void(std::function<void()>)>;
 
 class EmbeddedEngine;
 class ReadPool;
+class SizeHints;
 class SqlWorker;
 
 // The document store on the embedded SQLite database. Its writes and transactions
@@ -48,6 +49,7 @@ class EmbeddedStore : public StoreBackend {
 
  private:
   std::shared_ptr<EmbeddedDatabase> m_database;
+  std::shared_ptr<SizeHints> m_sizeHints;
   std::unique_ptr<EmbeddedEngine> m_engine;
   std::unique_ptr<ReadPool> m_readers;
   std::unique_ptr<SqlWorker> m_worker;

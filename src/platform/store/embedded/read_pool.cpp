@@ -11,7 +11,8 @@ thread_local EmbeddedEngine* t_engine = nullptr;
 thread_local std::exception_ptr t_openError;
 }
 
-ReadPool::ReadPool(QString path, int threads) : m_path(std::move(path)) {
+ReadPool::ReadPool(QString path, std::shared_ptr<SizeHints> hints, int threads)
+    : m_path(std::move(path)), m_hints(std::move(hints)) {
   for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { loop(); });
 }
 
@@ -62,7 +63,7 @@ void ReadPool::loop() {
     if (!engine) {
       // A connection that cannot open fails the job that needed it, and the next tries again.
       try {
-        engine = std::make_unique<EmbeddedEngine>(m_path);
+        engine = std::make_unique<EmbeddedEngine>(m_path, m_hints);
         t_openError = nullptr;
       } catch (...) {
         t_openError = std::current_exception();

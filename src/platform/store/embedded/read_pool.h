@@ -13,6 +13,7 @@
 namespace store::embedded {
 
 class EmbeddedEngine;
+class SizeHints;
 
 // Threads that run reads side by side, each on a connection of its own, beside the
 // worker that writes. A read waits for the writes issued before it: it is posted
@@ -21,7 +22,7 @@ class EmbeddedEngine;
 // read the last committed state while another writes.
 class ReadPool {
  public:
-  ReadPool(QString path, int threads);
+  ReadPool(QString path, std::shared_ptr<SizeHints> hints, int threads);
   // Jobs still queued run first.
   ~ReadPool();
   ReadPool(const ReadPool&) = delete;
@@ -43,6 +44,7 @@ class ReadPool {
   void loop();
 
   QString m_path;
+  std::shared_ptr<SizeHints> m_hints;
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<Job> m_jobs;
