@@ -1,5 +1,10 @@
 #include "services/statistics_service.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <utility>
 #include <vector>
 
 #include "models/attendance_record.h"
@@ -46,6 +51,63 @@ void countAttendance(ClubStatistics& stats, const QString& storedStatus) {
   }
 }
 
+// Each read is counted on a pool thread, which also frees its documents: 200,000
+// attendance records take tens of milliseconds to go through, which the window's
+// thread would spend without drawing. A record that cannot be read fails the
+// figures as it was thrown.
+struct Counted {
+  ClubStatistics stats;
+  std::exception_ptr failure;
+};
+
+template <typename Count>
+QFuture<Counted> countOffThread(std::vector<store::DocumentSnapshot> docs, Count count) {
+  return QtConcurrent::run([docs = std::move(docs), count]() mutable {
+    Counted out;
+    try {
+      count(out.stats, docs);
+    } catch (...) {
+      out.failure = std::current_exception();
+    }
+    docs = {};
+    return out;
+  });
+}
+
+void countMembers(ClubStatistics& stats, const std::vector<store::DocumentSnapshot>& docs) {
+  for (const store::DocumentSnapshot& doc : docs) countMember(stats, models::Student::fromMap(doc.id(), doc.data()));
+  stats.totalStudents = static_cast<std::int64_t>(docs.size());
+}
+
+void countStatuses(ClubStatistics& stats, const std::vector<store::DocumentSnapshot>& docs) {
+  // Only the statuses count, read with the record's rule for them.
+  for (const store::DocumentSnapshot& doc : docs)
+    countAttendance(stats, models::AttendanceRecord::statusFromMap(doc.data()));
+  stats.attendanceRecordCount = static_cast<std::int64_t>(docs.size());
+}
+
+void countJournal(ClubStatistics& stats, const std::vector<store::DocumentSnapshot>& docs) {
+  // Every entry is read before any counts: an entry that cannot be read fails the
+  // figures like the members and the attendance (a failure is not a zero).
+  std::vector<std::pair<models::FinancialTransactionType, std::int64_t>> journal;
+  journal.reserve(docs.size());
+  for (const store::DocumentSnapshot& doc : docs) {
+    journal.emplace_back(models::FinancialTransaction::typeFromMap(doc.data()),
+                         models::FinancialTransaction::amountFromMap(doc.data()));
+  }
+  for (const auto& [type, amount] : journal) {
+    stats.revenueByCategory.add(ClubStatistics::categoryLabel(type), amount);
+    stats.totalRevenue += amount;
+  }
+  stats.transactionCount = static_cast<std::int64_t>(docs.size());
+}
+
+QCoro::Task<ClubStatistics> counted(QFuture<Counted> counting) {
+  Counted result = co_await counting;
+  if (result.failure) std::rethrow_exception(result.failure);
+  co_return std::move(result.stats);
+}
+
 }  // namespace
 
 StatisticsService::StatisticsService(store::DocumentStore store) : m_store(std::move(store)) {}
@@ -54,12 +116,9 @@ QCoro::Task<ClubStatistics> StatisticsService::getClubStatistics(QString clubId)
   const store::DocumentStore db = m_store;
   ClubStatistics stats;
 
-  // The three reads are issued together and run side by side; each is taken in turn.
-  // Only the statuses of the attendance count, and only they are read (with the
-  // record's rule for them); of the journal, its kinds and amounts. A journal or an
-  // entry that cannot be read fails the figures like the members and the attendance:
-  // a failure is not a zero.
-  // (Field lists are named: GCC fails on a braced list inside a co_await.)
+  // The three reads are issued together and run side by side; each is counted in
+  // turn. Of the attendance only the statuses are read, of the journal its kinds and
+  // amounts. (Field lists are named: GCC fails on a braced list inside a co_await.)
   const std::vector<QString> statusField{QStringLiteral("status")};
   const std::vector<QString> kindAndAmount{QStringLiteral("type"), QStringLiteral("amount")};
   QCoro::Task<std::vector<store::DocumentSnapshot>> studentsRead =
@@ -69,39 +128,26 @@ QCoro::Task<ClubStatistics> StatisticsService::getClubStatistics(QString clubId)
   QCoro::Task<std::vector<store::DocumentSnapshot>> journalRead =
       clubCollection(db, clubId, QStringLiteral("financial_transactions")).select(kindAndAmount).get();
 
-  std::vector<models::Student> members;
-  {
-    const std::vector<store::DocumentSnapshot> students = co_await studentsRead;
-    members.reserve(students.size());
-    for (const store::DocumentSnapshot& doc : students) members.push_back(models::Student::fromMap(doc.id(), doc.data()));
-  }
+  // (Awaited results are named and futures made before their co_await: GCC
+  // mishandles temporaries and lambda captures inside one.)
+  std::vector<store::DocumentSnapshot> students = co_await studentsRead;
+  QFuture<Counted> membersCounting = countOffThread(std::move(students), countMembers);
+  const ClubStatistics members = co_await counted(std::move(membersCounting));
+  std::vector<store::DocumentSnapshot> attendance = co_await attendanceRead;
+  QFuture<Counted> statusCounting = countOffThread(std::move(attendance), countStatuses);
+  const ClubStatistics statuses = co_await counted(std::move(statusCounting));
+  std::vector<store::DocumentSnapshot> entries = co_await journalRead;
+  QFuture<Counted> journalCounting = countOffThread(std::move(entries), countJournal);
+  const ClubStatistics journal = co_await counted(std::move(journalCounting));
 
-  std::vector<QString> statuses;
-  {
-    const std::vector<store::DocumentSnapshot> attendance = co_await attendanceRead;
-    statuses.reserve(attendance.size());
-    for (const store::DocumentSnapshot& doc : attendance) {
-      statuses.push_back(models::AttendanceRecord::statusFromMap(doc.data()));
-    }
-  }
-
-  const std::vector<store::DocumentSnapshot> entries = co_await journalRead;
-  std::vector<std::pair<models::FinancialTransactionType, std::int64_t>> journal;
-  journal.reserve(entries.size());
-  for (const store::DocumentSnapshot& doc : entries) {
-    journal.emplace_back(models::FinancialTransaction::typeFromMap(doc.data()),
-                         models::FinancialTransaction::amountFromMap(doc.data()));
-  }
-
-  for (const models::Student& student : members) countMember(stats, student);
-  for (const QString& s : statuses) countAttendance(stats, s);
-  for (const auto& [type, amount] : journal) {
-    stats.revenueByCategory.add(ClubStatistics::categoryLabel(type), amount);
-    stats.totalRevenue += amount;
-  }
-  stats.totalStudents = static_cast<std::int64_t>(members.size());
-  stats.attendanceRecordCount = static_cast<std::int64_t>(statuses.size());
-  stats.transactionCount = static_cast<std::int64_t>(journal.size());
+  stats = members;
+  stats.presentCount = statuses.presentCount;
+  stats.absentCount = statuses.absentCount;
+  stats.lateCount = statuses.lateCount;
+  stats.attendanceRecordCount = statuses.attendanceRecordCount;
+  stats.revenueByCategory = journal.revenueByCategory;
+  stats.totalRevenue = journal.totalRevenue;
+  stats.transactionCount = journal.transactionCount;
   co_return stats;
 }
 
