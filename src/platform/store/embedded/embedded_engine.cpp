@@ -238,24 +238,36 @@ DocumentSnapshot EmbeddedEngine::get(const QString& path) {
 
 namespace {
 
-// Found documents in the query's order, then by identifier, cut to its limit.
+// Found documents in the query's order, then by identifier, cut to its limit. Each
+// document's ordering value is looked up once, not at every comparison.
 void sortFound(const QuerySpec& query, std::vector<DocumentSnapshot>& result) {
   const bool descending = query.orderBy && query.orderBy->direction == Direction::Descending;
   const QString orderField = query.orderBy ? query.orderBy->field : QString();
-  auto less = [&](const DocumentSnapshot& a, const DocumentSnapshot& b) {
+  struct Key {
+    const Value* value;
+    std::size_t at;
+  };
+  std::vector<Key> keys;
+  keys.reserve(result.size());
+  for (std::size_t i = 0; i < result.size(); ++i)
+    keys.push_back(Key{orderField.isEmpty() ? nullptr : lookupField(result[i].data(), orderField), i});
+  auto less = [&](const Key& a, const Key& b) {
     int c = 0;
-    if (!orderField.isEmpty()) c = Value::compare(*lookupField(a.data(), orderField), *lookupField(b.data(), orderField));
-    if (c == 0) c = compareCodePoints(a.idView(), b.idView());
+    if (a.value && b.value) c = Value::compare(*a.value, *b.value);
+    if (c == 0) c = compareCodePoints(result[a.at].idView(), result[b.at].idView());
     return descending ? c > 0 : c < 0;
   };
   const std::size_t keep = query.limit ? std::min<std::size_t>(result.size(), static_cast<std::size_t>(*query.limit))
                                        : result.size();
   if (keep < result.size()) {
-    std::partial_sort(result.begin(), result.begin() + static_cast<long>(keep), result.end(), less);
-    result.resize(keep);
+    std::partial_sort(keys.begin(), keys.begin() + static_cast<long>(keep), keys.end(), less);
   } else {
-    std::sort(result.begin(), result.end(), less);
+    std::sort(keys.begin(), keys.end(), less);
   }
+  std::vector<DocumentSnapshot> sorted;
+  sorted.reserve(keep);
+  for (std::size_t i = 0; i < keep; ++i) sorted.push_back(std::move(result[keys[i].at]));
+  result = std::move(sorted);
 }
 
 }  // namespace
