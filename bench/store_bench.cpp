@@ -6,6 +6,8 @@
 // measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <QCoroTask>
+
 #include <QCoreApplication>
 #include <chrono>
 #include <memory>
@@ -123,6 +125,15 @@ void BM_EmptyRead(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(c.engine().getNow(path));
 }
 BENCHMARK(BM_EmptyRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same read as a page makes it: awaited, on one of the reading threads, the
+// caller resumed from its event loop.
+void BM_EmptyReadAwaited(benchmark::State& state) {
+  bench::LargeClub& c = bench::LargeClub::get();
+  const QString path = collectionPath("attendance") + QStringLiteral("/missing");
+  for (auto _ : state) benchmark::DoNotOptimize(QCoro::waitFor(c.db().doc(path).get()));
+}
+BENCHMARK(BM_EmptyReadAwaited)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A day's 1,000 records: the attendance page of one day.
 void BM_QueryOneDay(benchmark::State& state) {

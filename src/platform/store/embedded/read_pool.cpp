@@ -34,11 +34,14 @@ void ReadPool::post(std::uint64_t afterWrites, std::function<void()> job) {
 }
 
 void ReadPool::writesDone(std::uint64_t count) {
+  bool released = false;
   {
     std::lock_guard lock(m_mutex);
+    released = !m_jobs.empty() && m_jobs.front().afterWrites > m_writesDone && m_jobs.front().afterWrites <= count;
     m_writesDone = count;
   }
-  m_wake.notify_all();
+  // Only a read that was waiting for these writes wakes a thread.
+  if (released) m_wake.notify_all();
 }
 
 EmbeddedEngine& ReadPool::engine() {
