@@ -1,9 +1,12 @@
 #include "services/statistics_service.h"
 
 #include <QCoroFuture>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -79,11 +82,40 @@ void countMembers(ClubStatistics& stats, const std::vector<store::DocumentSnapsh
   stats.totalStudents = static_cast<std::int64_t>(docs.size());
 }
 
-void countStatuses(ClubStatistics& stats, const std::vector<store::DocumentSnapshot>& docs) {
-  // Only the statuses count, read with the record's rule for them.
-  for (const store::DocumentSnapshot& doc : docs)
-    countAttendance(stats, models::AttendanceRecord::statusFromMap(doc.data()));
-  stats.attendanceRecordCount = static_cast<std::int64_t>(docs.size());
+// The attendance, the largest read by far, is counted in parts on several pool
+// threads. Only the statuses count, read with the record's rule for them; the first
+// record that cannot be read fails the figures, as it would counted in one go.
+QCoro::Task<ClubStatistics> countStatuses(std::vector<store::DocumentSnapshot> docs) {
+  auto records = std::make_shared<const std::vector<store::DocumentSnapshot>>(std::move(docs));
+  const std::size_t size = records->size();
+  const auto parts = static_cast<std::size_t>(std::clamp(QThread::idealThreadCount(), 1, 4));
+  const std::size_t step = std::max<std::size_t>((size + parts - 1) / parts, 1);
+  std::vector<QFuture<Counted>> counting;
+  for (std::size_t from = 0; from < size; from += step) {
+    const std::size_t to = std::min(size, from + step);
+    counting.push_back(QtConcurrent::run([records, from, to] {
+      Counted out;
+      try {
+        for (std::size_t i = from; i < to; ++i)
+          countAttendance(out.stats, models::AttendanceRecord::statusFromMap((*records)[i].data()));
+      } catch (...) {
+        out.failure = std::current_exception();
+      }
+      return out;
+    }));
+  }
+  ClubStatistics stats;
+  for (QFuture<Counted>& part : counting) {
+    const Counted counted = co_await part;
+    if (counted.failure) std::rethrow_exception(counted.failure);
+    stats.presentCount += counted.stats.presentCount;
+    stats.absentCount += counted.stats.absentCount;
+    stats.lateCount += counted.stats.lateCount;
+  }
+  stats.attendanceRecordCount = static_cast<std::int64_t>(size);
+  // Freed on a pool thread too.
+  static_cast<void>(QtConcurrent::run([records = std::move(records)]() mutable { records.reset(); }));
+  co_return stats;
 }
 
 void countJournal(ClubStatistics& stats, const std::vector<store::DocumentSnapshot>& docs) {
@@ -134,8 +166,7 @@ QCoro::Task<ClubStatistics> StatisticsService::getClubStatistics(QString clubId)
   QFuture<Counted> membersCounting = countOffThread(std::move(students), countMembers);
   const ClubStatistics members = co_await counted(std::move(membersCounting));
   std::vector<store::DocumentSnapshot> attendance = co_await attendanceRead;
-  QFuture<Counted> statusCounting = countOffThread(std::move(attendance), countStatuses);
-  const ClubStatistics statuses = co_await counted(std::move(statusCounting));
+  const ClubStatistics statuses = co_await countStatuses(std::move(attendance));
   std::vector<store::DocumentSnapshot> entries = co_await journalRead;
   QFuture<Counted> journalCounting = countOffThread(std::move(entries), countJournal);
   const ClubStatistics journal = co_await counted(std::move(journalCounting));

@@ -189,6 +189,26 @@ TEST_F(StatisticsTest, OnlyTheFiguresFieldsOfRecordsAndEntriesAreRead) {
   EXPECT_EQ(s.revenueByCategory, (OrderedIntMap{{"Grades", 3000}}));
 }
 
+// The attendance is counted in parts: every record counts once whichever part it
+// falls in, and a record that cannot be read fails the figures wherever it stands.
+TEST_F(StatisticsTest, AttendanceCountsAddUpAcrossItsParts) {
+  const char* statuses[] = {"present", "Absent", "retard", "late", "PRESENT", "excusé", "absent"};
+  for (int i = 0; i < 37; ++i) attendance(statuses[i % 7]);
+  const ClubStatistics s = statistics();
+  EXPECT_EQ(s.attendanceRecordCount, 37);
+  EXPECT_EQ(s.presentCount, 11);
+  EXPECT_EQ(s.absentCount, 11);
+  EXPECT_EQ(s.lateCount, 10);
+  // Identifiers sort last and first: the unreadable record lands in the last part, then the first.
+  for (const char* id : {"zzzzzzzzzzzzzzzzzzzz", "00000000000000000000"}) {
+    SCOPED_TRACE(id);
+    put(clubCollection("attendance").doc(id), Map{{"status", true}});
+    EXPECT_THROW(statistics(), platform::TypeError);
+    put(clubCollection("attendance").doc(id), Map{{"status", "present"}});
+  }
+  EXPECT_EQ(statistics().presentCount, 13);
+}
+
 TEST_F(StatisticsTest, MembersOrAttendanceThatCannotBeReadFailTheFigures) {
   put(clubCollection("students").doc("S1"), Map{{"active", "oui"}});
   EXPECT_THROW(statistics(), platform::TypeError);
