@@ -24,6 +24,7 @@
 #include "bench_report.h"
 #include "frame_gaps.h"
 #include "large_club.h"
+#include "large_club_main.h"
 #include "pages/attendance/attendance_page_state.h"
 #include "platform/cloud/cloud_app.h"
 #include "platform/cloud/deployment_settings.h"
@@ -228,13 +229,7 @@ BENCHMARK(BM_ServiceSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  LargeClub::takeMembersArgument(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SheetClub::get();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench::printLines();
+  const int status = bench::runLargeClubBenchmarks(argc, argv, [] { SheetClub::get(); });
   cloud::CloudApp::shutdownAll();
-  return 0;
+  return status;
 }

@@ -14,6 +14,7 @@
 
 #include "bench_report.h"
 #include "large_club.h"
+#include "large_club_main.h"
 #include "platform/auth/embedded_auth_client.h"
 #include "platform/filestorage/file_storage.h"
 #include "platform/http/in_process_route.h"
@@ -161,13 +162,5 @@ BENCHMARK(BM_BackupParts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  LargeClub::takeMembersArgument(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // Built before the first benchmark, so that no benchmark's time includes it.
-  setup();
-  benchmark::RunSpecifiedBenchmarks();
-  bench::printLines();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runLargeClubBenchmarks(argc, argv, setup);
 }

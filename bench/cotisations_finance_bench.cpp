@@ -15,6 +15,7 @@
 
 #include "bench_report.h"
 #include "large_club.h"
+#include "large_club_main.h"
 #include "pages/finance/cotisations_page_state.h"
 #include "pages/finance/finance_page_state.h"
 #include "pages/finance/finance_page_tariffs_state.h"
@@ -213,17 +214,5 @@ BENCHMARK(BM_FinanceTariffsLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  try {
-    LargeClub::takeMembersArgument(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  LargeClub::get();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench::printLines();
-  return 0;
+  return bench::runLargeClubBenchmarks(argc, argv);
 }

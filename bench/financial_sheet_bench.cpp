@@ -12,6 +12,7 @@
 
 #include "bench_report.h"
 #include "large_club.h"
+#include "large_club_main.h"
 #include "models/belt_grades.h"
 #include "models/financial_report.h"
 #include "pages/finance/financial_student_sheet_document.h"
@@ -134,17 +135,5 @@ BENCHMARK(BM_SheetDocument)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);  // the PDF layer measures texts with fonts
-  try {
-    LargeClub::takeMembersArgument(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  LargeClub::get();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench::printLines();
-  return 0;
+  return bench::runLargeClubBenchmarks(argc, argv);
 }

@@ -14,6 +14,7 @@
 
 #include "bench_report.h"
 #include "large_club.h"
+#include "large_club_main.h"
 #include "models/belt_grades.h"
 #include "pages/grades/grade_student_page_state.h"
 #include "pages/grades/grades_page_state.h"
@@ -148,12 +149,5 @@ BENCHMARK(BM_GradeSheetHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  LargeClub::takeMembersArgument(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  LargeClub::get();
-  benchmark::RunSpecifiedBenchmarks();
-  bench::printLines();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runLargeClubBenchmarks(argc, argv);
 }

@@ -11,6 +11,7 @@
 
 #include "bench_report.h"
 #include "large_club.h"
+#include "large_club_main.h"
 #include "pages/finance/paiements_page_state.h"
 
 namespace {
@@ -59,17 +60,5 @@ BENCHMARK(BM_PaymentsPageLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  try {
-    LargeClub::takeMembersArgument(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  LargeClub::get();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench::printLines();
-  return 0;
+  return bench::runLargeClubBenchmarks(argc, argv);
 }

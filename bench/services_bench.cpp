@@ -16,6 +16,7 @@
 
 #include "bench_report.h"
 #include "large_club.h"
+#include "large_club_main.h"
 #include "models/text_rules.h"
 #include "services/financial_dashboard_service.h"
 #include "services/financial_debt_service.h"
@@ -243,18 +244,5 @@ BENCHMARK(BM_FinancePageLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  try {
-    LargeClub::takeMembersArgument(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // Built before the first benchmark, so that no benchmark's time includes it.
-  LargeClub::get();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench::printLines();
-  return 0;
+  return bench::runLargeClubBenchmarks(argc, argv);
 }

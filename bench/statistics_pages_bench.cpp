@@ -17,6 +17,7 @@
 
 #include "bench_report.h"
 #include "large_club.h"
+#include "large_club_main.h"
 #include "models/club.h"
 #include "pages/finance/financial_operations_page_state.h"
 #include "pages/finance/financial_statistics_page_state.h"
@@ -230,26 +231,17 @@ BENCHMARK(BM_FinancialStatisticsPageLoad)->Unit(benchmark::kMillisecond)->UseRea
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  try {
-    LargeClub::takeMembersArgument(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // The large club's store copied to a data folder of the default app, which the
-  // pages' services use.
-  LargeClub& large = LargeClub::get();
   QTemporaryDir folder;
-  {
-    platform::sqlite::Database source(large.databaseFile());
-    source.exec(("VACUUM INTO '" + folder.filePath(QStringLiteral("velmaron.db")).toStdString() + "'").c_str());
-  }
-  QCoro::waitFor(cloud::CloudApp::initializeDefault(cloud::DeploymentSettings::embeddedDefaults(folder.path())));
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = bench::runLargeClubBenchmarks(argc, argv, [&folder] {
+    // The large club's store copied to a data folder of the default app, which the
+    // pages' services use.
+    LargeClub& large = LargeClub::get();
+    {
+      platform::sqlite::Database source(large.databaseFile());
+      source.exec(("VACUUM INTO '" + folder.filePath(QStringLiteral("velmaron.db")).toStdString() + "'").c_str());
+    }
+    QCoro::waitFor(cloud::CloudApp::initializeDefault(cloud::DeploymentSettings::embeddedDefaults(folder.path())));
+  });
   cloud::CloudApp::shutdownAll();
-  bench::printLines();
-  return 0;
+  return status;
 }
