@@ -197,7 +197,6 @@ platform::sqlite::Database& EmbeddedEngine::helperConnection() {
   return *m_helper;
 }
 
-
 std::int64_t EmbeddedEngine::collectionId(const QString& path, bool create) {
   if (auto it = m_collections.constFind(path); it != m_collections.constEnd()) return *it;
   {

@@ -32,7 +32,7 @@ class SizeHints {
 };
 
 // The embedded store's SQL on one connection of its own. Not thread-safe: one
-// thread at a time (the store's worker) uses it.
+// thread at a time (the store's writer, or the reader that owns it) uses it.
 class EmbeddedEngine {
  public:
   // Opens a connection to the database file, whose schema is already up to date.

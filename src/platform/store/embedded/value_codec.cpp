@@ -1,8 +1,7 @@
 #include "platform/store/embedded/value_codec.h"
 
-#include <mutex>
-
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <algorithm>
 #include <string_view>

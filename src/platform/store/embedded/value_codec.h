@@ -15,7 +15,8 @@ namespace store::embedded {
 // collection hold the same keys at the same places and repeat short values (a
 // status, a kind), so each is one string instead of one per document. A text is
 // looked for where it was last seen (its slot), which costs a comparison, not a
-// hash.
+// hash. Keys come from one pool for the whole process, whose strings are never freed
+// and so are copied without counting references.
 class KeyCache {
  public:
   QString key(std::string_view utf8, std::size_t slot);
