@@ -123,15 +123,16 @@ TEST_F(StatisticsTest, AttendanceStatusesInLowerCase) {
 TEST_F(StatisticsTest, RevenueByCategoryOfEveryJournalEntry) {
   entry("licenseInsurance", 12000);
   entry("training", 5000);
+  entry("training", 5000);
+  entry("training", 5000.0);
   entry("Cash", 1000.9);  // an unknown kind reads as training
   entry("grade", 3000);
   const ClubStatistics s = statistics();
-  EXPECT_EQ(s.totalRevenue, 21000);
-  EXPECT_EQ(s.transactionCount, 4);
-  // Keys in the order met; entries are read in identifier order, which is random here.
+  EXPECT_EQ(s.totalRevenue, 31000);
+  EXPECT_EQ(s.transactionCount, 6);
   EXPECT_EQ(s.revenueByCategory.size(), 3u);
   EXPECT_EQ(s.revenueByCategory.value("Licence + assurance"), 12000);
-  EXPECT_EQ(s.revenueByCategory.value("Cotisations"), 6000);
+  EXPECT_EQ(s.revenueByCategory.value("Cotisations"), 16000);
   EXPECT_EQ(s.revenueByCategory.value("Grades"), 3000);
 }
 
@@ -189,9 +190,10 @@ TEST_F(StatisticsTest, OnlyTheFiguresFieldsOfRecordsAndEntriesAreRead) {
   EXPECT_EQ(s.revenueByCategory, (OrderedIntMap{{"Grades", 3000}}));
 }
 
-// The attendance is counted in parts: every record counts once whichever part it
-// falls in, and a record that cannot be read fails the figures wherever it stands.
-TEST_F(StatisticsTest, AttendanceCountsAddUpAcrossItsParts) {
+// The attendance comes counted by status: every record counts once, one without a
+// status as present, and a record that cannot be read fails the figures wherever it
+// stands.
+TEST_F(StatisticsTest, AttendanceCountsAddUpOverEveryStatus) {
   const char* statuses[] = {"present", "Absent", "retard", "late", "PRESENT", "excusé", "absent"};
   for (int i = 0; i < 37; ++i) attendance(statuses[i % 7]);
   const ClubStatistics s = statistics();
@@ -199,14 +201,16 @@ TEST_F(StatisticsTest, AttendanceCountsAddUpAcrossItsParts) {
   EXPECT_EQ(s.presentCount, 11);
   EXPECT_EQ(s.absentCount, 11);
   EXPECT_EQ(s.lateCount, 10);
-  // Identifiers sort last and first: the unreadable record lands in the last part, then the first.
+  put(clubCollection("attendance").doc("no-status"), Map{{"date", "2026-03-05"}});
+  EXPECT_EQ(statistics().presentCount, 12);
+  // Identifiers that sort last and first.
   for (const char* id : {"zzzzzzzzzzzzzzzzzzzz", "00000000000000000000"}) {
     SCOPED_TRACE(id);
     put(clubCollection("attendance").doc(id), Map{{"status", true}});
     EXPECT_THROW(statistics(), platform::TypeError);
     put(clubCollection("attendance").doc(id), Map{{"status", "present"}});
   }
-  EXPECT_EQ(statistics().presentCount, 13);
+  EXPECT_EQ(statistics().presentCount, 14);
 }
 
 TEST_F(StatisticsTest, MembersOrAttendanceThatCannotBeReadFailTheFigures) {

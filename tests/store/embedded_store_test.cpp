@@ -195,7 +195,8 @@ TEST_F(EmbeddedStoreTest, LargeProjectionsMatchTheDocuments) {
       if (i % 10 == 9) {
         batch.set(db.doc(QStringLiteral("big/") + id), {{QStringLiteral("other"), i}});
       } else {
-        batch.set(db.doc(QStringLiteral("big/") + id), {{f, values[static_cast<std::size_t>(i) % values.size()]}});
+        batch.set(db.doc(QStringLiteral("big/") + id),
+                  {{f, values[static_cast<std::size_t>(i) % values.size()]}, {QStringLiteral("g"), i % 4}});
       }
     }
     testsupport::wait(batch.commit());
@@ -231,6 +232,29 @@ TEST_F(EmbeddedStoreTest, LargeProjectionsMatchTheDocuments) {
   EXPECT_EQ(afterWrites, expected());
   ASSERT_EQ(afterWrites.size(), std::size_t(kDocuments - 1));
   EXPECT_EQ(afterWrites[3].second, (store::Map{{f, QStringLiteral("late")}}));
+
+  // Counted by value from the index (one field, then two) as the documents read
+  // whole count, a write issued just before the count included.
+  auto counted = [](const std::vector<store::ProjectionCount>& counts) {
+    std::vector<std::pair<store::Map, std::int64_t>> out;
+    for (const auto& c : counts) out.emplace_back(c.fields, c.documents);
+    return out;
+  };
+  for (const std::vector<QString>& fields : {std::vector<QString>{f}, std::vector<QString>{f, QStringLiteral("g")}}) {
+    SCOPED_TRACE(fields.size());
+    auto another = db.doc(QStringLiteral("big/r00005")).set({{f, QStringLiteral("absent")}});
+    const auto fromIndex = counted(testsupport::wait(big.select(fields).countDistinct()));
+    testsupport::wait(std::move(another));
+    std::vector<store::DocumentSnapshot> projected;
+    for (const auto& d : testsupport::wait(big.get())) {
+      store::Map m;
+      for (const QString& field : fields)
+        if (const Value* v = d.data().find(field)) m.append(field, *v);
+      projected.emplace_back(d.path(), m);
+    }
+    EXPECT_EQ(fromIndex, counted(store::countByFields(projected, fields)));
+    EXPECT_GT(fromIndex.size(), fields.size() * 6);
+  }
 }
 
 // The identifiers of one read share their storage: each must still behave as a

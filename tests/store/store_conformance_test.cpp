@@ -355,6 +355,56 @@ TEST_P(StoreConformance, SelectReturnsOnlyTheNamedFieldsOfEachDocument) {
   EXPECT_EQ(codeOf([&] { p.select({S("a..b")}); }), S("invalid-argument"));
 }
 
+TEST_P(StoreConformance, CountDistinctCountsDocumentsByTheirExactValues) {
+  const QString longText(2000, u'x');  // too long for the value index
+  write(S("c/d1"), {{S("s"), S("a")}, {S("n"), 1}, {S("m"), Map{{S("k"), 1}}}});
+  write(S("c/d2"), {{S("s"), S("a")}, {S("n"), 1.0}});
+  write(S("c/d3"), {{S("s"), S("b")}, {S("n"), 2}});
+  write(S("c/d4"), {{S("n"), 1}});
+  write(S("c/d5"), {{S("t"), true}});
+  write(S("c/d6"), {{S("s"), S("a")}, {S("n"), 1.5}});
+  write(S("c/d7"), {{S("s"), longText}, {S("n"), 1.5}});
+  write(S("c/d8"), {{S("s"), longText}, {S("m"), Map{{S("k"), 1}}}});
+  write(S("c/d9"), {{S("s"), S("a")}, {S("n"), 1}});
+  const auto coll = db().collection(S("c"));
+  using Expected = std::vector<std::pair<Map, std::int64_t>>;
+  struct Case {
+    const char* name;
+    store::Query query;
+    Expected expected;
+  };
+  const std::vector<Case> cases = {
+      {"one field", coll.select({S("s")}),
+       Expected{{{}, 2}, {{{S("s"), S("a")}}, 4}, {{{S("s"), S("b")}}, 1}, {{{S("s"), longText}}, 2}}},
+      {"two fields, 1 and 1.0 apart", coll.select({S("s"), S("n")}),
+       Expected{{{}, 1},
+                {{{S("n"), 1}}, 1},
+                {{{S("s"), S("a")}, {S("n"), 1}}, 2},
+                {{{S("s"), S("a")}, {S("n"), 1.0}}, 1},
+                {{{S("s"), S("a")}, {S("n"), 1.5}}, 1},
+                {{{S("s"), S("b")}, {S("n"), 2}}, 1},
+                {{{S("s"), longText}}, 1},
+                {{{S("s"), longText}, {S("n"), 1.5}}, 1}}},
+      {"a map", coll.select({S("m")}), Expected{{{}, 7}, {{{S("m"), Map{{S("k"), 1}}}}, 2}}},
+      {"a field inside a map", coll.select({S("m.k")}), Expected{{{}, 7}, {{{S("m"), Map{{S("k"), 1}}}}, 2}}},
+      {"with a filter", coll.whereEqualTo(S("s"), S("a")).select({S("n")}),
+       Expected{{{{S("n"), 1}}, 2}, {{{S("n"), 1.0}}, 1}, {{{S("n"), 1.5}}, 1}}},
+      {"an empty collection", db().collection(S("none")).select({S("s")}), Expected{}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto counts = testsupport::wait(c.query.countDistinct());
+    ASSERT_EQ(counts.size(), c.expected.size());
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      SCOPED_TRACE(i);
+      // Exactly the values stored, keys in any order.
+      EXPECT_EQ(Value::exactCompare(Value(counts[i].fields), Value(c.expected[i].first)), 0);
+      EXPECT_EQ(counts[i].documents, c.expected[i].second);
+    }
+  }
+  EXPECT_EQ(codeOf([&] { testsupport::wait(coll.countDistinct()); }), S("invalid-argument"));
+}
+
 TEST_P(StoreConformance, FiltersOnLongTextsNestedFieldsAndCompositeValues) {
   // 749 two-byte letters: one byte short of the longest text a filter may hold.
   const QString longText(749, u'é');

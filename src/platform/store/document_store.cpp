@@ -1,6 +1,7 @@
 #include "platform/store/document_store.h"
 
 #include <QCoroTimer>
+#include <algorithm>
 #include <chrono>
 
 #include "platform/store/ids.h"
@@ -98,6 +99,61 @@ QCoro::Task<std::vector<DocumentSnapshot>> Query::get() const {
   auto backend = m_backend;
   QuerySpec spec = m_spec;
   co_return co_await backend->runQuery(std::move(spec));
+}
+
+QCoro::Task<std::vector<ProjectionCount>> Query::countDistinct() const {
+  if (!m_spec.select)
+    throw invalidArgument(QStringLiteral("A count of distinct values needs the fields to count by."));
+  auto backend = m_backend;
+  QuerySpec spec = m_spec;
+  co_return co_await backend->countDistinct(std::move(spec));
+}
+
+QCoro::Task<std::vector<ProjectionCount>> StoreBackend::countDistinct(QuerySpec query) {
+  const std::vector<QString> fields = query.select.value_or(std::vector<QString>{});
+  const std::vector<DocumentSnapshot> docs = co_await runQuery(std::move(query));
+  co_return countByFields(docs, fields);
+}
+
+std::vector<ProjectionCount> countByFields(const std::vector<DocumentSnapshot>& docs,
+                                           const std::vector<QString>& fields) {
+  std::vector<ProjectionCount> counts;
+  counts.reserve(docs.size());
+  for (const DocumentSnapshot& doc : docs) counts.push_back(ProjectionCount{doc.data(), 1});
+  return mergeCounts(std::move(counts), fields);
+}
+
+std::vector<ProjectionCount> mergeCounts(std::vector<ProjectionCount> counts, const std::vector<QString>& fields) {
+  // Each count's values at the fields (null where it has none), compared field by
+  // field; a missing value comes before any other.
+  const std::size_t width = fields.size();
+  std::vector<const Value*> values(counts.size() * width);
+  for (std::size_t c = 0; c < counts.size(); ++c)
+    for (std::size_t f = 0; f < width; ++f) values[c * width + f] = lookupField(counts[c].fields, fields[f]);
+  auto compare = [&](std::size_t a, std::size_t b) {
+    for (std::size_t f = 0; f < width; ++f) {
+      const Value* x = values[a * width + f];
+      const Value* y = values[b * width + f];
+      if (!x || !y) {
+        if (x != y) return x ? 1 : -1;
+        continue;
+      }
+      if (int c = Value::exactCompare(*x, *y)) return c;
+    }
+    return 0;
+  };
+  std::vector<std::size_t> order(counts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
+  std::vector<ProjectionCount> merged;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (!merged.empty() && compare(order[i - 1], order[i]) == 0) {
+      merged.back().documents += counts[order[i]].documents;
+    } else {
+      merged.push_back(std::move(counts[order[i]]));
+    }
+  }
+  return merged;
 }
 
 // ---- DocumentReference ----

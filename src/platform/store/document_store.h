@@ -27,6 +27,12 @@ class Query {
   // whole document.
   Query select(std::vector<QString> fields) const;
   QCoro::Task<std::vector<DocumentSnapshot>> get() const;
+  // The distinct values of the selected fields among the documents, each with the
+  // number of documents that hold it, as exactly as they are stored (1 and 1.0 count
+  // apart); the documents that have none of the fields count together under no
+  // fields. In the order of those values, field by field (a missing one first).
+  // Needs select().
+  QCoro::Task<std::vector<ProjectionCount>> countDistinct() const;
 
   const QuerySpec& spec() const { return m_spec; }
 

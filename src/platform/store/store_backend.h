@@ -16,6 +16,10 @@ class StoreBackend {
 
   virtual QCoro::Task<DocumentSnapshot> getDocument(QString path) = 0;
   virtual QCoro::Task<std::vector<DocumentSnapshot>> runQuery(QuerySpec query) = 0;
+  // The query's documents counted by the values of its selected fields (which it
+  // has). By default the documents are read and counted here; an engine may count
+  // them where they are kept.
+  virtual QCoro::Task<std::vector<ProjectionCount>> countDistinct(QuerySpec query);
   // Applies every write or none of them.
   virtual QCoro::Task<void> commit(std::vector<Write> writes) = 0;
 

@@ -73,6 +73,21 @@ class DocumentSnapshot {
   std::optional<Map> m_data;
 };
 
+// One distinct value of a read's selected fields, and how many documents hold it.
+struct ProjectionCount {
+  // The selected fields these documents have, as a projection returns them; empty
+  // for the documents that have none of them.
+  Map fields;
+  std::int64_t documents = 0;
+};
+
+// Counts documents by their values at `fields`: documents whose values there are
+// exactly equal (Value::exactCompare) count together, in that order of the values.
+std::vector<ProjectionCount> countByFields(const std::vector<DocumentSnapshot>& docs,
+                                           const std::vector<QString>& fields);
+// Adds up the counts whose values at `fields` are exactly equal, in the same order.
+std::vector<ProjectionCount> mergeCounts(std::vector<ProjectionCount> counts, const std::vector<QString>& fields);
+
 // What a back end keeps for one running transaction.
 class TransactionContext {
  public:

@@ -1,6 +1,7 @@
 #include "platform/store/value.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -284,6 +285,8 @@ int compareReferences(const QString& a, const QString& b) {
   return cmp(sa.size(), sb.size());
 }
 
+// Maps compare by their keys in code point order, then by the values under them.
+template <int (*Order)(const Value&, const Value&)>
 int compareMaps(const Map& a, const Map& b) {
   std::vector<std::size_t> ia(a.size()), ib(b.size());
   for (std::size_t i = 0; i < ia.size(); ++i) ia[i] = i;
@@ -296,9 +299,44 @@ int compareMaps(const Map& a, const Map& b) {
   const std::size_t n = std::min(ia.size(), ib.size());
   for (std::size_t i = 0; i < n; ++i) {
     if (int c = compareCodePoints(a.keyAt(ia[i]), b.keyAt(ib[i]))) return c;
-    if (int c = Value::compare(a.valueAt(ia[i]), b.valueAt(ib[i]))) return c;
+    if (int c = Order(a.valueAt(ia[i]), b.valueAt(ib[i]))) return c;
   }
   return cmp(ia.size(), ib.size());
+}
+
+// Two values of one rank in the store's order; `Order` compares what they hold.
+template <int (*Order)(const Value&, const Value&)>
+int compareWithinRank(const Value& a, const Value& b) {
+  using Kind = Value::Kind;
+  switch (a.kind()) {
+    case Kind::Null:
+    case Kind::ServerTimestamp: return 0;
+    case Kind::Boolean: return cmp(a.toBool(), b.toBool());
+    case Kind::Integer:
+    case Kind::Double: return compareNumbers(a, b);
+    case Kind::Timestamp: return a.toTimestamp() < b.toTimestamp() ? -1 : (b.toTimestamp() < a.toTimestamp() ? 1 : 0);
+    case Kind::String: return compareCodePoints(a.toString(), b.toString());
+    case Kind::Bytes: {
+      const int c = std::memcmp(a.toBytes().constData(), b.toBytes().constData(),
+                                static_cast<std::size_t>(std::min(a.toBytes().size(), b.toBytes().size())));
+      return c != 0 ? (c < 0 ? -1 : 1) : cmp(a.toBytes().size(), b.toBytes().size());
+    }
+    case Kind::Reference: return compareReferences(a.toReference(), b.toReference());
+    case Kind::GeoPoint: {
+      if (int c = cmp(a.toGeoPoint().latitude, b.toGeoPoint().latitude)) return c;
+      return cmp(a.toGeoPoint().longitude, b.toGeoPoint().longitude);
+    }
+    case Kind::Array: {
+      const Array &x = a.toArray(), &y = b.toArray();
+      const std::size_t n = std::min(x.size(), y.size());
+      for (std::size_t i = 0; i < n; ++i) {
+        if (int c = Order(x[i], y[i])) return c;
+      }
+      return cmp(x.size(), y.size());
+    }
+    case Kind::Map: return compareMaps<Order>(a.toMap(), b.toMap());
+  }
+  return 0;
 }
 
 }  // namespace
@@ -346,35 +384,26 @@ bool Value::storeEquals(const Value& a, const Value& b) {
 int Value::compare(const Value& a, const Value& b) {
   const int ra = kindRank(a.m_kind), rb = kindRank(b.m_kind);
   if (ra != rb) return cmp(ra, rb);
-  switch (a.m_kind) {
-    case Kind::Null:
-    case Kind::ServerTimestamp: return 0;
-    case Kind::Boolean: return cmp(a.toBool(), b.toBool());
-    case Kind::Integer:
-    case Kind::Double: return compareNumbers(a, b);
-    case Kind::Timestamp: return a.toTimestamp() < b.toTimestamp() ? -1 : (b.toTimestamp() < a.toTimestamp() ? 1 : 0);
-    case Kind::String: return compareCodePoints(a.toString(), b.toString());
-    case Kind::Bytes: {
-      const int c = std::memcmp(a.toBytes().constData(), b.toBytes().constData(),
-                                static_cast<std::size_t>(std::min(a.toBytes().size(), b.toBytes().size())));
-      return c != 0 ? (c < 0 ? -1 : 1) : cmp(a.toBytes().size(), b.toBytes().size());
-    }
-    case Kind::Reference: return compareReferences(a.toReference(), b.toReference());
-    case Kind::GeoPoint: {
-      if (int c = cmp(a.toGeoPoint().latitude, b.toGeoPoint().latitude)) return c;
-      return cmp(a.toGeoPoint().longitude, b.toGeoPoint().longitude);
-    }
-    case Kind::Array: {
-      const Array &x = a.toArray(), &y = b.toArray();
-      const std::size_t n = std::min(x.size(), y.size());
-      for (std::size_t i = 0; i < n; ++i) {
-        if (int c = compare(x[i], y[i])) return c;
-      }
-      return cmp(x.size(), y.size());
-    }
-    case Kind::Map: return compareMaps(a.toMap(), b.toMap());
+  return compareWithinRank<&Value::compare>(a, b);
+}
+
+int Value::exactCompare(const Value& a, const Value& b) {
+  if (a.m_kind != b.m_kind) return cmp(static_cast<int>(a.m_kind), static_cast<int>(b.m_kind));
+  return compareWithinRank<&Value::exactCompare>(a, b);
+}
+
+const Value* lookupField(const Map& map, const QString& fieldPath) {
+  if (!fieldPath.contains(u'.')) return map.find(fieldPath);
+  const QStringList parts = fieldPath.split(u'.');
+  const Map* current = &map;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const Value* v = current->find(parts[i]);
+    if (!v) return nullptr;
+    if (i == parts.size() - 1) return v;
+    if (v->kind() != Value::Kind::Map) return nullptr;
+    current = &v->toMap();
   }
-  return 0;
+  return nullptr;
 }
 
 QString Value::kindName(Kind kind) {

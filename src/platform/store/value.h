@@ -158,6 +158,9 @@ class Value {
   // The store's total order: by kind (null, booleans, numbers, timestamps, strings,
   // bytes, references, geopoints, arrays, maps), then by value; strings by code point.
   static int compare(const Value& a, const Value& b);
+  // A total order in which only values that hold the same kinds throughout are
+  // equivalent (1 and 1.0 differ); map keys in any order, NaN equivalent to NaN.
+  static int exactCompare(const Value& a, const Value& b);
 
   // A readable name of the kind, for type errors ("String", "int", "double", ...).
   static QString kindName(Kind kind);
@@ -193,5 +196,8 @@ inline const QString& Map::keyAt(std::size_t i) const { return entries()[i].key;
 
 // Compares two texts by Unicode code point, as the store orders strings.
 int compareCodePoints(QStringView a, QStringView b);
+
+// The value at a dotted field path, or nullptr.
+const Value* lookupField(const Map& map, const QString& fieldPath);
 
 }  // namespace store

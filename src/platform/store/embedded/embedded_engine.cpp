@@ -1,6 +1,8 @@
 #include "platform/store/embedded/embedded_engine.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -269,22 +271,12 @@ void sortFound(const QuerySpec& query, std::vector<DocumentSnapshot>& result) {
   result = std::move(sorted);
 }
 
-}  // namespace
 
-std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(const QuerySpec& query,
-                                                                              std::int64_t coll) {
-  // One top-level field, every document of the collection (or those that have the
-  // field, in its order): the value index holds each document's value of it.
-  if (!query.select || query.select->size() != 1 || !query.filters.empty()) return std::nullopt;
-  const QString& field = query.select->front();
-  if (field.contains(u'.')) return std::nullopt;
-  if (query.orderBy && query.orderBy->field != field) return std::nullopt;
-
-  // The index keeps too little of some values to give them back exactly (a double
-  // that is whole, a timestamp's parts, an unindexed kind): those documents are
-  // decoded instead. Index rows come by value, so the documents that hold one value
-  // follow each other and share it: each document points at its value, and the
-  // values, few, stay in the cache while the documents are looked up at random.
+// A field's rows of the value index, which come by value: the distinct values it
+// holds, each once, and each document's value by its number. The index keeps too
+// little of some values to give them back exactly (a double, a timestamp's parts, an
+// unindexed kind): each of those documents has a value of its own, to be decoded.
+struct IndexedValues {
   struct Known {
     Value value;
     std::int64_t doc = 0;  // the document to decode, when the index cannot tell
@@ -293,8 +285,8 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
   };
   std::vector<Known> values;
   std::vector<std::pair<std::int64_t, std::uint32_t>> docs;  // row id, value number
-  const std::size_t expected = std::min<std::size_t>(m_sizeHints->get(coll), 1u << 20);
-  auto readIndexRows = [&](platform::sqlite::Database& db) {
+
+  void read(platform::sqlite::Database& db, std::int64_t coll, const QString& field, std::size_t expected) {
     values.clear();
     docs.clear();
     docs.reserve(expected);
@@ -340,7 +332,57 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
       }
       docs.emplace_back(doc, static_cast<std::uint32_t>(values.size() - 1));
     }
-  };
+  }
+};
+
+}  // namespace
+
+// From this many documents (as last read) a read splits its scans over two connections.
+constexpr std::size_t kScanBesideFrom = 20000;
+
+// No value: the document does not have the field.
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+bool EmbeddedEngine::scanBeside(const std::function<void(platform::sqlite::Database&)>& beside,
+                                const std::function<void()>& here) {
+  // Both connections read in a transaction; the second one's rows count only when
+  // both saw the same state (the change counter, which every write moves on).
+  std::int64_t besideState = -1;
+  std::exception_ptr besideError;
+  const std::int64_t state = changeCounter(m_db);
+  {
+    std::jthread helper([&] {
+      try {
+        platform::sqlite::Database& db = helperConnection();
+        db.readTransaction([&] {
+          besideState = changeCounter(db);
+          beside(db);
+        });
+      } catch (...) {
+        besideError = std::current_exception();
+      }
+    });
+    here();
+  }
+  return !besideError && besideState == state;
+}
+
+std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(const QuerySpec& query,
+                                                                              std::int64_t coll) {
+  // One top-level field, every document of the collection (or those that have the
+  // field, in its order): the value index holds each document's value of it.
+  if (!query.select || query.select->size() != 1 || !query.filters.empty()) return std::nullopt;
+  const QString& field = query.select->front();
+  if (field.contains(u'.')) return std::nullopt;
+  if (query.orderBy && query.orderBy->field != field) return std::nullopt;
+
+  // Documents that hold one value share it: each document points at its value, and
+  // the values, few, stay in the cache while the documents are looked up at random.
+  IndexedValues indexed;
+  auto& values = indexed.values;
+  auto& docs = indexed.docs;
+  const std::size_t expected = std::min<std::size_t>(m_sizeHints->get(coll), 1u << 20);
+  auto readIndexRows = [&](platform::sqlite::Database& db) { indexed.read(db, coll, field, expected); };
 
   // The documents' names from the (coll, name) index alone, in identifier order,
   // as the cloud store returns a collection.
@@ -359,35 +401,14 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
   };
 
   // A large collection reads its index rows on a second connection while this one
-  // reads the names: each scan takes about as long as the other. Both read in a
-  // transaction, and the index rows count only when both saw the same state (the
-  // change counter that every write moves on); else they are read again here, in
-  // this connection's transaction.
-  constexpr std::size_t kParallelFrom = 20000;
+  // reads the names: each scan takes about as long as the other.
   auto readRows = [&] {
-    if (expected < kParallelFrom) {
+    if (expected < kScanBesideFrom) {
       readIndexRows(m_db);
       readNames();
-      return;
+    } else if (!scanBeside(readIndexRows, readNames)) {
+      readIndexRows(m_db);
     }
-    std::int64_t helperState = -1;
-    std::exception_ptr helperError;
-    const std::int64_t state = changeCounter(m_db);
-    {
-      std::jthread helper([&] {
-        try {
-          platform::sqlite::Database& db = helperConnection();
-          db.readTransaction([&] {
-            helperState = changeCounter(db);
-            readIndexRows(db);
-          });
-        } catch (...) {
-          helperError = std::current_exception();
-        }
-      });
-      readNames();
-    }
-    if (helperError || helperState != state) readIndexRows(m_db);
   };
 
   std::vector<DocumentSnapshot> result;
@@ -395,7 +416,7 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
     readRows();
     const FieldSelection selection(*query.select);
     auto valueOf = [&](std::uint32_t number) -> const Map* {
-      Known& k = values[number];
+      IndexedValues::Known& k = values[number];
       if (k.data) return &*k.data;
       if (!k.decode) {
         k.data.emplace();
@@ -467,6 +488,117 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
   if (everyDocument && !query.limit) m_sizeHints->set(coll, result.size());
   if (query.orderBy) sortFound(query, result);
   return result;
+}
+
+std::optional<std::vector<ProjectionCount>> EmbeddedEngine::countFromIndex(const QuerySpec& query,
+                                                                           std::int64_t coll) {
+  // Up to four top-level fields over the whole collection: the value index holds
+  // every document's values of them, so no document is read, nor its name.
+  constexpr std::size_t kMaxFields = 4;
+  const std::vector<QString>& fields = *query.select;
+  if (!query.filters.empty() || query.orderBy || query.limit || fields.empty() || fields.size() > kMaxFields)
+    return std::nullopt;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].contains(u'.') || std::find(fields.begin(), fields.begin() + static_cast<long>(i), fields[i]) !=
+                                        fields.begin() + static_cast<long>(i))
+      return std::nullopt;
+  }
+
+  std::vector<ProjectionCount> counts;
+  auto countAll = [&] {
+    std::int64_t total = 0;
+    auto countDocuments = [&](platform::sqlite::Database& db) {
+      Statement s = db.prepare("SELECT count(*) FROM documents WHERE coll = ?");
+      s.bind(1, coll);
+      total = s.step() ? s.columnInt(0) : 0;
+    };
+    const std::size_t expected = std::min<std::size_t>(m_sizeHints->get(coll), 1u << 20);
+    std::vector<IndexedValues> indexed(fields.size());
+    auto readIndexRows = [&] {
+      for (std::size_t i = 0; i < fields.size(); ++i) indexed[i].read(m_db, coll, fields[i], expected);
+    };
+    // A large collection is counted on a second connection while this one reads the
+    // index rows.
+    if (expected < kScanBesideFrom) {
+      countDocuments(m_db);
+      readIndexRows();
+    } else if (!scanBeside(countDocuments, readIndexRows)) {
+      countDocuments(m_db);
+    }
+
+    // The values the index cannot give back exactly are decoded from their documents.
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const FieldSelection selection({fields[i]});
+      for (IndexedValues::Known& k : indexed[i].values) {
+        if (!k.decode) continue;
+        Statement blobOf = m_db.prepare("SELECT data FROM documents WHERE id = ?");
+        blobOf.bind(1, k.doc);
+        if (!blobOf.step()) continue;
+        const std::string_view blob = blobOf.columnView(0);
+        const Map m = decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), selection, &m_keys);
+        if (const Value* v = m.find(fields[i])) k.value = *v;
+      }
+    }
+
+    auto fieldsOf = [&](const std::array<std::uint32_t, kMaxFields>& numbers) {
+      Map m;
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        if (numbers[i] != kNone) m.append(fields[i], indexed[i].values[numbers[i]].value);
+      return m;
+    };
+    std::int64_t withSome = 0;
+    if (fields.size() == 1) {
+      std::vector<std::int64_t> perValue(indexed[0].values.size(), 0);
+      for (const auto& entry : indexed[0].docs) ++perValue[entry.second];
+      for (std::uint32_t n = 0; n < perValue.size(); ++n) {
+        if (perValue[n] == 0) continue;
+        counts.push_back(ProjectionCount{fieldsOf({n}), perValue[n]});
+        withSome += perValue[n];
+      }
+    } else {
+      // Each document's values, gathered by document.
+      struct Entry {
+        std::int64_t doc;
+        std::uint32_t field;
+        std::uint32_t number;
+      };
+      std::vector<Entry> entries;
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        for (const auto& [doc, number] : indexed[i].docs)
+          entries.push_back(Entry{doc, static_cast<std::uint32_t>(i), number});
+      std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.doc < b.doc; });
+      std::map<std::array<std::uint32_t, kMaxFields>, std::int64_t> perCombination;
+      for (std::size_t at = 0; at < entries.size();) {
+        std::array<std::uint32_t, kMaxFields> numbers;
+        numbers.fill(kNone);
+        const std::int64_t doc = entries[at].doc;
+        for (; at < entries.size() && entries[at].doc == doc; ++at) numbers[entries[at].field] = entries[at].number;
+        ++perCombination[numbers];
+        ++withSome;
+      }
+      for (const auto& [numbers, n] : perCombination) counts.push_back(ProjectionCount{fieldsOf(numbers), n});
+    }
+    if (total > withSome) counts.push_back(ProjectionCount{Map(), total - withSome});
+  };
+  // One snapshot of the collection for every statement.
+  if (m_db.inTransaction()) {
+    countAll();
+  } else {
+    m_db.readTransaction(countAll);
+  }
+  // Decoded values may equal each other.
+  return mergeCounts(std::move(counts), fields);
+}
+
+std::vector<ProjectionCount> EmbeddedEngine::countDistinct(const QuerySpec& spec) {
+  if (!spec.select) throw invalidArgument(QStringLiteral("A count of distinct values needs the fields to count by."));
+  std::optional<std::vector<ProjectionCount>> counted = guarded([&] {
+    const std::int64_t coll = collectionId(spec.collectionPath, false);
+    if (coll == 0) return std::optional<std::vector<ProjectionCount>>(std::vector<ProjectionCount>{});
+    return countFromIndex(spec, coll);
+  });
+  if (counted) return std::move(*counted);
+  return countByFields(query(spec), *spec.select);
 }
 
 std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,6 +42,8 @@ class EmbeddedEngine {
 
   DocumentSnapshot get(const QString& path);
   std::vector<DocumentSnapshot> query(const QuerySpec& query);
+  // The query's documents counted by the values of its selected fields.
+  std::vector<ProjectionCount> countDistinct(const QuerySpec& query);
   // Applies every write or none, in one SQLite transaction.
   void commit(const std::vector<Write>& writes);
   std::vector<DocumentSnapshot> listDocuments(const QString& collectionPath, int pageSize, const QString& after);
@@ -64,8 +67,15 @@ class EmbeddedEngine {
   // A one-field projection served from the value index, without reading the
   // documents; nothing when the query is not of that shape.
   std::optional<std::vector<DocumentSnapshot>> projectFromIndex(const QuerySpec& query, std::int64_t coll);
+  // Counts from the value index alone, without reading the documents; nothing when
+  // the query is not of that shape.
+  std::optional<std::vector<ProjectionCount>> countFromIndex(const QuerySpec& query, std::int64_t coll);
   // A second connection, for a scan that runs beside one of this connection's.
   platform::sqlite::Database& helperConnection();
+  // Runs `beside` on the second connection while `here` runs on this one, which is
+  // in a read transaction; false when `beside` failed or read another state, and
+  // must be run here again.
+  bool scanBeside(const std::function<void(platform::sqlite::Database&)>& beside, const std::function<void()>& here);
   std::optional<Stored> readStored(std::int64_t coll, const QString& name);
   void applyWrites(const std::vector<Write>& writes);
   void writeIndex(std::int64_t coll, std::int64_t doc, const Map* before, const Map* after);

@@ -67,6 +67,12 @@ QCoro::Task<std::vector<DocumentSnapshot>> EmbeddedStore::runQuery(QuerySpec que
   co_return co_await call;
 }
 
+QCoro::Task<std::vector<ProjectionCount>> EmbeddedStore::countDistinct(QuerySpec query) {
+  WorkerCall<std::vector<ProjectionCount>> call(
+      readAfterWrites(), [query = std::move(query)] { return ReadPool::engine().countDistinct(query); });
+  co_return co_await call;
+}
+
 QCoro::Task<void> EmbeddedStore::commit(std::vector<Write> writes) {
   EmbeddedEngine* engine = m_engine.get();
   auto shared = std::make_shared<const std::vector<Write>>(std::move(writes));

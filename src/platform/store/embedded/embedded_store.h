@@ -28,6 +28,7 @@ class EmbeddedStore : public StoreBackend {
 
   QCoro::Task<DocumentSnapshot> getDocument(QString path) override;
   QCoro::Task<std::vector<DocumentSnapshot>> runQuery(QuerySpec query) override;
+  QCoro::Task<std::vector<ProjectionCount>> countDistinct(QuerySpec query) override;
   QCoro::Task<void> commit(std::vector<Write> writes) override;
 
   QCoro::Task<std::unique_ptr<TransactionContext>> beginTransaction() override;

@@ -108,18 +108,4 @@ std::optional<Map> applyWrite(const Write& write, const std::optional<Map>& exis
   return std::nullopt;
 }
 
-const Value* lookupField(const Map& map, const QString& fieldPath) {
-  if (!fieldPath.contains(u'.')) return map.find(fieldPath);
-  const QStringList parts = fieldPath.split(u'.');
-  const Map* current = &map;
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    const Value* v = current->find(parts[i]);
-    if (!v) return nullptr;
-    if (i == parts.size() - 1) return v;
-    if (v->kind() != Value::Kind::Map) return nullptr;
-    current = &v->toMap();
-  }
-  return nullptr;
-}
-
 }  // namespace store::embedded

@@ -12,7 +12,4 @@ namespace store::embedded {
 // for a delete.
 std::optional<Map> applyWrite(const Write& write, const std::optional<Map>& existing, const Timestamp& now);
 
-// The value at a dotted field path, or nullptr.
-const Value* lookupField(const Map& map, const QString& fieldPath);
-
 }  // namespace store::embedded
