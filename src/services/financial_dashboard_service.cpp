@@ -16,15 +16,44 @@ FinancialDashboardService::FinancialDashboardService(store::DocumentStore store)
 
 QCoro::Task<models::FinancialDashboard> FinancialDashboardService::getSeasonDashboard(QString clubId, QString season) {
   FinancialDashboardService self = *this;
+  // The season's entries and the members are read together; the members' debts are
+  // asked for as soon as the members are known, while the entries are counted.
+  // (Awaitables are named: GCC mishandles temporaries in a co_await.)
   // The season's entries as getSeasonHistory finds them, their kinds and amounts alone:
   // the totals need neither the other fields nor an order.
   const std::vector<QString> kindAndAmount{QStringLiteral("type"), QStringLiteral("amount")};
-  const std::vector<store::DocumentSnapshot> docs = co_await self.m_store.collection(QStringLiteral("clubs"))
-                                                        .doc(clubId)
-                                                        .collection(QStringLiteral("financial_transactions"))
-                                                        .whereEqualTo(QStringLiteral("season"), season)
-                                                        .select(kindAndAmount)
-                                                        .get();
+  QCoro::Task<std::vector<store::DocumentSnapshot>> journalRead =
+      self.m_store.collection(QStringLiteral("clubs"))
+          .doc(clubId)
+          .collection(QStringLiteral("financial_transactions"))
+          .whereEqualTo(QStringLiteral("season"), season)
+          .select(kindAndAmount)
+          .get();
+  // The members getStudents lists, by identifier alone: those that have a last name,
+  // which its ordering asks for. Asked for without an order, the store need not sort.
+  const QString lastName = QStringLiteral("lastName");
+  const std::vector<QString> lastNameOnly{lastName};
+  QCoro::Task<std::vector<store::DocumentSnapshot>> studentsRead = self.m_store.collection(QStringLiteral("clubs"))
+                                                                        .doc(clubId)
+                                                                        .collection(QStringLiteral("students"))
+                                                                        .select(lastNameOnly)
+                                                                        .get();
+  // Every member's debts, read for all members at once; when they cannot be read the
+  // figure stays unknown and the others are right.
+  std::optional<QCoro::Task<std::vector<std::vector<models::FinancialDebt>>>> debtsRead;
+  try {
+    const std::vector<store::DocumentSnapshot> students = co_await studentsRead;
+    std::vector<QString> ids;
+    ids.reserve(students.size());
+    for (const store::DocumentSnapshot& s : students) {
+      if (s.data().find(lastName)) ids.push_back(s.id());
+    }
+    debtsRead.emplace(self.m_debts.getStudentsDebts(clubId, season, std::move(ids)));
+  } catch (const std::exception&) {
+    debtsRead.reset();
+  }
+
+  const std::vector<store::DocumentSnapshot> docs = co_await journalRead;
   std::vector<std::pair<FinancialTransactionType, std::int64_t>> entries;
   entries.reserve(docs.size());
   for (const store::DocumentSnapshot& doc : docs) {
@@ -59,33 +88,18 @@ QCoro::Task<models::FinancialDashboard> FinancialDashboardService::getSeasonDash
     }
   }
 
-  // Every member's debts, read for all members at once.
   std::optional<std::int64_t> outstanding;
-  try {
-    // The members getStudents lists, by identifier alone: those that have a last name,
-    // which its ordering asks for. Asked for without an order, the store need not sort.
-    const QString lastName = QStringLiteral("lastName");
-    const std::vector<QString> lastNameOnly{lastName};
-    const std::vector<store::DocumentSnapshot> students = co_await self.m_store.collection(QStringLiteral("clubs"))
-                                                              .doc(clubId)
-                                                              .collection(QStringLiteral("students"))
-                                                              .select(lastNameOnly)
-                                                              .get();
-    std::vector<QString> ids;
-    ids.reserve(students.size());
-    for (const store::DocumentSnapshot& s : students) {
-      if (s.data().find(lastName)) ids.push_back(s.id());
+  if (debtsRead) {
+    try {
+      const std::vector<std::vector<models::FinancialDebt>> debts = co_await *debtsRead;
+      std::int64_t total = 0;
+      for (const auto& memberDebts : debts) {
+        for (const models::FinancialDebt& debt : memberDebts) total += debt.remaining;
+      }
+      outstanding = total;
+    } catch (const std::exception&) {
+      outstanding.reset();
     }
-    const std::vector<std::vector<models::FinancialDebt>> debts =
-        co_await self.m_debts.getStudentsDebts(clubId, season, std::move(ids));
-    std::int64_t total = 0;
-    for (const auto& memberDebts : debts) {
-      for (const models::FinancialDebt& debt : memberDebts) total += debt.remaining;
-    }
-    outstanding = total;
-  } catch (const std::exception&) {
-    // The figure stays unknown; the others are right.
-    outstanding.reset();
   }
   dashboard.outstandingTotal = outstanding;
   co_return dashboard;

@@ -105,30 +105,36 @@ QCoro::Task<std::vector<FinancialDebt>> FinancialDebtService::getStudentDebts(QS
                                                                               QString studentId) {
   // Copies, so that the call outlives a service made on the spot.
   FinancialDebtService self = *this;
-  const FinancialSettings settings = co_await self.m_settings.getOrCreateSettings(clubId);
+  // The four reads are issued together and awaited in turn (a failure surfaces in
+  // that order). Awaitables are named: GCC mishandles temporaries in a co_await.
+  QCoro::Task<FinancialSettings> settingsRead = self.m_settings.getOrCreateSettings(clubId);
   const QString trimmedSeason = models::text::trimmed(season);
   const QString studentKey = QStringLiteral("studentId");
   const QString seasonKey = QStringLiteral("season");
-  Paid paid;
-  const std::vector<store::DocumentSnapshot> insurance =
-      co_await clubRecords(self.m_store, clubId, QStringLiteral("insurance_payments"))
+  QCoro::Task<std::vector<store::DocumentSnapshot>> insuranceRead =
+      clubRecords(self.m_store, clubId, QStringLiteral("insurance_payments"))
           .whereEqualTo(studentKey, studentId)
           .whereEqualTo(seasonKey, trimmedSeason)
           .select(seasonRecordFields())
           .get();
-  const std::vector<store::DocumentSnapshot> registration =
-      co_await clubRecords(self.m_store, clubId, QStringLiteral("registration_payments"))
+  QCoro::Task<std::vector<store::DocumentSnapshot>> registrationRead =
+      clubRecords(self.m_store, clubId, QStringLiteral("registration_payments"))
           .whereEqualTo(studentKey, studentId)
           .whereEqualTo(seasonKey, trimmedSeason)
           .select(seasonRecordFields())
           .get();
   const std::int64_t year = seasonStartYear(season);
-  const std::vector<store::DocumentSnapshot> training =
-      co_await clubRecords(self.m_store, clubId, QStringLiteral("training_payments"))
+  QCoro::Task<std::vector<store::DocumentSnapshot>> trainingRead =
+      clubRecords(self.m_store, clubId, QStringLiteral("training_payments"))
           .whereEqualTo(studentKey, studentId)
           .whereEqualTo(QStringLiteral("year"), year)
           .select(trainingFields())
           .get();
+  const FinancialSettings settings = co_await settingsRead;
+  const std::vector<store::DocumentSnapshot> insurance = co_await insuranceRead;
+  const std::vector<store::DocumentSnapshot> registration = co_await registrationRead;
+  const std::vector<store::DocumentSnapshot> training = co_await trainingRead;
+  Paid paid;
   for (const store::DocumentSnapshot& doc : insurance) paid.insurance += amountOf(doc);
   for (const store::DocumentSnapshot& doc : registration) paid.registration += amountOf(doc);
   for (const store::DocumentSnapshot& doc : training) addTraining(paid, doc, year);
@@ -154,27 +160,31 @@ QCoro::Task<std::vector<std::vector<FinancialDebt>>> FinancialDebtService::getSt
   for (std::size_t i = 0; i < studentIds.size(); ++i) wanted[studentIds[i]].push_back(i);
   std::vector<Paid> paid(studentIds.size());
 
-  const FinancialSettings settings = co_await self.m_settings.getOrCreateSettings(clubId);
+  // The four reads are issued together and awaited in turn (a failure surfaces in
+  // that order). The records getStudentDebts reads for each member are read for all
+  // members at once; records of members not asked for are not read.
+  QCoro::Task<FinancialSettings> settingsRead = self.m_settings.getOrCreateSettings(clubId);
   const QString trimmedSeason = models::text::trimmed(season);
-
-  // The records getStudentDebts reads for each member, read for all members at once;
-  // records of members not asked for are not read.
-  const std::vector<store::DocumentSnapshot> insurance =
-      co_await clubRecords(self.m_store, clubId, QStringLiteral("insurance_payments"))
+  QCoro::Task<std::vector<store::DocumentSnapshot>> insuranceRead =
+      clubRecords(self.m_store, clubId, QStringLiteral("insurance_payments"))
           .whereEqualTo(QStringLiteral("season"), trimmedSeason)
           .select(seasonRecordFields())
           .get();
-  const std::vector<store::DocumentSnapshot> registration =
-      co_await clubRecords(self.m_store, clubId, QStringLiteral("registration_payments"))
+  QCoro::Task<std::vector<store::DocumentSnapshot>> registrationRead =
+      clubRecords(self.m_store, clubId, QStringLiteral("registration_payments"))
           .whereEqualTo(QStringLiteral("season"), trimmedSeason)
           .select(seasonRecordFields())
           .get();
   const std::int64_t year = seasonStartYear(season);
-  const std::vector<store::DocumentSnapshot> training =
-      co_await clubRecords(self.m_store, clubId, QStringLiteral("training_payments"))
+  QCoro::Task<std::vector<store::DocumentSnapshot>> trainingRead =
+      clubRecords(self.m_store, clubId, QStringLiteral("training_payments"))
           .whereEqualTo(QStringLiteral("year"), year)
           .select(trainingFields())
           .get();
+  const FinancialSettings settings = co_await settingsRead;
+  const std::vector<store::DocumentSnapshot> insurance = co_await insuranceRead;
+  const std::vector<store::DocumentSnapshot> registration = co_await registrationRead;
+  const std::vector<store::DocumentSnapshot> training = co_await trainingRead;
 
   const auto forEachWanted = [&](const std::vector<store::DocumentSnapshot>& docs, auto add) {
     for (const store::DocumentSnapshot& doc : docs) {
