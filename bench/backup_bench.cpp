@@ -26,26 +26,6 @@ namespace {
 
 using bench::LargeClub;
 
-// Resident and peak resident memory in bytes (Linux; zero elsewhere).
-std::pair<double, double> memory() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  double rss = 0, peak = 0;
-  if (!status.open(QIODevice::ReadOnly)) return {0, 0};
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    const QList<QByteArray> parts = line.simplified().split(' ');
-    if (parts.size() < 2) continue;
-    if (parts[0] == "VmRSS:") rss = parts[1].toDouble() * 1024;
-    if (parts[0] == "VmHWM:") peak = parts[1].toDouble() * 1024;
-  }
-  return {rss, peak};
-}
-
-// Starts the peak over from the current resident size (Linux).
-void resetPeak() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
-
 // A signed-in president of the large club, the REST interface over a connection of
 // its own, and the backup service that reads through it.
 struct Setup {
@@ -107,8 +87,8 @@ void BM_FullBackup(benchmark::State& state) {
   double longestGapMs = 0;
   double peakBytes = 0;
   for (auto _ : state) {
-    const double before = memory().first;
-    resetPeak();
+    bench::startPeak();
+    const double before = bench::resident().now;
     QElapsedTimer sinceTick;
     QTimer frame;
     frame.setTimerType(Qt::PreciseTimer);
@@ -126,7 +106,7 @@ void BM_FullBackup(benchmark::State& state) {
     frame.stop();
     runs.push_back(bench::msSince(begin));
     longestGapMs = std::max(longestGapMs, gap);
-    peakBytes = std::max(peakBytes, memory().second - before);
+    peakBytes = std::max(peakBytes, bench::resident().peak - before);
     QFile::remove(s.storage->root() + u'/' + saved.location);
   }
   // The JSON's size, once, after the measured runs.

@@ -6,7 +6,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <QCoroTask>
+#include <QFile>
+#include <QList>
 #include <QString>
 #include <algorithm>
 #include <chrono>
@@ -19,7 +23,44 @@
 
 #include "platform/sqlite/sqlite_db.h"
 
+// jemalloc's control interface, when the program runs on it.
+extern "C" int mallctl(const char* name, void* oldp, std::size_t* oldlenp, void* newp, std::size_t newlen)
+    __attribute__((weak));
+
 namespace bench {
+
+// Resident and peak resident memory in bytes (Linux; zero elsewhere).
+struct Resident {
+  double now = 0;
+  double peak = 0;
+};
+
+inline Resident resident() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  Resident r;
+  if (!status.open(QIODevice::ReadOnly)) return r;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    const QList<QByteArray> parts = line.simplified().split(' ');
+    if (parts.size() < 2) continue;
+    if (parts[0] == "VmRSS:") r.now = parts[1].toDouble() * 1024;
+    if (parts[0] == "VmHWM:") r.peak = parts[1].toDouble() * 1024;
+  }
+  return r;
+}
+
+// Gives the allocator's unused pages back to the system, then starts the peak over
+// from what stays resident (Linux): the next peak counts what a piece of work takes,
+// not memory kept from earlier work.
+inline void startPeak() {
+  constexpr const char* kPurgeEveryArena = "arena.4096.purge";
+  if (mallctl) {
+    mallctl(kPurgeEveryArena, nullptr, nullptr, nullptr, 0);
+  } else {
+    malloc_trim(0);
+  }
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
 
 using Clock = std::chrono::steady_clock;
 

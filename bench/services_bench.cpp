@@ -116,6 +116,13 @@ void BM_ClubStatistics(benchmark::State& state) {
   const double floor = bench::medianMs([&] { plainStatistics(club.plain()); }, 5);
   state.counters["records"] = static_cast<double>(stats.attendanceRecordCount);
   bench::report(state, "club statistics (home page)", club.members(), runs, scaled(100), floor);
+  // The memory one call takes above what the program holds.
+  bench::startPeak();
+  const double before = bench::resident().now;
+  stats = QCoro::waitFor(service.getClubStatistics(club.clubId()));
+  const double peakMb = (bench::resident().peak - before) / 1e6;
+  state.counters["peak_mb"] = peakMb;
+  bench::report(state, "club statistics: peak memory (MB, not ms)", club.members(), {peakMb}, scaled(50), 0);
 }
 BENCHMARK(BM_ClubStatistics)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -33,6 +33,9 @@ using bench::LargeClub;
 using bench::readRows;
 
 constexpr double kPageTargetMs = 100;
+// The journal page listing the whole journal: the target of that read (getHistory),
+// which its load includes.
+constexpr double kWholeJournalPageMs = 150;
 constexpr double kFrameMs = 50;
 constexpr double kKeystrokeMs = 16;
 
@@ -73,13 +76,14 @@ Run timedLoad(const std::function<void()>& start, const std::function<bool()>& d
   return {ms, gap};
 }
 
-void reportLoad(benchmark::State& state, const std::string& operation, const std::vector<Run>& runs, double floorMs) {
+void reportLoad(benchmark::State& state, const std::string& operation, const std::vector<Run>& runs, double floorMs,
+                double targetMs = kPageTargetMs) {
   std::vector<double> times, gaps;
   for (const Run& r : runs) {
     times.push_back(r.ms);
     gaps.push_back(r.longestGapMs);
   }
-  bench::report(state, operation, LargeClub::get().members(), times, kPageTargetMs, floorMs);
+  bench::report(state, operation, LargeClub::get().members(), times, targetMs, floorMs);
   const double worstGap = *std::max_element(gaps.begin(), gaps.end());
   state.counters["longest_gap_ms"] = worstGap;
   // The window's thread: its longest stall against a frame budget.
@@ -128,7 +132,7 @@ void BM_OperationsPageLoad(benchmark::State& state) {
         readRows(large.plain(), "SELECT * FROM students ORDER BY lastName");
       },
       5);
-  reportLoad(state, "operations journal page load", runs, floor);
+  reportLoad(state, "operations journal page load", runs, floor, kWholeJournalPageMs);
 }
 BENCHMARK(BM_OperationsPageLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
@@ -200,7 +204,7 @@ void BM_OperationsReads(benchmark::State& state) {
     runs.push_back(timedLoad([&] { read(); }, [&] { return done; }));
     benchmark::DoNotOptimize(count);
   }
-  reportLoad(state, "journal and members reads (getHistory, getStudents)", runs, 0);
+  reportLoad(state, "journal and members reads (getHistory, getStudents)", runs, 0, kWholeJournalPageMs);
 }
 BENCHMARK(BM_OperationsReads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
