@@ -579,6 +579,7 @@ std::optional<std::vector<ProjectionCount>> EmbeddedEngine::countFromIndex(const
       for (const auto& [numbers, n] : perCombination) counts.push_back(ProjectionCount{fieldsOf(numbers), n});
     }
     if (total > withSome) counts.push_back(ProjectionCount{Map(), total - withSome});
+    m_sizeHints->set(coll, static_cast<std::size_t>(total));
   };
   // One snapshot of the collection for every statement.
   if (m_db.inTransaction()) {

@@ -13,7 +13,7 @@
 
 namespace store::embedded {
 
-// How many documents each collection held when last read whole: the next read
+// How many documents each collection held when last read or counted whole: the next read
 // reserves as much at once, and a large one reads in parallel. Shared by the engines
 // of one store, whichever thread runs them.
 class SizeHints {
