@@ -50,7 +50,7 @@ QCoro::Task<models::FinancialDashboard> FinancialDashboardService::getSeasonDash
     }
     debtsRead.emplace(self.m_debts.getStudentsDebts(clubId, season, std::move(ids)));
   } catch (const std::exception&) {
-    debtsRead.reset();
+    // Without the members there are no debts to ask for.
   }
 
   const std::vector<store::DocumentSnapshot> docs = co_await journalRead;

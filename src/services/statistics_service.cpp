@@ -3,7 +3,6 @@
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
 #include <exception>
 #include <tuple>
 #include <utility>

@@ -105,8 +105,8 @@ QCoro::Task<std::vector<ProjectionCount>> Query::countDistinct() const {
   if (!m_spec.select)
     throw invalidArgument(QStringLiteral("A count of distinct values needs the fields to count by."));
   auto backend = m_backend;
-  QuerySpec spec = m_spec;
-  co_return co_await backend->countDistinct(std::move(spec));
+  QuerySpec counted = m_spec;
+  co_return co_await backend->countDistinct(std::move(counted));
 }
 
 QCoro::Task<std::vector<ProjectionCount>> StoreBackend::countDistinct(QuerySpec query) {

@@ -591,15 +591,15 @@ std::optional<std::vector<ProjectionCount>> EmbeddedEngine::countFromIndex(const
   return mergeCounts(std::move(counts), fields);
 }
 
-std::vector<ProjectionCount> EmbeddedEngine::countDistinct(const QuerySpec& spec) {
-  if (!spec.select) throw invalidArgument(QStringLiteral("A count of distinct values needs the fields to count by."));
-  std::optional<std::vector<ProjectionCount>> counted = guarded([&] {
-    const std::int64_t coll = collectionId(spec.collectionPath, false);
+std::vector<ProjectionCount> EmbeddedEngine::countDistinct(const QuerySpec& counted) {
+  // The query names its fields (Query::countDistinct checks it).
+  std::optional<std::vector<ProjectionCount>> fromIndex = guarded([&] {
+    const std::int64_t coll = collectionId(counted.collectionPath, false);
     if (coll == 0) return std::optional<std::vector<ProjectionCount>>(std::vector<ProjectionCount>{});
-    return countFromIndex(spec, coll);
+    return countFromIndex(counted, coll);
   });
-  if (counted) return std::move(*counted);
-  return countByFields(query(spec), *spec.select);
+  if (fromIndex) return std::move(*fromIndex);
+  return countByFields(query(counted), *counted.select);
 }
 
 std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
