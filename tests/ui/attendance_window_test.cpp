@@ -154,10 +154,7 @@ TEST_F(AttendanceWindow, ALineOpensTheHistoryAndTheDayCanBeChanged) {
   QTest::qWait(300);
   const QDate first = today.day() == 1 ? today.addMonths(-1) : QDate(today.year(), today.month(), 1);
   if (first.month() != today.month()) click(named(QStringLiteral("previousMonth")));
-  QQuickItem* cell = find([&](QQuickItem* item) {
-    return item->objectName() == QStringLiteral("dayCell") && item->property("text").toString() == QStringLiteral("1") &&
-           item->property("opacity").toDouble() > 0.9;
-  });
+  QQuickItem* cell = dayCell(QStringLiteral("1"));
   ASSERT_NE(cell, nullptr);
   click(cell);
   click(named(QStringLiteral("datePickerConfirm")));

@@ -157,10 +157,7 @@ TEST_F(GradesWindow, SearchOpenPromoteAndBackToTheReloadedList) {
   ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("datePickerConfirm")) != nullptr; })) << popups();
   QTest::qWait(300);
   click(named(QStringLiteral("previousMonth")));
-  QQuickItem* day = find([](QQuickItem* item) {
-    return item->objectName() == QStringLiteral("dayCell") && item->property("text").toString() == QStringLiteral("15") &&
-           item->opacity() > 0.9;
-  });
+  QQuickItem* day = dayCell(QStringLiteral("15"));
   ASSERT_NE(day, nullptr);
   click(day);
   click(named(QStringLiteral("datePickerConfirm")));

@@ -192,10 +192,7 @@ TEST_F(MembersWindow, NewMemberThroughTheFormByMouseAndKeyboard) {
   QTest::qWait(300);  // the opening transition
   EXPECT_NE(text(QStringLiteral("DATE DE NAISSANCE")), nullptr);
   click(named(QStringLiteral("previousMonth")));
-  QQuickItem* day = find([](QQuickItem* item) {
-    return item->objectName() == QStringLiteral("dayCell") && item->property("text").toString() == QStringLiteral("15") &&
-           item->opacity() > 0.9;
-  });
+  QQuickItem* day = dayCell(QStringLiteral("15"));
   ASSERT_NE(day, nullptr);
   click(day);
   click(named(QStringLiteral("datePickerConfirm")));

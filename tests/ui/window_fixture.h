@@ -7,6 +7,7 @@
 #include <QStyleHints>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -145,6 +146,23 @@ class WindowTest : public PageTest {
     QQuickItem* stack =
         find([](QQuickItem* item) { return item->inherits("QQuickStackView") && hasAncestor(item, "AppShellPage"); });
     return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+  }
+
+  // Runs the event loop until the window has drawn again, so that what changed has
+  // been laid out (a repeater's new items stand at the origin until then).
+  void waitForFrame() {
+    QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
+    m_window->update();
+    drawn.wait(2000);
+  }
+
+  // The date picker's cell for `day` of the month it shows, once its grid is laid out.
+  QQuickItem* dayCell(const QString& day) {
+    waitForFrame();
+    return find([&](QQuickItem* item) {
+      return item->objectName() == QStringLiteral("dayCell") && item->property("text").toString() == day &&
+             item->opacity() > 0.9;
+    });
   }
 
   // Runs the event loop until `done` holds, for up to ten seconds.
