@@ -1,7 +1,8 @@
 // A day's attendance saved for every member of a club with 400 days of history, beside
 // its floor: plain SQLite doing the same work on a table holding the same rows (the
 // day's lookup, then one row per member written in one transaction, with the store's
-// file settings). Run with --members=N (250 to 2,000; 1,000 by default).
+// file settings and its checkpoints off the commits). Run with --members=N (250 to
+// 2,000; 1,000 by default).
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "bench_report.h"
+#include "platform/sqlite/background_checkpoints.h"
 #include "platform/sqlite/sqlite_db.h"
 #include "platform/store/document_store.h"
 #include "platform/store/embedded/embedded_database.h"
@@ -54,6 +56,7 @@ struct Club {
   std::shared_ptr<store::embedded::EmbeddedStore> engine;
   std::unique_ptr<store::DocumentStore> db;
   std::unique_ptr<platform::sqlite::Database> plain;
+  std::unique_ptr<platform::sqlite::BackgroundCheckpoints> plainCheckpoints;
   int nextDay = kStoredDays;
   int nextPlainDay = kStoredDays;
   std::mt19937_64 random{20260305};
@@ -64,6 +67,7 @@ struct Club {
         store::embedded::EmbeddedDatabase::open(dir.filePath(QStringLiteral("club.sqlite"))));
     db = std::make_unique<store::DocumentStore>(engine);
     plain = std::make_unique<platform::sqlite::Database>(dir.filePath(QStringLiteral("plain.sqlite")));
+    plainCheckpoints = std::make_unique<platform::sqlite::BackgroundCheckpoints>(*plain);
     plain->exec(R"sql(
       CREATE TABLE attendance (id TEXT PRIMARY KEY, clubId TEXT, studentId TEXT, date TEXT, status TEXT,
         session TEXT, note TEXT, recordedBy TEXT, createdAt TEXT, updatedAt TEXT);

@@ -143,6 +143,7 @@ LargeClub::LargeClub() : m_folder(configuredFolder) {
   m_engine = std::make_shared<store::embedded::EmbeddedStore>(store::embedded::EmbeddedDatabase::open(m_storeFile));
   m_db = std::make_unique<store::DocumentStore>(m_engine);
   m_plain = std::make_unique<platform::sqlite::Database>(folder.filePath(QStringLiteral("plain.sqlite")));
+  m_plainCheckpoints = std::make_unique<platform::sqlite::BackgroundCheckpoints>(*m_plain);
   createPlainTables(*m_plain);
   build();
 }

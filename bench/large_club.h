@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/sqlite/background_checkpoints.h"
 #include "platform/sqlite/sqlite_db.h"
 #include "platform/store/document_store.h"
 #include "platform/store/embedded/embedded_store.h"
@@ -66,6 +67,8 @@ class LargeClub {
   std::shared_ptr<store::embedded::EmbeddedStore> m_engine;
   std::unique_ptr<store::DocumentStore> m_db;
   std::unique_ptr<platform::sqlite::Database> m_plain;
+  // The plain tables checkpoint as the store's writer does: off its commits.
+  std::unique_ptr<platform::sqlite::BackgroundCheckpoints> m_plainCheckpoints;
   QString m_clubId;
   std::vector<QString> m_studentIds;
   QStringList m_seasons;

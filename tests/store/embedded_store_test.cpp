@@ -1,12 +1,15 @@
 // What the embedded engine promises beyond the shared semantics: durable files,
 // schema versions, index-driven equality queries, and SQL off the caller's thread.
 #include <QCoroTask>
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <limits>
 #include <optional>
 
+#include "platform/sqlite/background_checkpoints.h"
 #include "platform/sqlite/sqlite_db.h"
 #include "platform/store/document_store.h"
 #include "platform/store/embedded/embedded_store.h"
@@ -317,6 +320,37 @@ TEST_F(EmbeddedStoreTest, OperationsRunOffTheCallersThreadInOrderAndOutliveTheir
   for (auto& w : writes) testsupport::wait(std::move(w));
   store::DocumentStore reopened(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
   EXPECT_EQ(testsupport::wait(reopened.doc(QStringLiteral("c/d")).get()).get(QStringLiteral("n")), store::Value(19));
+}
+
+// A writer's commits are copied from the log into the database file by a thread of
+// their own: every row reaches the file, and the log starts over instead of growing
+// with each commit.
+TEST_F(EmbeddedStoreTest, CommitsReachTheFileThroughBackgroundCheckpoints) {
+  platform::sqlite::Database writer(file());
+  writer.exec("CREATE TABLE t (v BLOB)");
+  constexpr int kRounds = 5;
+  constexpr int kRows = 300;  // about 300 pages a commit
+  const QByteArray row(4000, 'x');
+  {
+    platform::sqlite::BackgroundCheckpoints checkpoints(writer, 100);
+    for (int round = 0; round < kRounds; ++round) {
+      writer.writeTransaction([&] {
+        for (int i = 0; i < kRows; ++i) writer.prepare("INSERT INTO t VALUES (?)").bindBlob(1, row).run();
+      });
+      const QDeadlineTimer deadline(10000);
+      while (checkpoints.done() <= static_cast<std::uint64_t>(round) && !deadline.hasExpired()) QThread::msleep(2);
+      ASSERT_GT(checkpoints.done(), static_cast<std::uint64_t>(round)) << "no checkpoint after commit " << round;
+    }
+    EXPECT_GE(QFileInfo(file()).size(), qint64{kRounds} * kRows * row.size()) << "the rows are still only in the log";
+    EXPECT_LT(QFileInfo(file() + QStringLiteral("-wal")).size(), qint64{2} * kRows * 4096 + 100000)
+        << "the log grew with every commit";
+  }
+  // Once they are gone the writer checkpoints by itself again.
+  const qint64 before = QFileInfo(file()).size();
+  writer.writeTransaction([&] {
+    for (int i = 0; i < 2000; ++i) writer.prepare("INSERT INTO t VALUES (?)").bindBlob(1, row).run();
+  });
+  EXPECT_GT(QFileInfo(file()).size(), before);
 }
 
 TEST_F(EmbeddedStoreTest, DamagedDocumentIsReportedAsDataLoss) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "platform/sqlite/background_checkpoints.h"
 #include "platform/store/embedded/embedded_engine.h"
 #include "platform/store/embedded/read_pool.h"
 #include "platform/store/embedded/sql_worker.h"
@@ -32,6 +33,7 @@ EmbeddedStore::EmbeddedStore(std::shared_ptr<EmbeddedDatabase> database)
     : m_database(std::move(database)),
       m_sizeHints(std::make_shared<SizeHints>()),
       m_engine(std::make_unique<EmbeddedEngine>(m_database->db().path(), m_sizeHints)),
+      m_checkpoints(std::make_unique<platform::sqlite::BackgroundCheckpoints>(m_engine->connection())),
       m_readers(std::make_unique<ReadPool>(m_database->db().path(), m_sizeHints, readerCount())),
       m_worker(std::make_unique<SqlWorker>()) {
   m_worker->setOnJobDone([readers = m_readers.get()](std::uint64_t done) { readers->writesDone(done); });
@@ -41,6 +43,7 @@ EmbeddedStore::~EmbeddedStore() {
   // Ends the worker, after its queued jobs, before the connection it uses closes; then
   // the readers, whose last reads may wait for those jobs.
   m_worker.reset();
+  m_checkpoints.reset();
   m_readers.reset();
 }
 

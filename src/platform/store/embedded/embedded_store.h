@@ -6,6 +6,10 @@
 #include "platform/store/embedded/embedded_database.h"
 #include "platform/store/store_backend.h"
 
+namespace platform::sqlite {
+class BackgroundCheckpoints;
+}
+
 namespace store::embedded {
 
 using WorkerCallPoster = std::function<void(std::function<void()>)>;
@@ -52,6 +56,8 @@ class EmbeddedStore : public StoreBackend {
   std::shared_ptr<EmbeddedDatabase> m_database;
   std::shared_ptr<SizeHints> m_sizeHints;
   std::unique_ptr<EmbeddedEngine> m_engine;
+  // The writer's checkpoints, taken off its commits.
+  std::unique_ptr<platform::sqlite::BackgroundCheckpoints> m_checkpoints;
   std::unique_ptr<ReadPool> m_readers;
   std::unique_ptr<SqlWorker> m_worker;
 
