@@ -153,6 +153,26 @@ void BM_QueryOneDay(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryOneDay)->Unit(benchmark::kMillisecond);
 
+// A common value first, then a day: the day's absences. The filters' order must not
+// matter: the index rows of the 40,000 absences are not walked one by one.
+void BM_QueryCommonValueThenDay(benchmark::State& state) {
+  bench::LargeClub& c = bench::LargeClub::get();
+  const QString day = c.attendanceDays()[150];
+  const QString absent = QStringLiteral("absent");
+  const auto q = query("attendance", {{QStringLiteral("status"), absent}, {QStringLiteral("date"), day}});
+  const double floor = secondsOf(
+      [&] {
+        auto s = c.plain().prepare("SELECT * FROM attendance WHERE status = ? AND date = ?");
+        s.bind(1, absent).bind(2, day);
+        benchmark::DoNotOptimize(readRows(s));
+      },
+      200);
+  std::size_t found = 0;
+  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor);
+  state.counters["documents"] = static_cast<double>(found);
+}
+BENCHMARK(BM_QueryCommonValueThenDay)->Unit(benchmark::kMicrosecond);
+
 // A day's 1,000 records written again in one batch (merge over the stored day, as
 // a re-save does); the floor reads each row and rewrites it in one transaction.
 void BM_BatchWriteOneDay(benchmark::State& state) {

@@ -59,12 +59,13 @@ TEST_F(EmbeddedStoreTest, EqualityQueriesUseTheFieldIndex) {
   // The lookups the engine runs for a filter and for a whole collection: their
   // plans must search an index, never scan a table.
   const char* lookups[] = {
-      "EXPLAIN QUERY PLAN SELECT d.name, d.data FROM field_index f0 JOIN documents d ON d.id = f0.doc "
-      "WHERE f0.coll = ?1 AND f0.name = ? AND f0.rank = ? AND f0.value = ?",
-      // Two equality filters: the second filter's index row is looked up for each candidate.
-      "EXPLAIN QUERY PLAN SELECT d.name, d.data FROM field_index f0 JOIN field_index f1 ON f1.coll = ?1 AND "
-      "f1.name = ?5 AND f1.rank = ?6 AND f1.value = ?7 AND f1.doc = f0.doc JOIN documents d ON d.id = f0.doc "
-      "WHERE f0.coll = ?1 AND f0.name = ?2 AND f0.rank = ?3 AND f0.value = ?4",
+      "EXPLAIN QUERY PLAN SELECT d.name, d.data FROM field_index f JOIN documents d ON d.id = f.doc "
+      "WHERE f.coll = ?1 AND f.name = ?2 AND f.rank = ?3 AND f.value = ?4",
+      // Several equality filters: each one's rows from a given document on, in
+      // document order, then the documents they share, by row identifier.
+      "EXPLAIN QUERY PLAN SELECT c0.doc FROM field_index c0 WHERE c0.coll = ?1 AND c0.name = ?2 AND "
+      "c0.rank = ?3 AND c0.value = ?4 AND c0.doc >= ?5 ORDER BY c0.doc",
+      "EXPLAIN QUERY PLAN SELECT name, data FROM documents WHERE id IN (SELECT value FROM json_each(?1))",
       "EXPLAIN QUERY PLAN SELECT name, data FROM documents INDEXED BY documents_by_coll WHERE coll = ?1",
       // A one-field projection: the field's index rows and the documents' names,
       // neither of which reads a document.
@@ -77,10 +78,92 @@ TEST_F(EmbeddedStoreTest, EqualityQueriesUseTheFieldIndex) {
     while (plan.step()) steps << plan.columnText(3);
     ASSERT_FALSE(steps.isEmpty());
     for (const QString& step : steps) {
+      // The list of identifiers is the one thing read through.
+      if (step.startsWith(QStringLiteral("SCAN json_each"))) continue;
       EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN"))) << step.toStdString();
       EXPECT_FALSE(step.contains(QStringLiteral("TEMP B-TREE"))) << step.toStdString();
     }
   }
+}
+
+// Several equality filters find the documents that pass every one, whichever
+// filter comes first: a rare value beside a common one, values spread one document
+// in fifty beside values held by fifty documents in a row, numbers stored as
+// integers and as doubles, with an ordering and a limit, and after documents change.
+TEST_F(EmbeddedStoreTest, SeveralEqualityFiltersFindWhatEveryFilterPasses) {
+  using store::Value;
+  store::DocumentStore db(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
+  constexpr int kDocuments = 3000;
+  auto fields = [](int i) {
+    store::Map m{{QStringLiteral("day"), QStringLiteral("d%1").arg(i / 50, 3, 10, QLatin1Char('0'))},
+                 {QStringLiteral("status"), QString::fromLatin1(i % 10 < 7 ? "present" : "absent")}};
+    // One member in fifty, in turn: as an integer or as a double of the same value.
+    m.append(QStringLiteral("member"), i % 3 == 0 ? Value(double(i % 50)) : Value(std::int64_t(i % 50)));
+    if (i % 997 == 5) m.append(QStringLiteral("rare"), true);
+    return m;
+  };
+  store::WriteBatch batch = db.batch();
+  // Identifiers in another order than the rows are written in.
+  for (int i = 0; i < kDocuments; ++i)
+    batch.set(db.doc(QStringLiteral("rows/r%1").arg((i * 1237) % kDocuments, 4, 10, QLatin1Char('0'))), fields(i));
+  testsupport::wait(batch.commit());
+  const auto rows = db.collection(QStringLiteral("rows"));
+
+  using Filters = std::vector<std::pair<QString, Value>>;
+  auto expected = [&](const Filters& filters) {
+    QStringList out;
+    for (const auto& d : testsupport::wait(rows.get())) {
+      const bool pass = std::all_of(filters.begin(), filters.end(), [&](const auto& f) {
+        const Value* v = d.data().find(f.first);
+        return v && Value::storeEquals(*v, f.second);
+      });
+      if (pass) out << d.id();
+    }
+    out.sort();
+    return out;
+  };
+  auto found = [&](const Filters& filters) {
+    store::Query q = rows;
+    for (const auto& [field, value] : filters) q = q.whereEqualTo(field, value);
+    QStringList out;
+    for (const auto& d : testsupport::wait(q.get())) out << d.id();
+    return out;
+  };
+  const Value present(QStringLiteral("present"));
+  const Value day7(QStringLiteral("d007"));
+  const std::vector<std::pair<const char*, Filters>> cases = {
+      {"common, then one day", {{QStringLiteral("status"), present}, {QStringLiteral("day"), day7}}},
+      {"one day, then common", {{QStringLiteral("day"), day7}, {QStringLiteral("status"), present}}},
+      {"common, then one member", {{QStringLiteral("status"), present}, {QStringLiteral("member"), 12}}},
+      {"one member as a double, then a day", {{QStringLiteral("member"), 12.0}, {QStringLiteral("day"), day7}}},
+      {"a day and a member nobody is", {{QStringLiteral("day"), day7}, {QStringLiteral("member"), 51}}},
+      {"rare, member, common",
+       {{QStringLiteral("rare"), true}, {QStringLiteral("member"), 5}, {QStringLiteral("status"), present}}},
+      {"common, common, rare",
+       {{QStringLiteral("status"), present}, {QStringLiteral("status"), present}, {QStringLiteral("rare"), true}}},
+      {"a value nobody holds", {{QStringLiteral("status"), present}, {QStringLiteral("day"), QStringLiteral("d999")}}},
+  };
+  for (const auto& [name, filters] : cases) {
+    const QStringList want = expected(filters);
+    EXPECT_EQ(found(filters), want) << name;
+  }
+  EXPECT_FALSE(expected(cases[0].second).isEmpty());
+  EXPECT_FALSE(expected(cases[5].second).isEmpty());
+
+  // The first by the ordering, and the first by identifier.
+  const store::Query q = rows.whereEqualTo(QStringLiteral("status"), present).whereEqualTo(QStringLiteral("member"), 12);
+  const QStringList all = expected({{QStringLiteral("status"), present}, {QStringLiteral("member"), 12}});
+  EXPECT_EQ(testsupport::wait(q.limit(1).get()).front().id(), all.front());
+  const auto byDay = testsupport::wait(q.orderBy(QStringLiteral("day"), store::Direction::Descending).limit(2).get());
+  ASSERT_EQ(byDay.size(), 2u);
+  EXPECT_EQ(byDay[0].data().value(QStringLiteral("day")), Value(QStringLiteral("d059")));
+
+  // A document that changes leaves the results it no longer belongs to.
+  const QString first = all.front();
+  testsupport::wait(db.doc(QStringLiteral("rows/") + first).update({{QStringLiteral("status"), QStringLiteral("absent")}}));
+  EXPECT_FALSE(found({{QStringLiteral("status"), present}, {QStringLiteral("member"), 12}}).contains(first));
+  EXPECT_EQ(found({{QStringLiteral("status"), present}, {QStringLiteral("member"), 12}}),
+            expected({{QStringLiteral("status"), present}, {QStringLiteral("member"), 12}}));
 }
 
 // A one-field projection is answered from the value index: it must give back what

@@ -58,6 +58,12 @@ class Statement {
   bool step();
   // Runs a statement that returns no rows.
   void run();
+  // Starts the statement over with the bindings it has, so that a changed one can
+  // move a cursor without binding the others again.
+  Statement& rewind() {
+    sqlite3_reset(m_stmt);
+    return *this;
+  }
 
   int columnCount() const { return sqlite3_column_count(m_stmt); }
   int columnType(int i) const { return sqlite3_column_type(m_stmt, i); }

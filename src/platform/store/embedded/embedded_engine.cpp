@@ -94,6 +94,70 @@ void bindEntry(Statement& s, int first, const IndexEntry& e) {
   }
 }
 
+// The row identifiers of the documents that hold every one of `entries`, ascending.
+// Each field's index rows come in identifier order; the lists are walked side by
+// side, each skipping ahead to the largest identifier another has reached, so the
+// work follows the shortest list wherever it stands among the filters. A cursor
+// that is close steps forward; one that is far seeks. The caller holds one read
+// snapshot around this and the reading of the documents.
+std::vector<std::int64_t> docsWithEvery(platform::sqlite::Database& db, std::int64_t coll,
+                                        const std::vector<std::pair<QString, IndexEntry>>& entries) {
+  constexpr int kStepsBeforeSeek = 8;
+  struct Cursor {
+    Statement s;
+    std::int64_t at;
+  };
+  std::vector<Cursor> cursors;
+  cursors.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    // One statement per cursor: the cache holds one per text.
+    const std::string alias = "c" + std::to_string(i);
+    Statement s = db.prepare("SELECT " + alias + ".doc FROM field_index " + alias + " WHERE " + alias +
+                             ".coll = ?1 AND " + alias + ".name = ?2 AND " + alias + ".rank = ?3 AND " + alias +
+                             ".value = ?4 AND " + alias + ".doc >= ?5 ORDER BY " + alias + ".doc");
+    s.bind(1, coll).bind(2, entries[i].first);
+    bindEntry(s, 3, entries[i].second);
+    s.bind(5, std::numeric_limits<std::int64_t>::min());
+    if (!s.step()) return {};
+    const std::int64_t first = s.columnInt(0);
+    cursors.push_back(Cursor{std::move(s), first});
+  }
+  // Moves a cursor to its first identifier not below `target`; false past its end.
+  auto seek = [](Cursor& c, std::int64_t target) {
+    for (int k = 0; k < kStepsBeforeSeek && c.at < target; ++k) {
+      if (!c.s.step()) return false;
+      c.at = c.s.columnInt(0);
+    }
+    if (c.at >= target) return true;
+    c.s.rewind().bind(5, target);
+    if (!c.s.step()) return false;
+    c.at = c.s.columnInt(0);
+    return true;
+  };
+
+  std::vector<std::int64_t> found;
+  const std::size_t n = cursors.size();
+  std::int64_t candidate = cursors[0].at;
+  std::size_t agreeing = 1;  // cursors known to stand at `candidate`
+  for (std::size_t i = 1 % n;; i = (i + 1) % n) {
+    if (agreeing == n) {
+      found.push_back(candidate);
+      if (candidate == std::numeric_limits<std::int64_t>::max()) break;
+      ++candidate;
+      agreeing = 0;
+    }
+    Cursor& c = cursors[i];
+    if (!seek(c, candidate)) break;
+    if (c.at == candidate) {
+      ++agreeing;
+    } else {
+      candidate = c.at;
+      agreeing = 1;
+    }
+  }
+  return found;
+}
+
 platform::CloudException translate(const SqliteError& e) {
   if (e.isBusy()) {
     return storeError(codes::unavailable, QStringLiteral("The local database is busy: %1").arg(QString::fromUtf8(e.what())));
@@ -127,39 +191,6 @@ std::pair<QString, QString> splitDocumentPath(const QString& path) {
 
 // A document's identifier as stored (UTF-8).
 QString nameText(std::string_view name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
-
-// The identifiers of one read, packed into a few shared blocks instead of one
-// allocation each: making and freeing a large result costs a block per few
-// hundred documents. Each identifier is a string of its own over its block (ended
-// by a null, as a string must be); changing one detaches it as any shared string.
-class NameArena {
- public:
-  QString take(std::string_view utf8) {
-    const auto n = static_cast<qsizetype>(utf8.size());
-    if (n > kBlock / 4) return nameText(utf8);
-    // Branch-free loops over the bytes, which the compiler turns into vector code.
-    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
-    unsigned char high = 0;
-    for (qsizetype i = 0; i < n; ++i) high |= in[i];
-    if (high & 0x80) return nameText(utf8);
-    if (m_used + n + 1 > kBlock) {
-      m_block = QString(kBlock, Qt::Uninitialized);
-      m_used = 0;
-    }
-    char16_t* out = m_block.data_ptr().data() + m_used;
-    for (qsizetype i = 0; i < n; ++i) out[i] = in[i];
-    out[n] = u'\0';
-    m_used += n + 1;
-    QString::DataPointer& block = m_block.data_ptr();
-    block.d_ptr()->ref();
-    return QString(QString::DataPointer(block.d_ptr(), out, n));
-  }
-
- private:
-  static constexpr qsizetype kBlock = 8192;
-  QString m_block;
-  qsizetype m_used = kBlock;
-};
 
 // Whether the value index alone decides the filter: equal index rows mean equal
 // values. Numbers are checked again on the document, where 1 and 1.0 compare
@@ -389,7 +420,7 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
   const bool everyDocument = !query.orderBy;
   const bool cut = everyDocument && query.limit;
   std::vector<std::pair<std::int64_t, QString>> named;
-  NameArena names;
+  TextArena names;
   auto readNames = [&] {
     named.reserve(expected);
     Statement s = m_db.prepare("SELECT id, name FROM documents WHERE coll = ? ORDER BY name");
@@ -618,16 +649,16 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     if (auto projected = projectFromIndex(query, coll)) return std::move(*projected);
 
     // The value index answers the equality filters on top-level fields: the rows of
-    // the first drive the query and those of the others are looked up for each
-    // candidate (a lookup of one index row each), so only documents that pass every
-    // one of them are read. Without such a filter the query reads the documents that
-    // have the filtered or ordered field, else the whole collection. Filters the index
-    // cannot decide alone are checked on each candidate, reading only their fields.
-    constexpr std::size_t kMaxJoined = 4;
+    // one filter name the documents to read; those of several are intersected
+    // first, so only documents that pass every one of them are read. Without such a
+    // filter the query reads the documents that have the filtered or ordered field,
+    // else the whole collection. Filters the index cannot decide alone are checked
+    // on each candidate, reading only their fields.
+    constexpr std::size_t kMaxIntersected = 4;
     std::vector<std::pair<QString, IndexEntry>> indexed;
     std::vector<const Filter*> toCheck;
     for (const Filter& f : query.filters) {
-      if (indexed.size() < kMaxJoined && !f.field.contains(u'.')) {
+      if (indexed.size() < kMaxIntersected && !f.field.contains(u'.')) {
         IndexEntry e = indexEntry(f.value);
         if (e.indexable()) {
           indexed.emplace_back(f.field, std::move(e));
@@ -651,18 +682,13 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     // no sort.
     const bool plainScan = indexed.empty() && presenceField.isEmpty();
     const bool byName = !query.orderBy && query.limit;
+    const bool intersected = indexed.size() > 1;
     std::string sql;
-    if (!indexed.empty()) {
-      auto term = [](std::size_t i, const char* what) { return std::string(" AND f") + std::to_string(i) + what; };
-      auto param = [](std::size_t i, int k) { return " ?" + std::to_string(2 + 3 * i + static_cast<std::size_t>(k)); };
-      sql = "SELECT d.name, d.data FROM field_index f0";
-      for (std::size_t i = 1; i < indexed.size(); ++i) {
-        const std::string f = "f" + std::to_string(i);
-        sql += " JOIN field_index " + f + " ON " + f + ".coll = ?1" + term(i, ".name =") + param(i, 0) +
-               term(i, ".rank =") + param(i, 1) + term(i, ".value =") + param(i, 2) + term(i, ".doc = f0.doc");
-      }
-      sql += " JOIN documents d ON d.id = f0.doc WHERE f0.coll = ?1" + term(0, ".name =") + param(0, 0) +
-             term(0, ".rank =") + param(0, 1) + term(0, ".value =") + param(0, 2);
+    if (intersected) {
+      sql = "SELECT name, data FROM documents WHERE id IN (SELECT value FROM json_each(?1))";
+    } else if (!indexed.empty()) {
+      sql = "SELECT d.name, d.data FROM field_index f JOIN documents d ON d.id = f.doc "
+            "WHERE f.coll = ?1 AND f.name = ?2 AND f.rank = ?3 AND f.value = ?4";
     } else if (!presenceField.isEmpty()) {
       sql = "SELECT d.name, d.data FROM field_index f0 JOIN documents d ON d.id = f0.doc "
             "WHERE f0.coll = ?1 AND f0.name = ?2";
@@ -671,19 +697,6 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
       sql = "SELECT name, data FROM documents WHERE coll = ?1 ORDER BY name LIMIT " + std::to_string(*query.limit);
     } else {
       sql = "SELECT name, data FROM documents INDEXED BY documents_by_coll WHERE coll = ?1";
-    }
-
-    Statement s = m_db.prepare(sql);
-    s.bind(1, coll);
-    if (!indexed.empty()) {
-      int param = 2;
-      for (const auto& [field, entry] : indexed) {
-        s.bind(param, field);
-        bindEntry(s, param + 1, entry);
-        param += 3;
-      }
-    } else if (!presenceField.isEmpty()) {
-      s.bind(2, presenceField);
     }
 
     // A projection decodes only its fields, plus the one the ordering looks at.
@@ -709,23 +722,49 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     // The last size of a whole collection read: the next one reserves it at once.
     if (plainScan && !byName) result.reserve(std::min<std::size_t>(m_sizeHints->get(coll), 1u << 20));
 
-    NameArena names;
-    while (s.step()) {
-      const std::string_view name = s.columnView(0);
-      const std::string_view blob = s.columnView(1);
-      if (checked) {
-        // Most candidates fail a filter: look at the filtered fields alone first.
-        const Map probe = decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *checked, &m_keys);
-        const bool pass = std::all_of(toCheck.begin(), toCheck.end(), [&](const Filter* f) {
-          const Value* v = lookupField(probe, f->field);
-          return v && Value::storeEquals(*v, f->value);
-        });
-        if (!pass) continue;
+    TextArena names;
+    auto readFound = [&] {
+      Statement s = m_db.prepare(sql);
+      if (intersected) {
+        QByteArray ids = "[";
+        for (const std::int64_t id : docsWithEvery(m_db, coll, indexed)) {
+          if (ids.size() > 1) ids += ',';
+          ids += QByteArray::number(static_cast<qlonglong>(id));
+        }
+        ids += ']';
+        s.bindText(1, ids);
+      } else {
+        s.bind(1, coll);
+        if (!indexed.empty()) {
+          s.bind(2, indexed.front().first);
+          bindEntry(s, 3, indexed.front().second);
+        } else if (!presenceField.isEmpty()) {
+          s.bind(2, presenceField);
+        }
       }
-      Map data = decoded ? decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *decoded, &m_keys)
-                         : decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys);
-      if (query.orderBy && !lookupField(data, query.orderBy->field)) continue;
-      result.emplace_back(query.collectionPath, names.take(name), std::optional<Map>(std::move(data)));
+      while (s.step()) {
+        const std::string_view name = s.columnView(0);
+        const std::string_view blob = s.columnView(1);
+        if (checked) {
+          // Most candidates fail a filter: look at the filtered fields alone first.
+          const Map probe = decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *checked, &m_keys);
+          const bool pass = std::all_of(toCheck.begin(), toCheck.end(), [&](const Filter* f) {
+            const Value* v = lookupField(probe, f->field);
+            return v && Value::storeEquals(*v, f->value);
+          });
+          if (!pass) continue;
+        }
+        Map data = decoded ? decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *decoded, &m_keys)
+                           : decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys);
+        if (query.orderBy && !lookupField(data, query.orderBy->field)) continue;
+        result.emplace_back(query.collectionPath, names.take(name), std::optional<Map>(std::move(data)));
+      }
+    };
+    // The intersection and the documents it names come from one snapshot.
+    if (intersected && !m_db.inTransaction()) {
+      m_db.readTransaction(readFound);
+    } else {
+      readFound();
     }
 
     if (plainScan && !byName) m_sizeHints->set(coll, result.size());
@@ -747,7 +786,7 @@ std::vector<DocumentSnapshot> EmbeddedEngine::listDocuments(const QString& colle
     if (coll == 0) return result;
     Statement s = m_db.prepare("SELECT name, data FROM documents WHERE coll = ? AND name > ? ORDER BY name LIMIT ?");
     s.bind(1, coll).bind(2, after).bind(3, pageSize);
-    NameArena names;
+    TextArena names;
     while (s.step()) {
       const std::string_view blob = s.columnView(1);
       result.emplace_back(collectionPath, names.take(s.columnView(0)),

@@ -332,19 +332,6 @@ Map decodeFields(const char* data, qsizetype size, const FieldSelection& selecti
 
 namespace {
 
-// Whether `text` holds exactly the ASCII bytes `utf8`.
-bool sameAscii(const QString& text, std::string_view utf8) {
-  return text.size() == static_cast<qsizetype>(utf8.size()) &&
-         QStringView(text) == QLatin1String(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-bool isAscii(std::string_view utf8) {
-  for (char c : utf8) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 QString fromUtf8(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 // Keys seen by any engine of the process, over storage that is never freed: copies of
@@ -382,27 +369,58 @@ class InternedKeys {
 }  // namespace
 
 QString KeyCache::key(std::string_view utf8, std::size_t slot) {
-  QString& last = m_keySlots[slot % kSlots];
-  if (!last.isNull() && sameAscii(last, utf8)) return last;
+  Slot& last = m_keySlots[slot % kSlots];
+  if (last.holds(utf8)) return last.text;
   // Documents keyed by data (identifiers as keys) would fill the pool with keys seen once.
-  if (static_cast<qsizetype>(utf8.size()) > kMaxKeyBytes) return fromUtf8(utf8);
+  if (utf8.size() > kMaxKeyBytes) return fromUtf8(utf8);
   QString found = InternedKeys::instance().find(utf8);
   if (found.isNull()) return fromUtf8(utf8);
-  if (isAscii(utf8)) last = found;
+  last.keep(found, utf8);
   return found;
 }
 
 QString KeyCache::text(std::string_view utf8, std::size_t slot) {
-  if (utf8.size() > kMaxTextBytes || !isAscii(utf8)) return fromUtf8(utf8);
-  QString* pair = m_textSlots[slot % kSlots];
+  if (utf8.size() > kMaxTextBytes) return fromUtf8(utf8);
+  slot %= kSlots;
+  Slot* pair = m_textSlots[slot];
   for (int i = 0; i < 2; ++i) {
-    if (!pair[i].isNull() && sameAscii(pair[i], utf8)) return pair[i];
+    if (pair[i].holds(utf8)) {
+      m_textMisses[slot] = 0;
+      return pair[i].text;
+    }
   }
-  QString fresh = fromUtf8(utf8);
-  unsigned char& next = m_textNext[slot % kSlots];
-  pair[next] = fresh;
-  next ^= 1;
+  QString fresh = m_arena.take(utf8);
+  // Now and then the place tries again, in case its texts have started to repeat.
+  const unsigned char misses = ++m_textMisses[slot];
+  if (misses <= kMissesBeforeKeepingStops || misses % 32 == 0) {
+    unsigned char& next = m_textNext[slot];
+    pair[next].keep(fresh, utf8);
+    next ^= 1;
+  }
   return fresh;
+}
+
+// ---- TextArena ----
+
+QString TextArena::take(std::string_view utf8) {
+  const auto n = static_cast<qsizetype>(utf8.size());
+  if (n > kBlock / 4) return fromUtf8(utf8);
+  // Branch-free loops over the bytes, which the compiler turns into vector code.
+  const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+  unsigned char high = 0;
+  for (qsizetype i = 0; i < n; ++i) high |= in[i];
+  if (high & 0x80) return fromUtf8(utf8);
+  if (m_used + n + 1 > kBlock) {
+    m_block = QString(kBlock, Qt::Uninitialized);
+    m_used = 0;
+  }
+  char16_t* out = m_block.data_ptr().data() + m_used;
+  for (qsizetype i = 0; i < n; ++i) out[i] = in[i];
+  out[n] = u'\0';
+  m_used += n + 1;
+  QString::DataPointer& block = m_block.data_ptr();
+  block.d_ptr()->ref();
+  return QString(QString::DataPointer(block.d_ptr(), out, n));
 }
 
 // ---- FieldSelection ----

@@ -4,12 +4,29 @@
 #include <QHash>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "platform/store/value.h"
 
 namespace store::embedded {
+
+// Short texts of one read packed into a few shared blocks instead of one
+// allocation each: making and freeing a large result costs a block per few hundred
+// texts. Each is a string of its own over its block (ended by a null, as a string
+// must be); changing one detaches it as any shared string. A block lives as long as
+// one of its strings does.
+class TextArena {
+ public:
+  QString take(std::string_view utf8);
+
+ private:
+  static constexpr qsizetype kBlock = 8192;
+  QString m_block;
+  qsizetype m_used = kBlock;
+};
 
 // Texts shared across the documents one engine decodes: documents of one
 // collection hold the same keys at the same places and repeat short values (a
@@ -25,10 +42,29 @@ class KeyCache {
  private:
   static constexpr std::size_t kSlots = 64;
   static constexpr std::size_t kMaxTextBytes = 40;
-  static constexpr qsizetype kMaxKeyBytes = 64;
-  QString m_keySlots[kSlots];
-  QString m_textSlots[kSlots][2];
+  static constexpr std::size_t kMaxKeyBytes = 64;
+  static constexpr unsigned char kMissesBeforeKeepingStops = 3;
+  // A string with its UTF-8 bytes beside it, which a stored text is compared with.
+  struct Slot {
+    QString text;
+    std::uint8_t size = 0;
+    char bytes[kMaxKeyBytes];
+    bool holds(std::string_view utf8) const {
+      return !text.isNull() && size == utf8.size() && std::memcmp(bytes, utf8.data(), size) == 0;
+    }
+    void keep(const QString& s, std::string_view utf8) {
+      text = s;
+      size = static_cast<std::uint8_t>(utf8.size());
+      std::memcpy(bytes, utf8.data(), utf8.size());
+    }
+  };
+  Slot m_keySlots[kSlots];
+  Slot m_textSlots[kSlots][2];
   unsigned char m_textNext[kSlots] = {};
+  // Misses in a row (counting round): a place whose text differs in every document
+  // (an identifier, a time) mostly stops replacing what it holds.
+  unsigned char m_textMisses[kSlots] = {};
+  TextArena m_arena;
 };
 
 // The fields a read asks for, as a tree of field path segments; a segment selected
