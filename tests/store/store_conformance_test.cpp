@@ -307,6 +307,12 @@ TEST_P(QueryConformance, LimitAndDefaultOrderByIdentifier) {
   EXPECT_EQ(ids(items().limit(2)), (QStringList{"d1", "d2"}));
   EXPECT_EQ(ids(items().orderBy(S("t")).limit(2)), (QStringList{"d3", "d6"}));
   EXPECT_EQ(ids(items().whereEqualTo(S("g"), S("x")).limit(1)), (QStringList{"d1"}));
+  // Identifiers of found documents in code point order: a character above the basic
+  // plane after every one of it, a shorter identifier before its extensions.
+  const QStringList named = {S("abcdf"), S("zz"), S("\U0001F94B"), S("ab"), S("\uFF21"), S("abcde"), S("é"), S("a")};
+  for (const QString& id : named) write(S("named/") + id, {{S("g"), S("x")}});
+  EXPECT_EQ(ids(db().collection(S("named")).whereEqualTo(S("g"), S("x"))),
+            (QStringList{S("a"), S("ab"), S("abcde"), S("abcdf"), S("zz"), S("é"), S("\uFF21"), S("\U0001F94B")}));
   EXPECT_EQ(codeOf([&] { items().limit(0); }), S("invalid-argument"));
   EXPECT_TRUE(ids(db().collection(S("nothing"))).isEmpty());
 }

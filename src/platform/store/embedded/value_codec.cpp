@@ -334,36 +334,44 @@ namespace {
 
 QString fromUtf8(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-// Keys seen by any engine of the process, over storage that is never freed: copies of
-// such a string share it without counting references, so that the thousands of
-// documents holding one key never touch a shared counter (an atomic operation on one
-// cache line, which costs more than the decoding around it). Bounded: past the bound
-// keys are made afresh.
-class InternedKeys {
+// Strings seen by any engine of the process, over storage that is never freed:
+// copies of such a string share it without counting references, so that the
+// thousands of documents holding one key or one repeated value never touch a shared
+// counter (an atomic operation on one cache line, which costs more than the decoding
+// around it). Bounded: past the bound strings are made afresh.
+class InternedStrings {
  public:
-  static InternedKeys& instance() {
-    static InternedKeys* keys = new InternedKeys;  // outlives every string it hands out
-    return *keys;
+  explicit InternedStrings(qsizetype bound) : m_bound(bound) {}
+
+  // Keys of documents.
+  static InternedStrings& keys() {
+    static auto* pool = new InternedStrings(4096);  // outlives every string it hands out
+    return *pool;
+  }
+  // Short values that documents repeat: a status, a day, a club.
+  static InternedStrings& texts() {
+    static auto* pool = new InternedStrings(16384);
+    return *pool;
   }
 
   // A null string once the pool is full.
   QString find(std::string_view utf8) {
     const QByteArray probe = QByteArray::fromRawData(utf8.data(), static_cast<qsizetype>(utf8.size()));
     std::lock_guard lock(m_mutex);
-    if (auto it = m_keys.constFind(probe); it != m_keys.constEnd()) return *it;
-    if (m_keys.size() >= kMaxKeys) return {};
+    if (auto it = m_strings.constFind(probe); it != m_strings.constEnd()) return *it;
+    if (m_strings.size() >= m_bound) return {};
     const QString made = fromUtf8(utf8);
     auto* storage = new char16_t[static_cast<std::size_t>(made.size()) + 1];
     std::copy(made.utf16(), made.utf16() + made.size() + 1, storage);
     const QString kept = QString::fromRawData(reinterpret_cast<const QChar*>(storage), made.size());
-    m_keys.insert(QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())), kept);
+    m_strings.insert(QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())), kept);
     return kept;
   }
 
  private:
-  static constexpr qsizetype kMaxKeys = 4096;
+  const qsizetype m_bound;
   std::mutex m_mutex;
-  QHash<QByteArray, QString> m_keys;
+  QHash<QByteArray, QString> m_strings;
 };
 
 }  // namespace
@@ -373,7 +381,7 @@ QString KeyCache::key(std::string_view utf8, std::size_t slot) {
   if (last.holds(utf8)) return last.text;
   // Documents keyed by data (identifiers as keys) would fill the pool with keys seen once.
   if (utf8.size() > kMaxKeyBytes) return fromUtf8(utf8);
-  QString found = InternedKeys::instance().find(utf8);
+  QString found = InternedStrings::keys().find(utf8);
   if (found.isNull()) return fromUtf8(utf8);
   last.keep(found, utf8);
   return found;
@@ -386,6 +394,11 @@ QString KeyCache::text(std::string_view utf8, std::size_t slot) {
   for (int i = 0; i < 2; ++i) {
     if (pair[i].holds(utf8)) {
       m_textMisses[slot] = 0;
+      // Seen twice in one place: a value documents repeat, worth a string of the pool.
+      if (!pair[i].pooled) {
+        if (QString pooled = InternedStrings::texts().find(utf8); !pooled.isNull()) pair[i].text = pooled;
+        pair[i].pooled = true;
+      }
       return pair[i].text;
     }
   }

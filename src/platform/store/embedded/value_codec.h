@@ -32,8 +32,9 @@ class TextArena {
 // collection hold the same keys at the same places and repeat short values (a
 // status, a kind), so each is one string instead of one per document. A text is
 // looked for where it was last seen (its slot), which costs a comparison, not a
-// hash. Keys come from one pool for the whole process, whose strings are never freed
-// and so are copied without counting references.
+// hash. Keys, and values seen twice in one place, come from pools for the whole
+// process, whose strings are never freed and so are copied without counting
+// references; other short values come from a shared block.
 class KeyCache {
  public:
   QString key(std::string_view utf8, std::size_t slot);
@@ -48,12 +49,14 @@ class KeyCache {
   struct Slot {
     QString text;
     std::uint8_t size = 0;
+    bool pooled = false;  // the text is the process's shared one, or could not be
     char bytes[kMaxKeyBytes];
     bool holds(std::string_view utf8) const {
       return !text.isNull() && size == utf8.size() && std::memcmp(bytes, utf8.data(), size) == 0;
     }
     void keep(const QString& s, std::string_view utf8) {
       text = s;
+      pooled = false;
       size = static_cast<std::uint8_t>(utf8.size());
       std::memcpy(bytes, utf8.data(), utf8.size());
     }
