@@ -146,6 +146,10 @@ LargeClub::LargeClub() : m_folder(configuredFolder) {
   m_plainCheckpoints = std::make_unique<platform::sqlite::BackgroundCheckpoints>(*m_plain);
   createPlainTables(*m_plain);
   build();
+  // The benchmarks start on settled files: each log copied back and emptied, so that
+  // no checkpoint of the build runs beside the first of them.
+  for (const QString& file : {m_storeFile, folder.filePath(QStringLiteral("plain.sqlite"))})
+    platform::sqlite::Database(file).exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 void LargeClub::build() {

@@ -43,8 +43,9 @@ class SqlWorker {
     std::packaged_task<std::invoke_result_t<F>()> task(std::forward<F>(work));
     auto done = task.get_future();
     post([&task] { task(); });
-    // A short job is back sooner than a sleeping thread would wake.
-    const auto until = std::chrono::steady_clock::now() + kSpin;
+    // The caller is blocked anyway: it stays awake for a result that comes within a
+    // few frames, which is back sooner than a sleeping thread would wake.
+    const auto until = std::chrono::steady_clock::now() + kBlockedSpin;
     while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
            std::chrono::steady_clock::now() < until)
       std::this_thread::yield();
@@ -56,6 +57,7 @@ class SqlWorker {
   // operations come in bursts, and waking a sleeping thread costs far more than a
   // short query.
   static constexpr std::chrono::microseconds kSpin{200};
+  static constexpr std::chrono::milliseconds kBlockedSpin{50};
 
   void loop();
 

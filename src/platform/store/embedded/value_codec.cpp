@@ -418,17 +418,27 @@ QString KeyCache::text(std::string_view utf8, std::size_t slot) {
 QString TextArena::take(std::string_view utf8) {
   const auto n = static_cast<qsizetype>(utf8.size());
   if (n > kBlock / 4) return fromUtf8(utf8);
-  // Branch-free loops over the bytes, which the compiler turns into vector code.
+  // Eight bytes at a time, in loops of fixed length that the compiler turns into
+  // vector code.
   const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
-  unsigned char high = 0;
-  for (qsizetype i = 0; i < n; ++i) high |= in[i];
-  if (high & 0x80) return fromUtf8(utf8);
+  std::uint64_t high = 0;
+  qsizetype i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, in + i, 8);
+    high |= word;
+  }
+  for (; i < n; ++i) high |= in[i];
+  if (high & 0x8080808080808080u) return fromUtf8(utf8);
   if (m_used + n + 1 > kBlock) {
     m_block = QString(kBlock, Qt::Uninitialized);
     m_used = 0;
   }
   char16_t* out = m_block.data_ptr().data() + m_used;
-  for (qsizetype i = 0; i < n; ++i) out[i] = in[i];
+  for (i = 0; i + 8 <= n; i += 8) {
+    for (int k = 0; k < 8; ++k) out[i + k] = in[i + k];
+  }
+  for (; i < n; ++i) out[i] = in[i];
   out[n] = u'\0';
   m_used += n + 1;
   QString::DataPointer& block = m_block.data_ptr();
