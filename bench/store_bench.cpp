@@ -69,15 +69,19 @@ double secondsOf(F&& work, int repeat) {
   return std::chrono::duration<double>(Clock::now() - start).count() / repeat;
 }
 
-// Times `work` over the benchmark's iterations and reports it against `floor`.
-template <typename F>
-void measure(benchmark::State& state, F&& work, double floor) {
+// Times `work` over the benchmark's iterations and reports it against `floor`,
+// timed `repeat` times just before them and as many just after: the machine's speed
+// drifts over seconds, and the mean of the two falls where the benchmark ran.
+template <typename F, typename G>
+void measure(benchmark::State& state, F&& work, G&& floorWork, int repeat) {
+  const double before = secondsOf(floorWork, repeat);
   double total = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     work();
     total += std::chrono::duration<double>(Clock::now() - start).count();
   }
+  const double floor = (before + secondsOf(floorWork, repeat)) / 2;
   state.counters["floor_ms"] = floor * 1000;
   state.counters["vs_sqlite"] = total / static_cast<double>(state.iterations()) / floor;
 }
@@ -87,15 +91,13 @@ void BM_QueryOneMembersRecords(benchmark::State& state) {
   bench::LargeClub& c = bench::LargeClub::get();
   const QString member = c.studentIds()[421];
   const auto q = query("attendance", {{QStringLiteral("studentId"), member}});
-  const double floor = secondsOf(
-      [&] {
-        auto s = c.plain().prepare("SELECT * FROM attendance WHERE studentId = ?");
-        s.bind(1, member);
-        benchmark::DoNotOptimize(readRows(s));
-      },
-      200);
+  auto floor = [&] {
+    auto s = c.plain().prepare("SELECT * FROM attendance WHERE studentId = ?");
+    s.bind(1, member);
+    benchmark::DoNotOptimize(readRows(s));
+  };
   std::size_t found = 0;
-  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor);
+  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor, 200);
   state.counters["documents"] = static_cast<double>(found);
 }
 BENCHMARK(BM_QueryOneMembersRecords)->Unit(benchmark::kMicrosecond);
@@ -107,14 +109,12 @@ void BM_QueryMemberAndDay(benchmark::State& state) {
   const QString day = c.attendanceDays()[150];
   auto q = query("attendance", {{QStringLiteral("studentId"), member}, {QStringLiteral("date"), day}});
   q.limit = 1;
-  const double floor = secondsOf(
-      [&] {
-        auto s = c.plain().prepare("SELECT * FROM attendance WHERE studentId = ? AND date = ? LIMIT 1");
-        s.bind(1, member).bind(2, day);
-        benchmark::DoNotOptimize(readRows(s));
-      },
-      2000);
-  measure(state, [&] { benchmark::DoNotOptimize(c.engine().queryNow(q)); }, floor);
+  auto floor = [&] {
+    auto s = c.plain().prepare("SELECT * FROM attendance WHERE studentId = ? AND date = ? LIMIT 1");
+    s.bind(1, member).bind(2, day);
+    benchmark::DoNotOptimize(readRows(s));
+  };
+  measure(state, [&] { benchmark::DoNotOptimize(c.engine().queryNow(q)); }, floor, 2000);
 }
 BENCHMARK(BM_QueryMemberAndDay)->Unit(benchmark::kMicrosecond);
 
@@ -140,15 +140,13 @@ void BM_QueryOneDay(benchmark::State& state) {
   bench::LargeClub& c = bench::LargeClub::get();
   const QString day = c.attendanceDays()[150];
   const auto q = query("attendance", {{QStringLiteral("date"), day}});
-  const double floor = secondsOf(
-      [&] {
-        auto s = c.plain().prepare("SELECT * FROM attendance WHERE date = ?");
-        s.bind(1, day);
-        benchmark::DoNotOptimize(readRows(s));
-      },
-      50);
+  auto floor = [&] {
+    auto s = c.plain().prepare("SELECT * FROM attendance WHERE date = ?");
+    s.bind(1, day);
+    benchmark::DoNotOptimize(readRows(s));
+  };
   std::size_t found = 0;
-  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor);
+  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor, 50);
   state.counters["documents"] = static_cast<double>(found);
 }
 BENCHMARK(BM_QueryOneDay)->Unit(benchmark::kMillisecond);
@@ -160,15 +158,13 @@ void BM_QueryCommonValueThenDay(benchmark::State& state) {
   const QString day = c.attendanceDays()[150];
   const QString absent = QStringLiteral("absent");
   const auto q = query("attendance", {{QStringLiteral("status"), absent}, {QStringLiteral("date"), day}});
-  const double floor = secondsOf(
-      [&] {
-        auto s = c.plain().prepare("SELECT * FROM attendance WHERE status = ? AND date = ?");
-        s.bind(1, absent).bind(2, day);
-        benchmark::DoNotOptimize(readRows(s));
-      },
-      200);
+  auto floor = [&] {
+    auto s = c.plain().prepare("SELECT * FROM attendance WHERE status = ? AND date = ?");
+    s.bind(1, absent).bind(2, day);
+    benchmark::DoNotOptimize(readRows(s));
+  };
   std::size_t found = 0;
-  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor);
+  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor, 200);
   state.counters["documents"] = static_cast<double>(found);
 }
 BENCHMARK(BM_QueryCommonValueThenDay)->Unit(benchmark::kMicrosecond);
@@ -229,14 +225,12 @@ void BM_SelectOneFieldOfEveryRecord(benchmark::State& state) {
   bench::LargeClub& c = bench::LargeClub::get();
   auto q = query("attendance");
   q.select = std::vector<QString>{QStringLiteral("status")};
-  const double floor = secondsOf(
-      [&] {
-        auto s = c.plain().prepare("SELECT id, status FROM attendance");
-        benchmark::DoNotOptimize(readRows(s));
-      },
-      3);
+  auto floor = [&] {
+    auto s = c.plain().prepare("SELECT id, status FROM attendance");
+    benchmark::DoNotOptimize(readRows(s));
+  };
   std::size_t found = 0;
-  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor);
+  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor, 3);
   state.counters["documents"] = static_cast<double>(found);
 }
 BENCHMARK(BM_SelectOneFieldOfEveryRecord)->Unit(benchmark::kMillisecond);
@@ -246,14 +240,12 @@ void BM_SelectTwoFieldsOfTheJournal(benchmark::State& state) {
   bench::LargeClub& c = bench::LargeClub::get();
   auto q = query("financial_transactions");
   q.select = std::vector<QString>{QStringLiteral("type"), QStringLiteral("amount")};
-  const double floor = secondsOf(
-      [&] {
-        auto s = c.plain().prepare("SELECT id, type, amount FROM financial_transactions");
-        benchmark::DoNotOptimize(readRows(s));
-      },
-      10);
+  auto floor = [&] {
+    auto s = c.plain().prepare("SELECT id, type, amount FROM financial_transactions");
+    benchmark::DoNotOptimize(readRows(s));
+  };
   std::size_t found = 0;
-  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor);
+  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor, 10);
   state.counters["documents"] = static_cast<double>(found);
 }
 BENCHMARK(BM_SelectTwoFieldsOfTheJournal)->Unit(benchmark::kMillisecond);
@@ -262,14 +254,12 @@ BENCHMARK(BM_SelectTwoFieldsOfTheJournal)->Unit(benchmark::kMillisecond);
 void BM_ReadWholeCollection(benchmark::State& state) {
   bench::LargeClub& c = bench::LargeClub::get();
   const auto q = query("attendance");
-  const double floor = secondsOf(
-      [&] {
-        auto s = c.plain().prepare("SELECT * FROM attendance");
-        benchmark::DoNotOptimize(readRows(s));
-      },
-      3);
+  auto floor = [&] {
+    auto s = c.plain().prepare("SELECT * FROM attendance");
+    benchmark::DoNotOptimize(readRows(s));
+  };
   std::size_t found = 0;
-  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor);
+  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor, 3);
   state.counters["documents"] = static_cast<double>(found);
 }
 BENCHMARK(BM_ReadWholeCollection)->Unit(benchmark::kMillisecond);
