@@ -16,7 +16,6 @@
 
 namespace {
 
-using financetest::InterposingBackend;
 using models::FinancialDebt;
 using models::FinancialDebtType;
 using models::FinancialTransactionType;
@@ -436,10 +435,10 @@ TEST_F(DashboardTest, TheMembersListCannotBeReadLeavesTheOutstandingTotalUnknown
   entry("e1", FinancialTransactionType::training, 5000);
   auto backend = interposed();
   store::DocumentStore failing(backend);
-  // The journal read comes first, then the members.
-  InterposingBackend* hooks = backend.get();
-  backend->afterQuery = [hooks] {
-    hooks->afterQuery = [] { throw store::storeError(store::codes::unavailable, QStringLiteral("unreachable")); };
+  // The members read fails, whether it comes back before or after the journal's.
+  backend->afterQueryOn = [](const QString& collectionPath) {
+    if (collectionPath.endsWith(QStringLiteral("/students")))
+      throw store::storeError(store::codes::unavailable, QStringLiteral("unreachable"));
   };
   const models::FinancialDashboard d = wait(services::FinancialDashboardService(failing).getSeasonDashboard(kClub, kSeason));
   EXPECT_FALSE(d.outstandingTotal.has_value());

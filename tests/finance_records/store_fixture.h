@@ -55,6 +55,9 @@ class InterposingBackend : public store::StoreBackend {
   explicit InterposingBackend(std::shared_ptr<store::StoreBackend> inner) : m_inner(std::move(inner)) {}
   std::function<void()> afterGet;
   std::function<void()> afterQuery;
+  // Called after every query with the path of the collection it read, whatever
+  // the order in which reads issued together come back.
+  std::function<void(const QString& collectionPath)> afterQueryOn;
 
   QCoro::Task<store::DocumentSnapshot> getDocument(QString path) override {
     store::DocumentSnapshot s = co_await m_inner->getDocument(path);
@@ -62,8 +65,10 @@ class InterposingBackend : public store::StoreBackend {
     co_return s;
   }
   QCoro::Task<std::vector<store::DocumentSnapshot>> runQuery(store::QuerySpec q) override {
+    const QString collectionPath = q.collectionPath;
     std::vector<store::DocumentSnapshot> docs = co_await m_inner->runQuery(std::move(q));
     if (afterQuery) std::exchange(afterQuery, {})();
+    if (afterQueryOn) afterQueryOn(collectionPath);
     co_return docs;
   }
   QCoro::Task<void> commit(std::vector<store::Write> w) override { return m_inner->commit(std::move(w)); }
