@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -61,6 +63,9 @@ class Map {
   void insert(const QString& key, Value value);
   // Adds a key known to be absent, without searching (a decoder whose keys are unique).
   void append(QString key, Value value);
+  // The same with the value that `make()` returns built in its place, never moved.
+  template <typename F>
+  void appendMade(QString key, F&& make);
   void reserve(std::size_t count);
   bool remove(const QString& key);
   void clear();
@@ -191,6 +196,15 @@ inline Map::Entry* Map::entriesOf(Block* block) {
 }
 
 inline std::size_t Map::size() const { return m_block ? m_block->size : 0; }
+
+template <typename F>
+void Map::appendMade(QString key, F&& make) {
+  const std::size_t count = size();
+  if (!m_block || count == m_block->capacity || m_block->sharers.load(std::memory_order_acquire) != 1)
+    detach(std::max<std::size_t>(4, 2 * count));
+  new (entries() + count) Entry{std::move(key), std::forward<F>(make)()};
+  ++m_block->size;
+}
 inline bool Map::isEmpty() const { return size() == 0; }
 inline const QString& Map::keyAt(std::size_t i) const { return entries()[i].key; }
 

@@ -258,8 +258,7 @@ class Reader {
     m.reserve(std::min<std::uint64_t>(n, 256));
     for (std::uint64_t i = 0; i < n; ++i) {
       const std::size_t slot = static_cast<std::size_t>(depth) * 16 + static_cast<std::size_t>(i);
-      QString k = key(textView(), slot);
-      m.append(std::move(k), value(depth, slot));
+      m.appendMade(key(textView(), slot), [&] { return value(depth, slot); });
     }
     return m;
   }
@@ -276,8 +275,7 @@ class Reader {
       if (!node) {
         skip(depth);
       } else if (node->whole) {
-        QString k = key(raw, slot);
-        m.append(std::move(k), value(depth, slot));
+        m.appendMade(key(raw, slot), [&] { return value(depth, slot); });
       } else if (peek() == kMap) {
         if (depth > 100) throw std::runtime_error("malformed document: nesting too deep");
         byte();
