@@ -148,7 +148,7 @@ LargeClub::LargeClub() : m_folder(configuredFolder) {
   build();
   // The benchmarks start on settled files: each log copied back and emptied, so that
   // no checkpoint of the build runs beside the first of them.
-  for (const QString& file : {m_storeFile, folder.filePath(QStringLiteral("plain.sqlite"))})
+  for (const QString& file : {m_storeFile, m_plain->path()})
     platform::sqlite::Database(file).exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 

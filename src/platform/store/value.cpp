@@ -123,11 +123,7 @@ void Map::insert(const QString& key, Value value) {
 }
 
 void Map::append(QString key, Value value) {
-  const std::size_t count = size();
-  const std::size_t room = m_block ? m_block->capacity : 0;
-  detach(count < room ? room : std::max<std::size_t>(4, 2 * count));
-  new (entries() + count) Entry{std::move(key), std::move(value)};
-  ++m_block->size;
+  appendMade(std::move(key), [&] { return std::move(value); });
 }
 
 void Map::reserve(std::size_t count) {
