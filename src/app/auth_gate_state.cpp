@@ -1,9 +1,12 @@
 #include "app/auth_gate_state.h"
 
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 
 #include "app/role_router.h"
 #include "app/session_resolver.h"
+#include "pages/dashboards/club_dashboard_state.h"
 #include "services/auth_service.h"
 #include "services/club_registration_service.h"
 
@@ -19,6 +22,15 @@ AuthGateState::AuthGateState(QObject* parent) : QObject(parent) {
             services::AuthService current;
             if (!inProgress && current.client().hasState()) handleState(current.client().state());
           });
+}
+
+void AuthGateState::prepareSignedInViews() {
+  QQmlEngine* engine = qmlEngine(this);
+  if (!engine || !m_prepared.isEmpty()) return;
+  for (const char* page : {"AppShellPage", "PresidentDashboardPage", "SecretaryDashboardPage"}) {
+    m_prepared.append(
+        new QQmlComponent(engine, pages::PageRoute::urlOf(QLatin1String(page)), QQmlComponent::Asynchronous, this));
+  }
 }
 
 pages::PageRoute AuthGateState::view() const {
@@ -51,6 +63,7 @@ void AuthGateState::handleState(const auth::AuthState& state) {
     return;
   }
   show(Status::Loading);
+  prepareSignedInViews();
   resolve(state.user->uid, generation);
 }
 
@@ -64,7 +77,17 @@ QCoro::Task<void> AuthGateState::resolve(QString uid, int generation) {
     resolved = false;
   }
   if (!self || !self->isCurrent(generation)) co_return;
-  self->show(resolved ? Status::SignedIn : Status::Welcome);
+  if (!resolved) {
+    self->show(Status::Welcome);
+    co_return;
+  }
+  // The home page of the president and of the secretary shows the club's figures:
+  // their read runs while the shell's views are being made, and the home page built
+  // with them takes it over. Whatever is not taken over here is not kept.
+  const bool figuresHome = self->m_profile->role != models::UserRole::tresorier;
+  if (figuresHome) pages::ClubDashboardState::startEarlyRead(self->m_club->id);
+  self->show(Status::SignedIn);
+  if (figuresHome) pages::ClubDashboardState::dropEarlyRead();
 }
 
 QCoro::Task<bool> AuthGateState::resolveSession(QString uid, int generation) {

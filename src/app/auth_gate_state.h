@@ -44,6 +44,12 @@ class AuthGateState : public QObject {
   QCoro::Task<bool> resolveSession(QString uid, int generation);
   bool isCurrent(int generation) const { return generation == m_generation; }
   void show(Status status);
+  // Has the views that a signed-in account opens on (the shell, the home pages)
+  // loaded in the background while the session is being resolved, so that showing
+  // the shell only makes their objects.
+  void prepareSignedInViews();
+
+  QList<QObject*> m_prepared;
 
   Status m_status = Status::Loading;
   std::optional<models::AppUser> m_profile;

@@ -9,7 +9,9 @@
 #include "app/app_setup.h"
 #include "app/startup_failure.h"
 #include "platform/cloud/cloud_app.h"
+#include "platform/cloud/data_folder_lock.h"
 #include "platform/core/errors.h"
+#include "platform/core/file_size_signal.h"
 #include "platform/prefs/preferences_store.h"
 
 Q_IMPORT_QML_PLUGIN(VelmaronPlugin)
@@ -32,6 +34,10 @@ QCoro::Task<QString> start(QQmlApplicationEngine& engine) {
     // Member photos are kept beside the club's data.
     prefs::PreferencesStore::setDefaultFile(QDir(settings.dataFolder).filePath(QStringLiteral("preferences.db")));
     co_await cloud::CloudApp::initializeDefault(settings);
+  } catch (const cloud::DataFolderError& e) {
+    const QString folder = QDir::toNativeSeparators(e.folder());
+    failure = e.kind() == cloud::DataFolderError::Kind::InUse ? app::dataFolderInUseMessage(folder)
+                                                              : app::dataFolderNotWritableMessage(folder);
   } catch (const std::exception& e) {
     const QString detail = QString::fromUtf8(e.what());
     failure = settings.backend == cloud::DeploymentSettings::Backend::Embedded
@@ -55,6 +61,8 @@ QCoro::Task<void> run(QQmlApplicationEngine& engine, QString* failure) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A full disk or a file-size limit must fail a save, not end the program.
+  platform::ignoreFileSizeLimitSignal();
   QApplication application(argc, argv);
   app::configureApplication();
   QQmlApplicationEngine engine;

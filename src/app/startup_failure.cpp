@@ -27,6 +27,25 @@ QString databaseFailureMessage(const QString& databaseFile, const QString& detai
                         .arg(databaseFile, detail);
 }
 
+QString dataFolderNotWritableMessage(const QString& folder) {
+  return kHeading + QStringLiteral(
+                        " : le dossier des données du club ne peut pas être modifié.\n\n"
+                        "Dossier : %1\n\n"
+                        "Velmaron enregistre le club dans ce dossier : vérifiez qu’il n’est pas en lecture seule "
+                        "et que votre compte a le droit d’y écrire, puis relancez Velmaron. Les fichiers qu’il "
+                        "contient ne sont pas en cause.")
+                        .arg(folder);
+}
+
+QString dataFolderInUseMessage(const QString& folder) {
+  return kHeading + QStringLiteral(
+                        " : le dossier des données du club est déjà utilisé par un autre Velmaron ouvert.\n\n"
+                        "Dossier : %1\n\n"
+                        "Un seul Velmaron à la fois peut travailler sur ce dossier. Continuez dans celui qui est "
+                        "déjà ouvert, ou fermez-le puis relancez Velmaron.")
+                        .arg(folder);
+}
+
 QString backendFailureMessage(const QString& detail) {
   return kHeading + QStringLiteral(" :\n%1").arg(detail);
 }

@@ -11,6 +11,10 @@ namespace app {
 QString settingsFailureMessage(const QString& detail);
 // The embedded database `databaseFile` cannot be opened.
 QString databaseFailureMessage(const QString& databaseFile, const QString& detail);
+// Nothing can be written in the data folder `folder`.
+QString dataFolderNotWritableMessage(const QString& folder);
+// Another running program holds the data folder `folder`.
+QString dataFolderInUseMessage(const QString& folder);
 // The cloud back end cannot be set up.
 QString backendFailureMessage(const QString& detail);
 // The root view cannot be created.

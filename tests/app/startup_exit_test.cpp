@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -97,49 +98,18 @@ class StartupExit : public testsupport::TempDirTest {
     program.start(QStringLiteral(VELMARON_EXECUTABLE), {});
     ASSERT_TRUE(program.waitForStarted(5000));
   }
-};
 
-TEST_F(StartupExit, FailedStartShowsItsMessageThenEndsWithStatusOne) {
-  struct Case {
-    const char* name;
-    std::function<void(const QString& home)> prepare;
-    QStringList expected;  // parts of the message
-  };
-  const Case cases[] = {
-      {"unreadable settings",
-       [](const QString& home) { write(configFile(home), "{ not json"); },
-       {QStringLiteral("Velmaron n’a pas pu démarrer"), QStringLiteral("config/Velmaron/deployment.json"),
-        QStringLiteral("Corrigez ce fichier")}},
-      {"unknown back end",
-       [](const QString& home) { write(configFile(home), R"({"backend": "mainframe"})"); },
-       {QStringLiteral("Back end inconnu"), QStringLiteral("mainframe")}},
-      {"database that cannot be opened",
-       [](const QString& home) {
-         const QString data = QDir(home).filePath(QStringLiteral("club-data"));
-         write(configFile(home), QStringLiteral(R"({"dataFolder": "%1"})").arg(data).toUtf8());
-         write(QDir(data).filePath(QStringLiteral("velmaron.db")), QByteArray(8192, 'x'));
-       },
-       {QStringLiteral("la base de données du club ne peut pas être ouverte"),
-        QStringLiteral("club-data/velmaron.db"), QStringLiteral("déplacez-le dans un autre dossier"),
-        QStringLiteral("copie de sauvegarde")}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QDir(path()).removeRecursively();
-    QDir().mkpath(path());
-    ASSERT_NO_FATAL_FAILURE(c.prepare(path()));
-
-    const quint16 port = freePort();
-    QProcess program;
-    ASSERT_NO_FATAL_FAILURE(start(program, port));
+  // Waits for the start-up message made of `expected`, checks that it waits for the
+  // user, presses OK and checks that the program then ends with status 1.
+  static void expectFailureThenExit(QProcess& program, quint16 port, const QStringList& expected) {
     QString err;
     QElapsedTimer timer;
     timer.start();
-    while (!err.contains(c.expected.first()) && timer.elapsed() < 10000 && program.state() == QProcess::Running) {
+    while (!err.contains(expected.first()) && timer.elapsed() < 10000 && program.state() == QProcess::Running) {
       program.waitForReadyRead(100);
       err += QString::fromUtf8(program.readAllStandardError());
     }
-    for (const QString& part : c.expected) EXPECT_TRUE(err.contains(part)) << part.toStdString() << "\n" << err.toStdString();
+    for (const QString& part : expected) EXPECT_TRUE(err.contains(part)) << part.toStdString() << "\n" << err.toStdString();
 
     // The message waits for the user.
     EXPECT_FALSE(program.waitForFinished(500)) << "ended before the user saw the message";
@@ -165,6 +135,99 @@ TEST_F(StartupExit, FailedStartShowsItsMessageThenEndsWithStatusOne) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1);
   }
+};
+
+TEST_F(StartupExit, FailedStartShowsItsMessageThenEndsWithStatusOne) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString& home)> prepare;
+    QStringList expected;  // parts of the message
+    // What must still hold once the program has ended.
+    std::function<void(const QString& home)> check = {};
+  };
+  const auto dataFolder = [](const QString& home) {
+    const QString data = QDir(home).filePath(QStringLiteral("club-data"));
+    write(configFile(home), QStringLiteral(R"({"dataFolder": "%1"})").arg(data).toUtf8());
+    return data;
+  };
+  const Case cases[] = {
+      {"unreadable settings",
+       [](const QString& home) { write(configFile(home), "{ not json"); },
+       {QStringLiteral("Velmaron n’a pas pu démarrer"), QStringLiteral("config/Velmaron/deployment.json"),
+        QStringLiteral("Corrigez ce fichier")}},
+      {"unknown back end",
+       [](const QString& home) { write(configFile(home), R"({"backend": "mainframe"})"); },
+       {QStringLiteral("Back end inconnu"), QStringLiteral("mainframe")}},
+      {"database that cannot be opened",
+       [](const QString& home) {
+         const QString data = QDir(home).filePath(QStringLiteral("club-data"));
+         write(configFile(home), QStringLiteral(R"({"dataFolder": "%1"})").arg(data).toUtf8());
+         write(QDir(data).filePath(QStringLiteral("velmaron.db")), QByteArray(8192, 'x'));
+       },
+       {QStringLiteral("la base de données du club ne peut pas être ouverte"),
+        QStringLiteral("club-data/velmaron.db"), QStringLiteral("déplacez-le dans un autre dossier"),
+        QStringLiteral("copie de sauvegarde")}},
+      {"database file emptied while the program was closed",
+       [&](const QString& home) { write(QDir(dataFolder(home)).filePath(QStringLiteral("velmaron.db")), {}); },
+       {QStringLiteral("la base de données du club ne peut pas être ouverte"),
+        QStringLiteral("club-data/velmaron.db"), QStringLiteral("Le fichier est vide")},
+       [](const QString& home) {
+         EXPECT_EQ(QFileInfo(QDir(home).filePath(QStringLiteral("club-data/velmaron.db"))).size(), 0)
+             << "no new club written into it";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(path()).removeRecursively();
+    QDir().mkpath(path());
+    ASSERT_NO_FATAL_FAILURE(c.prepare(path()));
+
+    const quint16 port = freePort();
+    QProcess program;
+    ASSERT_NO_FATAL_FAILURE(start(program, port));
+    ASSERT_NO_FATAL_FAILURE(expectFailureThenExit(program, port, c.expected));
+    if (c.check) c.check(path());
+  }
+}
+
+// A second program on a data folder already in use says so and ends; once the first
+// has crashed, its lock no longer keeps the folder.
+TEST_F(StartupExit, SecondProgramOnTheSameDataFolderSaysSoAndEndsWithStatusOne) {
+  const QString data = QDir(path()).filePath(QStringLiteral("club-data"));
+  write(configFile(path()), QStringLiteral(R"({"dataFolder": "%1"})").arg(data).toUtf8());
+  const QString lock = QDir(data).filePath(QStringLiteral("velmaron.lock"));
+  const auto waitForLock = [&](QProcess& holder) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFile::exists(lock) && timer.elapsed() < 20000 && holder.state() == QProcess::Running)
+      holder.waitForFinished(50);
+    return QFile::exists(lock);
+  };
+
+  QProcess first;
+  ASSERT_NO_FATAL_FAILURE(start(first, freePort()));
+  ASSERT_TRUE(waitForLock(first)) << "the first program never took its data folder";
+
+  const quint16 port = freePort();
+  QProcess second;
+  ASSERT_NO_FATAL_FAILURE(start(second, port));
+  ASSERT_NO_FATAL_FAILURE(expectFailureThenExit(
+      second, port,
+      {QStringLiteral("Velmaron n’a pas pu démarrer"), QStringLiteral("déjà utilisé par un autre Velmaron"),
+       QStringLiteral("club-data")}));
+  EXPECT_EQ(first.state(), QProcess::Running) << "the first program goes on";
+
+  // A crash: the lock file stays behind.
+  first.kill();
+  ASSERT_TRUE(first.waitForFinished(10000));
+  ASSERT_TRUE(QFile::exists(lock));
+  QProcess third;
+  ASSERT_NO_FATAL_FAILURE(start(third, freePort()));
+  // It starts: still running a while later, without the message.
+  EXPECT_FALSE(third.waitForFinished(3000)) << third.readAllStandardError().toStdString();
+  EXPECT_FALSE(QString::fromUtf8(third.readAllStandardError()).contains(QStringLiteral("n’a pas pu démarrer")));
+  third.kill();
+  third.waitForFinished(10000);
 }
 
 }  // namespace

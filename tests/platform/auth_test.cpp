@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <mutex>
 
 #include "platform/auth/embedded_auth_client.h"
 #include "platform/store/embedded/embedded_database.h"
@@ -129,6 +132,55 @@ TEST_F(AuthTest, EnumerationProtectionGivesOneCodeForUnknownAddressAndWrongPassw
   EXPECT_EQ(codeOf([&] { wait(c->signInWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral(" secret1"))); }),
             auth::codes::invalidCredential)
       << "passwords are never trimmed";
+}
+
+// The time of an answer must not tell which addresses have an account: an unknown
+// address has its password checked once, like a known one, against a hash of the
+// same cost (the same Argon2id parameters) that matches no account.
+TEST_F(AuthTest, UnknownAddressCostsThePasswordCheckOfAKnownOne) {
+  struct Check {
+    QByteArray hash;
+    QString password;
+  };
+  std::mutex mutex;
+  std::vector<Check> checks;
+  EmbeddedAuthConfig config;
+  config.verifyPassword = [&](const QByteArray& hash, const QString& password) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    checks.push_back({hash, password});
+    return crypto_pwhash_str_verify(hash.constData(), password.toUtf8().constData(),
+                                    static_cast<unsigned long long>(password.toUtf8().size())) == 0;
+  };
+  auto c = client(config);
+  wait(c->createUserWithEmailAndPassword(QStringLiteral("a@club.ci"), QStringLiteral("secret1")));
+  wait(c->signOut());
+  auto stored = m_db->db().prepare("SELECT password_hash FROM auth_accounts WHERE email = 'a@club.ci'");
+  ASSERT_TRUE(stored.step());
+  const QByteArray accountHash = stored.columnText(0).toUtf8();
+  // "$argon2id$v=19$m=65536,t=2,p=1$": the algorithm and its cost, before the salt.
+  const auto parameters = [](const QByteArray& hash) { return hash.left(hash.lastIndexOf('$', hash.lastIndexOf('$') - 1)); };
+
+  struct Case {
+    const char* name;
+    QString email;
+    QString password;
+  };
+  const Case cases[] = {
+      {"known address, wrong password", QStringLiteral("a@club.ci"), QStringLiteral("nope123")},
+      {"unknown address", QStringLiteral("z@club.ci"), QStringLiteral("nope123")},
+      {"unknown address with a known account's password", QStringLiteral("y@club.ci"), QStringLiteral("secret1")},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    checks.clear();
+    EXPECT_EQ(codeOf([&] { wait(c->signInWithEmailAndPassword(k.email, k.password)); }), auth::codes::invalidCredential);
+    ASSERT_EQ(checks.size(), 1u) << "one password check per sign-in";
+    EXPECT_EQ(checks[0].password, k.password);
+    EXPECT_EQ(parameters(checks[0].hash), parameters(accountHash)) << checks[0].hash.toStdString();
+    EXPECT_EQ(checks[0].hash == accountHash, k.email == QStringLiteral("a@club.ci"));
+  }
+  EXPECT_EQ(parameters(accountHash), QByteArray("$argon2id$v=19$m=65536,t=2,p=1"));
+  EXPECT_FALSE(c->currentUser().has_value());
 }
 
 TEST_F(AuthTest, RepeatedFailuresForOneAddressAreThrottled) {

@@ -380,7 +380,7 @@ TEST(RegistrationErrors, MessagesByKindOfFailure) {
   EXPECT_EQ(message(platform::GeneralException(QStringLiteral("Le club a été créé mais reste introuvable."))),
             QStringLiteral("Erreur : Exception: Le club a été créé mais reste introuvable."));
   EXPECT_EQ(message(store::storeError(store::codes::unavailable, QStringLiteral("down"))),
-            QStringLiteral("Erreur : [firestore/unavailable] down"));
+            QStringLiteral("Erreur : [firestore/unavailable] La base de données est momentanément indisponible. Réessayez dans un instant."));
 }
 
 }  // namespace

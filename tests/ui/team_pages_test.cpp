@@ -92,7 +92,7 @@ TEST(OfficerFormMessages, MissingAccountAndOtherFailures) {
   EXPECT_EQ(message(auth::authError(auth::codes::internalError, {})),
             QStringLiteral("Erreur lors de la création du compte."));
   EXPECT_EQ(message(store::storeError(store::codes::permissionDenied, QStringLiteral("refused"))),
-            QStringLiteral("Erreur : [firestore/permission-denied] refused"));
+            QStringLiteral("Erreur : [firestore/permission-denied] Vous n’avez pas les droits nécessaires pour cette opération."));
   EXPECT_EQ(OfficerAccountCreation::successMessage(UserRole::secretaire),
             QStringLiteral("Le compte du Secrétaire a été créé avec succès."));
   EXPECT_EQ(OfficerAccountCreation::successMessage(UserRole::tresorier),
@@ -287,7 +287,7 @@ TEST_F(RefusedProfileTest, TheNewAccountIsRemovedBeforeTheErrorShows) {
   });
   EXPECT_FALSE(testsupport::wait(creation().run(request(QStringLiteral(" undo@club.sn ")))));
   QObject::disconnect(c);
-  EXPECT_EQ(messages, QStringList{QStringLiteral("Erreur : [firestore/permission-denied] refused")});
+  EXPECT_EQ(messages, QStringList{QStringLiteral("Erreur : [firestore/permission-denied] Vous n’avez pas les droits nécessaires pour cette opération.")});
   EXPECT_TRUE(accountGoneWhenShown);
   EXPECT_EQ(profiles().size(), 1u);
   expectPresidentStillSignedIn();

@@ -2,6 +2,9 @@
 
 #include <QPointer>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "pages/components/navigator.h"
 #include "pages/dashboards/dashboard_figures.h"
@@ -43,11 +46,69 @@ double ClubDashboardState::cardWidth(double available) { return dashboard::figur
 
 int ClubDashboardState::cardColumns(double available) { return dashboard::figureColumns(available); }
 
+namespace {
+
+// A read of a club's figures started before its page: its result, once there, and
+// what the page that took it over does with it.
+struct EarlyRead {
+  QString clubId;
+  bool done = false;
+  std::optional<models::ClubStatistics> statistics;
+  std::function<void(const std::optional<models::ClubStatistics>&)> deliver;
+};
+
+std::shared_ptr<EarlyRead>& pendingEarlyRead() {
+  static std::shared_ptr<EarlyRead> read;
+  return read;
+}
+
+QCoro::Task<void> runEarlyRead(std::shared_ptr<EarlyRead> read) {
+  try {
+    services::StatisticsService service;
+    read->statistics = co_await service.getClubStatistics(read->clubId);
+  } catch (...) {
+    read->statistics.reset();
+  }
+  read->done = true;
+  if (read->deliver) read->deliver(read->statistics);
+}
+
+}  // namespace
+
+void ClubDashboardState::startEarlyRead(const QString& clubId) {
+  auto read = std::make_shared<EarlyRead>();
+  read->clubId = clubId;
+  pendingEarlyRead() = read;
+  runEarlyRead(read);
+}
+
+void ClubDashboardState::dropEarlyRead() { pendingEarlyRead().reset(); }
+
 void ClubDashboardState::load() {
   m_status = Status::Loading;
   m_statistics.reset();
   Q_EMIT figuresChanged();
-  readFigures(m_club.id(), ++m_generation);
+  const int generation = ++m_generation;
+  std::shared_ptr<EarlyRead> early = std::exchange(pendingEarlyRead(), nullptr);
+  if (!early || early->clubId != m_club.id()) {
+    readFigures(m_club.id(), generation);
+    return;
+  }
+  QPointer<ClubDashboardState> self(this);
+  auto deliver = [self, generation](const std::optional<models::ClubStatistics>& statistics) {
+    if (self && generation == self->m_generation) self->show(statistics);
+  };
+  if (early->done) {
+    deliver(early->statistics);
+  } else {
+    early->deliver = deliver;
+  }
+}
+
+void ClubDashboardState::show(const std::optional<models::ClubStatistics>& statistics) {
+  m_statistics = statistics;
+  m_status = statistics ? Status::Ready : Status::Unavailable;
+  Q_EMIT figuresChanged();
 }
 
 void ClubDashboardState::logout() { signOutToLogin(this); }
@@ -62,9 +123,7 @@ QCoro::Task<void> ClubDashboardState::readFigures(QString clubId, int generation
     statistics.reset();
   }
   if (!self || generation != self->m_generation) co_return;
-  self->m_statistics = statistics;
-  self->m_status = statistics ? Status::Ready : Status::Unavailable;
-  Q_EMIT self->figuresChanged();
+  self->show(statistics);
 }
 
 QString ClubDashboardState::formatAmount(double amount) {

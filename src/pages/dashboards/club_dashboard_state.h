@@ -41,8 +41,16 @@ class ClubDashboardState : public QObject {
   Q_INVOKABLE static QString formatAmount(double amount);
   Q_INVOKABLE static double cardWidth(double available);
   Q_INVOKABLE static int cardColumns(double available);
-  // Starts a new read of the club's figures.
+  // Starts a new read of the club's figures, or takes over the one started for the
+  // page being built (startEarlyRead).
   Q_INVOKABLE void load();
+
+  // Starts the figures' read of `clubId` ahead of its page, for a caller that builds
+  // that page at once (the session gate, while the shell's views are made); the next
+  // page of that club to load takes it over instead of starting its own. Until then
+  // it is the club's pending read; `dropEarlyRead` forgets it.
+  static void startEarlyRead(const QString& clubId);
+  static void dropEarlyRead();
   Q_INVOKABLE void logout();
 
  Q_SIGNALS:
@@ -51,6 +59,7 @@ class ClubDashboardState : public QObject {
 
  private:
   QCoro::Task<void> readFigures(QString clubId, int generation);
+  void show(const std::optional<models::ClubStatistics>& statistics);
 
   Kind m_kind = Kind::President;
   ClubValue m_club;

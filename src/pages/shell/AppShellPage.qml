@@ -81,8 +81,12 @@ Page {
             StackView {
                 id: content
 
+                // The cross-fade is between two pages: the first one shows at once.
                 function show() {
-                    replace(null, shell.currentPage.url, shell.currentPage.properties)
+                    if (depth === 0)
+                        push(shell.currentPage.url, shell.currentPage.properties, StackView.Immediate)
+                    else
+                        replace(null, shell.currentPage.url, shell.currentPage.properties)
                 }
 
                 Layout.fillWidth: true

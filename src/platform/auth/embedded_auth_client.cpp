@@ -126,13 +126,23 @@ QCoro::Task<QByteArray> hashPassword(QString password) {
   co_return hash;
 }
 
-QCoro::Task<bool> verifyPassword(QByteArray hash, QString password) {
-  QFuture<bool> future = QtConcurrent::run([hash, password] {
-    const QByteArray utf8 = password.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size())) == 0;
+bool argon2Verify(const QByteArray& hash, const QString& password) {
+  const QByteArray utf8 = password.toUtf8();
+  return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size())) == 0;
+}
+
+QCoro::Task<bool> verifyPassword(QByteArray hash, QString password,
+                                 std::function<bool(const QByteArray&, const QString&)> verifier) {
+  QFuture<bool> future = QtConcurrent::run([hash, password, verifier] {
+    return verifier ? verifier(hash, password) : argon2Verify(hash, password);
   });
   co_return co_await future;
 }
+
+// The hash of a random password, thrown away once hashed, with the interactive
+// parameters that hashPassword uses.
+constexpr char kUnknownAccountHash[] =
+    "$argon2id$v=19$m=65536,t=2,p=1$CcqMJZeeLFO/vkYwppInvg$fRJWsU3VH09vQfvXDqltrqu0W+dWj94MO+8nuYRhz+8";
 
 }  // namespace
 
@@ -267,7 +277,14 @@ QCoro::Task<UserCredential> EmbeddedAuthClient::signInWithEmailAndPassword(QStri
   }
 
   const bool known = !uid.isEmpty();
-  const bool passwordOk = known && co_await verifyPassword(hash, password);
+  // An unknown address costs the same check as a known one, so that the time of the
+  // answer does not tell which addresses have an account.
+  // (Arguments built before the co_await: GCC mis-builds temporaries inside one.)
+  const QByteArray checkedHash = known ? hash : unknownAccountHash();
+  std::function<bool(const QByteArray&, const QString&)> verifier = m_config.verifyPassword;
+  QCoro::Task<bool> check = verifyPassword(checkedHash, password, std::move(verifier));
+  const bool matches = co_await std::move(check);
+  const bool passwordOk = known && matches;
   QPointer<EmbeddedAuthClient> self(this);
   if (!self) throw authError(codes::internalError, QStringLiteral("The authentication client was removed."));
   try {
@@ -355,6 +372,27 @@ QString EmbeddedAuthClient::issueToken() {
   m_session->token = QString::fromLatin1(signingInput + '.' + mac.toBase64(kB64));
   m_session->tokenExpiry = (t / kMicros + m_config.idTokenLifetimeSeconds) * kMicros;
   return m_session->token;
+}
+
+const QByteArray& EmbeddedAuthClient::unknownAccountHash() {
+  static const QByteArray hash = [] {
+    QByteArray fixed(kUnknownAccountHash);
+    // Should the library's interactive parameters ever change, a hash of the same
+    // cost as the accounts' is made once instead.
+    if (crypto_pwhash_str_needs_rehash(fixed.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0)
+      return fixed;
+    QByteArray secret(32, Qt::Uninitialized);
+    randombytes_buf(secret.data(), static_cast<size_t>(secret.size()));
+    QByteArray out(crypto_pwhash_STRBYTES, '\0');
+    if (crypto_pwhash_str(out.data(), secret.constData(), static_cast<unsigned long long>(secret.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+      return fixed;
+    sodium_memzero(secret.data(), static_cast<size_t>(secret.size()));
+    out.truncate(static_cast<qsizetype>(qstrlen(out.constData())));
+    return out;
+  }();
+  return hash;
 }
 
 std::optional<AuthUser> EmbeddedAuthClient::verifyIdToken(EmbeddedDatabase& database, const QString& token,

@@ -27,6 +27,9 @@ struct EmbeddedAuthConfig {
   int idTokenLifetimeSeconds = 60 * 60;
   // Microseconds since the epoch; tests move time forward.
   std::function<qint64()> clock;
+  // Checks a password against a stored hash (Argon2id by default); called off the
+  // interface thread. Tests watch which hashes a sign-in checks.
+  std::function<bool(const QByteArray& hash, const QString& password)> verifyPassword;
 };
 
 // Local e-mail and password accounts in the embedded database: Argon2id password
@@ -57,6 +60,11 @@ class EmbeddedAuthClient : public AuthClient {
   // The same on any connection to the database (a worker thread's own).
   static std::optional<AuthUser> verifyIdToken(platform::sqlite::Database& connection, const QString& token,
                                                qint64 nowMicros);
+
+  // The hash an address without an account is checked against, so that its answer
+  // takes as long as a wrong password's: made with the parameters of every account's
+  // hash, from a password nobody knows, and never matched to an account.
+  static const QByteArray& unknownAccountHash();
 
   // Administration outside the program's screens (tests, support tools).
   static void setAccountDisabled(store::embedded::EmbeddedDatabase& database, const QString& uid, bool disabled);

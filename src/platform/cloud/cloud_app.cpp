@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "platform/auth/embedded_auth_client.h"
+#include "platform/cloud/data_folder_lock.h"
 #include "platform/auth/identity_toolkit_auth_client.h"
 #include "platform/filestorage/file_storage.h"
 #include "platform/http/http_client.h"
@@ -65,6 +66,8 @@ class Platform {
       m_fileStorage = std::make_shared<filestorage::FirebaseStorageClient>(files, m_http);
       return;
     }
+    // One program at a time on the embedded database; the cloud keeps its own order.
+    m_lock = std::make_unique<DataFolderLock>(m_settings.dataFolder);
     m_database = store::embedded::EmbeddedDatabase::open(m_settings.databaseFile());
     auto embedded = std::make_shared<store::embedded::EmbeddedStore>(m_database);
     m_store = embedded;
@@ -113,6 +116,8 @@ class Platform {
   DeploymentSettings m_settings;
   std::shared_ptr<TokenSource> m_tokens = std::make_shared<TokenSource>();
   std::shared_ptr<http::HttpClient> m_http;
+  // Held for as long as the database below is open.
+  std::unique_ptr<DataFolderLock> m_lock;
   std::shared_ptr<store::embedded::EmbeddedDatabase> m_database;
   std::shared_ptr<store::StoreBackend> m_store;
   std::shared_ptr<filestorage::FileStorage> m_fileStorage;

@@ -60,14 +60,25 @@ class TypeError : public AppException {
 class CloudException : public AppException {
  public:
   CloudException(QString service, QString code, QString message);
+  // `detail`: what went wrong in the client's own technical terms, kept for logs
+  // and support when `message` is the sentence meant for the user.
+  CloudException(QString service, QString code, QString message, QString detail);
   const QString& service() const noexcept { return m_service; }
   const QString& code() const noexcept { return m_code; }
   const QString& message() const noexcept { return m_message; }
+  // The technical description; the message itself when none was given.
+  const QString& detail() const noexcept { return m_detail; }
 
  private:
   QString m_service;
   QString m_code;
   QString m_message;
+  QString m_detail;
 };
+
+// The French sentence shown for a document store error of `code` (every code of the
+// store, and one sentence for codes it does not know). `detail` is the store's own
+// description: only a link it holds (the one creating a missing index) is kept.
+QString storeErrorMessage(const QString& code, const QString& detail = {});
 
 }  // namespace platform

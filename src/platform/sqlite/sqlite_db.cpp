@@ -90,12 +90,38 @@ void preparePrivateFile(const QString& path) {
   tightenFiles(path);
 }
 
+// Refuses, before SQLite writes anything to it, a file that holds no database: an
+// empty file would silently become a new one.
+void requireDatabaseFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw SqliteError(SQLITE_CANTOPEN,
+                      QStringLiteral("Le fichier ne peut pas être lu : %1.").arg(file.errorString()).toStdString());
+  }
+  if (file.size() == 0) {
+    throw SqliteError(SQLITE_NOTADB,
+                      QStringLiteral("Le fichier est vide : il ne contient aucune base de données.").toStdString());
+  }
+  // Every SQLite database begins with these 16 bytes.
+  static const QByteArray header("SQLite format 3", 16);
+  if (file.read(header.size()) != header) {
+    throw SqliteError(SQLITE_NOTADB,
+                      QStringLiteral("Le fichier ne contient pas de base de données : son contenu n’est pas celui "
+                                     "d’une base SQLite.")
+                          .toStdString());
+  }
+}
+
 }  // namespace
 
-Database::Database(const QString& path, int busyTimeoutMs) : m_path(path) {
-  preparePrivateFile(path);
-  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+Database::Database(const QString& path, int busyTimeoutMs, Open open) : m_path(path) {
+  if (open == Open::orCreate) {
+    preparePrivateFile(path);
+  } else {
+    requireDatabaseFile(path);
+  }
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (open == Open::orCreate ? SQLITE_OPEN_CREATE : 0);
+  const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr);
   if (rc != SQLITE_OK) {
     const std::string message = m_db ? sqlite3_errmsg(m_db) : "cannot open database";
     if (m_db) sqlite3_close(m_db);
@@ -104,16 +130,32 @@ Database::Database(const QString& path, int busyTimeoutMs) : m_path(path) {
   }
   sqlite3_extended_result_codes(m_db, 0);
   sqlite3_busy_timeout(m_db, busyTimeoutMs);
-  exec("PRAGMA journal_mode=WAL");
-  // FULL: a commit that returned survives a power cut, not only a crash.
-  exec("PRAGMA synchronous=FULL");
-  exec("PRAGMA foreign_keys=ON");
+  try {
+    // Read before the journal mode below can write to the file.
+    if (open == Open::existingDatabase && userVersion() == 0) {
+      throw SqliteError(SQLITE_NOTADB, QStringLiteral("Le fichier est une base SQLite vide : il ne contient aucune "
+                                                      "base de données de ce programme.")
+                                           .toStdString());
+    }
+    exec("PRAGMA journal_mode=WAL");
+    // FULL: a commit that returned survives a power cut, not only a crash.
+    exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA foreign_keys=ON");
+  } catch (...) {
+    // The destructor does not run for a constructor that throws.
+    closeQuietly();
+    throw;
+  }
   tightenFiles(path);
 }
 
-Database::~Database() {
+Database::~Database() { closeQuietly(); }
+
+void Database::closeQuietly() {
   for (auto& [sql, stmt] : m_cache) sqlite3_finalize(stmt);
+  m_cache.clear();
   if (m_db) sqlite3_close(m_db);
+  m_db = nullptr;
 }
 
 void Database::fail(int code) const {

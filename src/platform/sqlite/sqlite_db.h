@@ -90,8 +90,17 @@ class Database {
  public:
   using Migration = std::function<void(Database&)>;
 
-  // Opens (and creates) the file; a busy database is waited for up to `busyTimeoutMs`.
-  explicit Database(const QString& path, int busyTimeoutMs = 10000);
+  enum class Open {
+    // Opens the file, made empty when it does not exist.
+    orCreate,
+    // Opens a file that already holds a database with a schema of its program (a
+    // schema version): a file that is empty, is not an SQLite database or has never
+    // been given a schema is refused (SQLITE_NOTADB) and left as it is.
+    existingDatabase,
+  };
+
+  // Opens the file; a busy database is waited for up to `busyTimeoutMs`.
+  explicit Database(const QString& path, int busyTimeoutMs = 10000, Open open = Open::orCreate);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -121,6 +130,8 @@ class Database {
   [[noreturn]] void fail(int code) const;
 
  private:
+  void closeQuietly();
+
   sqlite3* m_db = nullptr;
   QString m_path;
   std::unordered_map<std::string, sqlite3_stmt*> m_cache;

@@ -22,8 +22,10 @@ inline const QString internal = QStringLiteral("internal");
 
 inline const QString kServiceName = QStringLiteral("firestore");
 
-inline platform::CloudException storeError(const QString& code, const QString& message) {
-  return platform::CloudException(kServiceName, code, message);
+// A store error: the user reads the French sentence of its code, while `detail`, the
+// store's own technical description, stays with the error for logs.
+inline platform::CloudException storeError(const QString& code, const QString& detail) {
+  return platform::CloudException(kServiceName, code, platform::storeErrorMessage(code, detail), detail);
 }
 inline platform::CloudException invalidArgument(const QString& message) {
   return storeError(codes::invalidArgument, message);

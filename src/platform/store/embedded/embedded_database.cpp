@@ -2,6 +2,9 @@
 
 #include <sodium.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace store::embedded {
 
 namespace {
@@ -73,12 +76,46 @@ void schemaV1(platform::sqlite::Database& db) {
 // that reading a collection walks the table forwards instead of jumping about it.
 void schemaV2(platform::sqlite::Database& db) { db.exec("CREATE INDEX documents_by_coll ON documents(coll)"); }
 
+const std::vector<platform::sqlite::Database::Migration>& migrations() {
+  static const std::vector<platform::sqlite::Database::Migration> all{schemaV1, schemaV2};
+  return all;
+}
+
+const QString kSchemaName = QStringLiteral("Velmaron");
+
+void removeWithCompanions(const QString& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
+}
+
+// A new database is built beside its place and moved there whole, so that the file
+// under the database's name always holds a database: an empty or half-made one left
+// by a crash would otherwise be refused at the next start.
+void createDatabase(const QString& path) {
+  const QString building = path + QStringLiteral(".new");
+  // What a crash during an earlier creation left.
+  removeWithCompanions(building);
+  {
+    platform::sqlite::Database db(building);
+    db.migrate(kSchemaName, migrations());
+    // Back to a single file, the log folded in, before the move.
+    db.exec("PRAGMA journal_mode=DELETE");
+  }
+  if (!QFile::rename(building, path)) {
+    removeWithCompanions(building);
+    throw platform::sqlite::SqliteError(
+        SQLITE_CANTOPEN, QStringLiteral("La base de données %1 ne peut pas être créée.").arg(path).toStdString());
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<EmbeddedDatabase> EmbeddedDatabase::open(const QString& path) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to initialise");
-  auto db = std::make_unique<platform::sqlite::Database>(path);
-  db->migrate(QStringLiteral("Velmaron"), {schemaV1, schemaV2});
+  if (!QFileInfo::exists(path)) createDatabase(path);
+  // A file that is there but holds no database (emptied, overwritten) is refused and
+  // left as it is: it may still be recovered, and it is not a new club.
+  auto db = std::make_unique<platform::sqlite::Database>(path, 10000, platform::sqlite::Database::Open::existingDatabase);
+  db->migrate(kSchemaName, migrations());
   return std::shared_ptr<EmbeddedDatabase>(new EmbeddedDatabase(std::move(db)));
 }
 
