@@ -145,10 +145,10 @@ TEST(DatePicker, TheYearComesFromAListOfTheRange) {
   EXPECT_FALSE(picker.choosingYear());
   const QVariantList years = picker.years();
   ASSERT_EQ(years.size(), 2026 - 1940 + 1);
-  EXPECT_EQ(years.first().toMap().value("year").toInt(), 1940);
-  EXPECT_EQ(years.last().toMap().value("year").toInt(), 2026);
-  EXPECT_EQ(picker.shownYearIndex(), 2016 - 1940);
-  EXPECT_TRUE(years[picker.shownYearIndex()].toMap().value("shown").toBool());
+  EXPECT_EQ(years.first().toInt(), 1940);
+  EXPECT_EQ(years.last().toInt(), 2026);
+  EXPECT_EQ(picker.shownYear(), 2016);
+  EXPECT_EQ(years[picker.shownYearIndex()].toInt(), 2016);
 
   picker.toggleYearList();
   EXPECT_TRUE(picker.choosingYear());
@@ -156,6 +156,7 @@ TEST(DatePicker, TheYearComesFromAListOfTheRange) {
   // One choice reaches 1940: the month stays, the day grid comes back.
   EXPECT_FALSE(picker.choosingYear());
   EXPECT_EQ(picker.monthTitle(), QStringLiteral("juin 1940"));
+  EXPECT_EQ(picker.shownYear(), 1940);
   EXPECT_EQ(picker.selected(), QDate(2016, 6, 14)) << "choosing a year is no date yet";
 
   // A month past the range's end gives way to its last month.

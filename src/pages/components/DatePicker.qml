@@ -121,25 +121,25 @@ Dialog {
                 boundsBehavior: Flickable.StopAtBounds
                 model: root.picker.years
                 ScrollBar.vertical: ScrollBar {}
+                // Opens on the year in view.
                 onVisibleChanged: if (visible) positionViewAtIndex(root.picker.shownYearIndex, GridView.Center)
-                onCountChanged: if (visible) positionViewAtIndex(root.picker.shownYearIndex, GridView.Center)
                 delegate: ToolButton {
                     id: yearCell
-                    required property var modelData
+                    required property int modelData
                     objectName: "yearCell"
                     width: yearList.cellWidth
                     height: yearList.cellHeight
                     focusPolicy: Qt.StrongFocus
-                    text: modelData.year
-                    onClicked: root.picker.chooseYear(modelData.year)
-                    Keys.onReturnPressed: root.picker.chooseYear(modelData.year)
-                    Keys.onEnterPressed: root.picker.chooseYear(modelData.year)
+                    text: modelData
+                    onClicked: root.picker.chooseYear(modelData)
+                    Keys.onReturnPressed: root.picker.chooseYear(modelData)
+                    Keys.onEnterPressed: root.picker.chooseYear(modelData)
                     background: Rectangle {
                         anchors.fill: parent
                         anchors.margins: 4
                         radius: height / 2
-                        color: yearCell.modelData.shown ? Theme.primary
-                                                        : yearCell.hovered ? Theme.surfaceContainerHigh : "transparent"
+                        color: yearCell.modelData === root.picker.shownYear ? Theme.primary
+                                                                            : yearCell.hovered ? Theme.surfaceContainerHigh : "transparent"
                         border.width: yearCell.visualFocus ? 2 : 0
                         border.color: Theme.primary
                     }
@@ -147,7 +147,7 @@ Dialog {
                         text: yearCell.text
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        color: yearCell.modelData.shown ? Theme.onPrimary : Theme.onSurface
+                        color: yearCell.modelData === root.picker.shownYear ? Theme.onPrimary : Theme.onSurface
                     }
                 }
             }

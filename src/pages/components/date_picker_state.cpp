@@ -19,13 +19,13 @@ void DatePickerState::setUp(const QDate& first, const QDate& initial, const QDat
   m_year = m_selected.year();
   m_month = m_selected.month();
   m_choosingYear = false;
+  Q_EMIT rangeChanged();
   Q_EMIT viewChanged();
 }
 
 QVariantList DatePickerState::years() const {
   QVariantList list;
-  for (int year = m_first.year(); year <= m_last.year(); ++year)
-    list.append(QVariantMap{{QStringLiteral("year"), year}, {QStringLiteral("shown"), year == m_year}});
+  for (int year = m_first.year(); year <= m_last.year(); ++year) list.append(year);
   return list;
 }
 

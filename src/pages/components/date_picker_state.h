@@ -24,7 +24,8 @@ class DatePickerState : public QObject {
   Q_PROPERTY(bool canGoForwardYear READ canGoForwardYear NOTIFY viewChanged)
   // The year list in place of the day grid, as the toolkit's own pickers offer it.
   Q_PROPERTY(bool choosingYear READ choosingYear NOTIFY viewChanged)
-  Q_PROPERTY(QVariantList years READ years NOTIFY viewChanged)
+  Q_PROPERTY(QVariantList years READ years NOTIFY rangeChanged)
+  Q_PROPERTY(int shownYear READ shownYear NOTIFY viewChanged)
   Q_PROPERTY(int shownYearIndex READ shownYearIndex NOTIFY viewChanged)
 
  public:
@@ -52,7 +53,8 @@ class DatePickerState : public QObject {
   bool canGoForwardYear() const { return canShow(m_year + 1, m_month); }
 
   bool choosingYear() const { return m_choosingYear; }
-  // Every year of the range, first to last: { year, shown }.
+  // Every year of the range, first to last. It changes with the range only, so that
+  // the list keeps its place while the month moves.
   QVariantList years() const;
   // The shown year's place in `years`.
   int shownYearIndex() const { return m_year - m_first.year(); }
@@ -74,6 +76,7 @@ class DatePickerState : public QObject {
 
  Q_SIGNALS:
   void viewChanged();
+  void rangeChanged();
   void accepted(const QDate& date);
 
  private:
