@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QTest>
-#include <QWheelEvent>
 #include <QtQml/QQmlExtensionPlugin>
 #include <gtest/gtest.h>
 
@@ -272,15 +271,16 @@ TEST_F(MembersWindow, TheBirthYearIsChosenFromAList) {
   ASSERT_TRUE(waitFor([&] { return yearCell(initial.year()) != nullptr; }));
   EXPECT_EQ(named(QStringLiteral("dayCell")), nullptr) << "the day grid shows under the year list";
 
-  // The wheel scrolls back to 1940, one click chooses it.
-  for (int i = 0; i < 60 && !yearCell(1940); ++i) {
-    QWheelEvent wheel(QPointF(centreOf(list)), QPointF(m_window->mapToGlobal(centreOf(list))), QPoint(0, 120),
-                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(m_window, &wheel);
-    waitForFrame();
+  // Dragging the list down brings the earlier years, back to 1940; one click chooses it.
+  for (int i = 0; i < 30 && !yearCell(1940); ++i) {
+    const QPoint top = list->mapToScene(QPointF(list->width() / 2, 10)).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, top);
+    for (int step = 1; step <= 10; ++step) QTest::mouseMove(m_window, top + QPoint(0, step * 20), 10);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, top + QPoint(0, 200), 10);
+    waitFor([&] { return settledList(list); });
   }
   QQuickItem* year1940 = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (year1940 = yearCell(1940)) != nullptr; })) << "the wheel never reached 1940";
+  ASSERT_TRUE(waitFor([&] { return (year1940 = yearCell(1940)) != nullptr; })) << "the list never reached 1940";
   ASSERT_TRUE(waitFor([&] { return settledList(list); }));
   year1940 = yearCell(1940);
   ASSERT_NE(year1940, nullptr);

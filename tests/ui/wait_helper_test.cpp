@@ -6,7 +6,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "wait.h"
+#include "support/wait.h"
 
 using namespace std::chrono_literals;
 
