@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "models/text_rules.h"
 #include "services/club_counter.h"
 
 namespace services {
@@ -45,7 +46,11 @@ QCoro::Task<QString> StudentService::createStudent(models::Student student) {
 
 QCoro::Task<void> StudentService::updateStudent(models::Student student) {
   const store::DocumentReference ref = students(m_store, student.clubId).doc(student.id);
-  co_await ref.update(student.toMap());
+  store::Map fields = student.toMap();
+  // A code is given once, at creation: a record that lost it on its way (a copy made
+  // before the store answered) must not wipe the stored one.
+  if (models::text::isBlank(student.code)) fields.remove(QStringLiteral("code"));
+  co_await ref.update(std::move(fields));
 }
 
 QCoro::Task<QString> StudentService::generateStudentCode(QString clubId) {

@@ -25,6 +25,7 @@ class StudentService {
   // code (the record's own `id` and `code` are ignored) and returns the identifier.
   QCoro::Task<QString> createStudent(models::Student student);
   // Replaces the member's stored keys; fails with not-found when the member is gone.
+  // A blank code leaves the stored code as it is.
   QCoro::Task<void> updateStudent(models::Student student);
 
   // "VMR-" and the number, at least four digits.

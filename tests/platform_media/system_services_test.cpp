@@ -4,7 +4,11 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPageRanges>
 #include <QPrinter>
+#include <QStandardPaths>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 #include "pdf_tools.h"
@@ -178,6 +182,129 @@ TEST_F(QtDialogTest, PrintDialogPrintsTheLaidOutPages) {
   EXPECT_EQ(file.pageCount(), 2);
   EXPECT_TRUE(file.text(1).contains(QStringLiteral("Reçu de paiement")));
   EXPECT_TRUE(file.text(2).contains(QStringLiteral("Suite")));
+}
+
+TEST_F(QtDialogTest, ImagePickerOpensInAFolderThatExistsWithNoNameTyped) {
+  // A home folder of this test's own, with or without its pictures folder.
+  struct Restore {
+    QByteArray home = qgetenv("HOME");
+    QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    ~Restore() {
+      qputenv("HOME", home);
+      if (config.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+      } else {
+        qputenv("XDG_CONFIG_HOME", config);
+      }
+    }
+  } restore;
+  qputenv("HOME", path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toUtf8());
+  struct Case {
+    const char* name;
+    bool picturesExist;
+  };
+  for (const Case c : {Case{"no pictures folder", false}, Case{"a pictures folder", true}}) {
+    SCOPED_TRACE(c.name);
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    ASSERT_TRUE(pictures.startsWith(path())) << pictures.toStdString();
+    if (c.picturesExist) {
+      ASSERT_TRUE(QDir().mkpath(pictures));
+    }
+    const QString expected = c.picturesExist ? pictures : QDir::homePath();
+    EXPECT_EQ(QtImagePicker::startFolder(pictures, QDir::homePath()), expected);
+
+    QtImagePicker picker;
+    auto picked = picker.pickImage();
+    auto* dialog = openDialog<QFileDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(QDir(dialog->directory()).absolutePath(), QDir(expected).absolutePath());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QString()) << "a name was typed for the user";
+    dialog->reject();
+    EXPECT_FALSE(runTask(std::move(picked)).has_value());
+  }
+  EXPECT_EQ(QtImagePicker::startFolder(QString(), QStringLiteral("/home/x")), QStringLiteral("/home/x"));
+}
+
+// Each choice of the print dialog's page fields against the pages that come out.
+TEST_F(QtDialogTest, PrintDialogSendsThePagesChosen) {
+  struct Case {
+    const char* name;
+    const char* button;  // the dialog's range choice
+    int from, to;        // its from-to fields
+    const char* list;    // its page-list field
+    std::vector<int> printed;
+  };
+  const Case cases[] = {
+      {"every page", "printAll", 0, 0, "", {1, 2, 3, 4, 5, 6}},
+      {"from 3 to 5", "printRange", 3, 5, "", {3, 4, 5}},
+      {"list 2,4", "pagesRadioButton", 0, 0, "2,4", {2, 4}},
+      {"list 3-5", "pagesRadioButton", 0, 0, "3-5", {3, 4, 5}},
+      {"list 1,5-6", "pagesRadioButton", 0, 0, "1,5-6", {1, 5, 6}},
+  };
+  pdf::Document document;
+  for (int page = 1; page <= 6; ++page)
+    document.addPage({.content = pdf::text(QStringLiteral("Feuille numéro %1").arg(page))});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QtPrintService printing;
+    auto printed = printing.printDocument(QStringLiteral("Liste.pdf"), document.layout());
+    auto* dialog = openDialog<QPrintDialog>();
+    ASSERT_NE(dialog, nullptr);
+    auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!fileName || dialog->printer()->outputFormat() != QPrinter::PdfFormat) {
+      dialog->reject();
+      runTask(std::move(printed));
+      GTEST_SKIP() << "this machine has a real printer";
+    }
+    auto* button = dialog->findChild<QRadioButton*>(QString::fromUtf8(c.button));
+    ASSERT_NE(button, nullptr);
+    button->setChecked(true);
+    if (c.from > 0) {
+      dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(c.from);
+      dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(c.to);
+    }
+    if (*c.list) dialog->findChild<QLineEdit*>(QStringLiteral("pagesLineEdit"))->setText(QString::fromUtf8(c.list));
+    const QString output = path(QString::fromUtf8(c.name).replace(u' ', u'_') + QStringLiteral(".pdf"));
+    fileName->setText(output);
+    dialog->accept();
+    EXPECT_TRUE(runTask(std::move(printed)));
+    const testsupport::PdfFile file(readAll(output));
+    ASSERT_EQ(file.pageCount(), static_cast<int>(c.printed.size()));
+    for (std::size_t i = 0; i < c.printed.size(); ++i)
+      EXPECT_TRUE(file.text(static_cast<int>(i) + 1).contains(QStringLiteral("numéro %1").arg(c.printed[i])))
+          << "sheet " << i + 1 << ": " << file.text(static_cast<int>(i) + 1).toStdString();
+  }
+}
+
+TEST(QtPrintServicePages, APrintSystemThatSelectsGetsEveryPage) {
+  struct Case {
+    const char* name;
+    QPrinter::PrintRange range;
+    const char* pages;  // the printer's page ranges
+    bool systemSelects;
+    std::vector<int> sent;
+  };
+  const Case cases[] = {
+      {"all", QPrinter::AllPages, "", false, {1, 2, 3, 4, 5, 6}},
+      {"span", QPrinter::PageRange, "3-5", false, {3, 4, 5}},
+      {"list kept here", QPrinter::PageRange, "2,4", false, {2, 4}},
+      {"list selected by the queue", QPrinter::PageRange, "2,4", true, {1, 2, 3, 4, 5, 6}},
+      {"span selected by the queue", QPrinter::PageRange, "3-5", true, {1, 2, 3, 4, 5, 6}},
+      {"past the end", QPrinter::PageRange, "5-9", false, {5, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QPrinter printer;
+    printer.setPrintRange(c.range);
+    if (*c.pages) printer.setPageRanges(QPageRanges::fromString(QString::fromUtf8(c.pages)));
+    EXPECT_EQ(QtPrintService::pagesToSend(printer, 6, c.systemSelects), c.sent);
+  }
+  QPrinter plain;
+  plain.setOutputFormat(QPrinter::PdfFormat);
+  EXPECT_FALSE(QtPrintService::printSystemSelectsPages(plain));
 }
 
 // A dialog that finishes inside open(), as some native dialogs do.

@@ -279,6 +279,10 @@ TEST_F(AttendanceTest, WithoutActiveMembersNothingCanBeDoneButTheFiguresCount) {
   EXPECT_EQ(unreadable.day(), Day::Idle);
   EXPECT_FALSE(unreadable.canSave());
   EXPECT_TRUE(messages.isEmpty());
+  // It says why, in place of the sheet, rather than look like a club without members.
+  EXPECT_TRUE(unreadable.membersError().startsWith(QStringLiteral("Impossible de charger les élèves : ")))
+      << unreadable.membersError().toStdString();
+  EXPECT_EQ(page.membersError(), QString());
 }
 
 TEST_F(AttendanceTest, HistoryListsTheMembersDaysLatestFirst) {

@@ -75,6 +75,20 @@ class BackupPageFixture : public uitest::WindowTest {
 
 using BackupPageStateTest = BackupPageFixture;
 
+TEST(BackupPageTexts, TheNoticeNamesTheDialogOfTheSystemItRunsOn) {
+  EXPECT_EQ(pages::BackupPageState::saveNoticeFor(QStringLiteral("Windows")),
+            QStringLiteral("La sauvegarde n’efface et ne modifie aucune donnée existante. Une fenêtre Windows vous "
+                           "permettra de choisir où enregistrer le fichier."));
+#if defined(Q_OS_WIN)
+  EXPECT_TRUE(pages::BackupPageState::saveNotice().contains(QStringLiteral("Une fenêtre Windows")));
+#else
+  EXPECT_FALSE(pages::BackupPageState::saveNotice().contains(QStringLiteral("Windows")));
+#endif
+#if defined(Q_OS_LINUX)
+  EXPECT_EQ(pages::BackupPageState::saveNotice(), pages::BackupPageState::saveNoticeFor(QStringLiteral("Linux")));
+#endif
+}
+
 TEST_F(BackupPageStateTest, EachActionEndsWithItsMessageAndFreesTheButtons) {
   struct Case {
     void (BackupPageState::*action)();

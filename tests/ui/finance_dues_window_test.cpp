@@ -142,12 +142,11 @@ TEST_F(FinanceDuesWindow, TabsFeesAndAMembersUnpaidAmounts) {
   services::FinancialSettingsService settings;
   EXPECT_EQ(testsupport::wait(settings.getOrCreateSettings(financeui::kClub)).assuranceAnnualAmount, 20000);
 
-  // The payment tab holds the payment page, or its stand-in while there is none.
+  // The payment tab holds the payment page itself.
   click(text(QStringLiteral("Paiement")));
-  ASSERT_TRUE(waitFor([&] {
-    return find([](QQuickItem* item) { return isA(item, "PaiementsPage") || isA(item, "PlaceholderPage"); }) !=
-           nullptr;
-  }));
+  ASSERT_TRUE(waitFor([&] { return find([](QQuickItem* item) { return isA(item, "PaiementsPage"); }) != nullptr; }))
+      << "the payment tab never showed the payment page";
+  EXPECT_EQ(find([](QQuickItem* item) { return isA(item, "PlaceholderPage"); }), nullptr);
 
   // The history, then the member's card below it (above the message at the window's
   // bottom, which would take the click).

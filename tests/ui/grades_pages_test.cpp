@@ -389,4 +389,34 @@ TEST_F(GradesPages, HistoryIsListedLatestPromotionFirst) {
   EXPECT_EQ(rows[1].toMap()[QStringLiteral("title")].toString(), QStringLiteral("Blanche → Blanche-Jaune"));
 }
 
+TEST_F(GradesPages, AFailedReadShowsTheFailureInsteadOfAnEmptyClub) {
+  add(member("", "Awa", "Diop", "Jaune", "8e KUP"));
+  // An identifier the store refuses makes both reads fail.
+  models::Club c;
+  c.id = QStringLiteral("a/b");
+  GradesPageState list;
+  list.setProperty("club", QVariant::fromValue(pages::ClubValue(c)));
+  list.load();
+  ASSERT_TRUE(waitUntil([&] { return !list.loading(); }));
+  EXPECT_TRUE(list.loadError().startsWith(QStringLiteral("Impossible de charger les élèves : ")))
+      << list.loadError().toStdString();
+  EXPECT_EQ(list.listedCount(), 0);
+
+  // The same page once the read succeeds.
+  list.setProperty("club", QVariant::fromValue(club()));
+  list.load();
+  ASSERT_TRUE(waitUntil([&] { return list.listedCount() == 1; }));
+  EXPECT_EQ(list.loadError(), QString());
+
+  Student ghost = member("x1", "Awa", "Diop", "Jaune", "8e KUP");
+  GradeStudentPageState sheetPage;
+  sheetPage.setProperty("club", QVariant::fromValue(pages::ClubValue(c)));
+  sheetPage.setStudent(pages::StudentValue(ghost));
+  sheetPage.load();
+  ASSERT_TRUE(waitUntil([&] { return !sheetPage.loading(); }));
+  EXPECT_TRUE(sheetPage.historyError().startsWith(QStringLiteral("Impossible de charger l’historique des grades : ")))
+      << sheetPage.historyError().toStdString();
+  EXPECT_TRUE(sheetPage.historyRows().isEmpty());
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <memory>
 
+#include "../records/records_fixture.h"
 #include "models/belt_grades.h"
 #include "page_fixture.h"
 #include "pages/components/date_picker_state.h"
@@ -136,6 +138,50 @@ TEST(MemberFormEdit, FieldsComeFromTheMember) {
   EXPECT_EQ(form.genderIndex(), -1);
 }
 
+TEST(DatePicker, TheYearComesFromAListOfTheRange) {
+  DatePickerState picker;
+  const QDate today(2026, 6, 14);
+  picker.setUp(QDate(1940, 1, 1), today.addYears(-10), today);
+  EXPECT_FALSE(picker.choosingYear());
+  const QVariantList years = picker.years();
+  ASSERT_EQ(years.size(), 2026 - 1940 + 1);
+  EXPECT_EQ(years.first().toInt(), 1940);
+  EXPECT_EQ(years.last().toInt(), 2026);
+  EXPECT_EQ(picker.shownYear(), 2016);
+  EXPECT_EQ(years[picker.shownYearIndex()].toInt(), 2016);
+
+  picker.toggleYearList();
+  EXPECT_TRUE(picker.choosingYear());
+  picker.chooseYear(1940);
+  // One choice reaches 1940: the month stays, the day grid comes back.
+  EXPECT_FALSE(picker.choosingYear());
+  EXPECT_EQ(picker.monthTitle(), QStringLiteral("juin 1940"));
+  EXPECT_EQ(picker.shownYear(), 1940);
+  EXPECT_EQ(picker.selected(), QDate(2016, 6, 14)) << "choosing a year is no date yet";
+
+  // A month past the range's end gives way to its last month.
+  picker.setUp(QDate(1940, 3, 1), QDate(2000, 1, 10), today);
+  picker.toggleYearList();
+  picker.chooseYear(1940);
+  EXPECT_EQ(picker.monthTitle(), QStringLiteral("mars 1940"));
+  picker.chooseYear(2026);
+  EXPECT_EQ(picker.monthTitle(), QStringLiteral("mars 2026"));
+  picker.setUp(QDate(1940, 3, 1), QDate(2000, 12, 10), today);
+  picker.chooseYear(2026);
+  EXPECT_EQ(picker.monthTitle(), QStringLiteral("juin 2026"));
+  // Outside the range: nothing changes.
+  picker.chooseYear(1939);
+  picker.chooseYear(2027);
+  EXPECT_EQ(picker.monthTitle(), QStringLiteral("juin 2026"));
+  // Toggling twice shows the days again; a new set-up starts on the days.
+  picker.toggleYearList();
+  picker.toggleYearList();
+  EXPECT_FALSE(picker.choosingYear());
+  picker.toggleYearList();
+  picker.setUp(QDate(1940, 1, 1), today.addYears(-10), today);
+  EXPECT_FALSE(picker.choosingYear());
+}
+
 TEST(DatePicker, RangeIsClampedAndNavigationStaysInside) {
   DatePickerState picker;
   const QDate today(2026, 6, 14);
@@ -240,6 +286,39 @@ TEST_F(MemberFormSave, FieldChecksComeFirstThenTheDate) {
   form.save();
   EXPECT_EQ(form.phoneError(), QStringLiteral("Le téléphone du pratiquant est obligatoire."));
   EXPECT_EQ(form.guardianPhoneError(), QString());
+  settle();
+  EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(MemberFormSave, TheFirstFieldInErrorIsNamedInTheFormsOrder) {
+  struct Case {
+    const char* name;
+    QVariantMap values;
+    int birthYearsAgo;  // 0: no birth date
+    const char* first;
+  };
+  const Case cases[] = {
+      {"everything empty", {}, 0, "lastNameField"},
+      {"first name missing", {{"lastName", "Diop"}}, 0, "firstNameField"},
+      {"adult without his phone", {{"lastName", "Diop"}, {"firstName", "Awa"}}, 30, "phoneField"},
+      {"minor without the guardian's", {{"lastName", "Diop"}, {"firstName", "Awa"}}, 10, "guardianPhoneField"},
+      {"second contact's number",
+       {{"lastName", "Diop"}, {"firstName", "Awa"}, {"guardianPhone", "771234567"}, {"contact2Phone", "12"}},
+       10,
+       "contact2PhoneField"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddStudentPageState form;
+    form.setClub(club);
+    fill(form, c.values);
+    if (c.birthYearsAgo) form.setBirthDate(QDate::currentDate().addYears(-c.birthYearsAgo));
+    QStringList named;
+    QObject::connect(&form, &AddStudentPageState::invalidField, [&](const QString& name) { named << name; });
+    form.save();
+    EXPECT_EQ(named, QStringList{QString::fromUtf8(c.first)});
+    EXPECT_EQ(form.firstInvalidField(), QString::fromUtf8(c.first));
+  }
   settle();
   EXPECT_TRUE(stored().empty());
 }
@@ -352,6 +431,125 @@ TEST_F(MemberFormSave, NewMemberWithPhotoIsMarkedLocal) {
   ASSERT_EQ(stored().size(), 1u);
   EXPECT_EQ(stored()[0].photoUrl, QStringLiteral("local:///"));
   EXPECT_EQ(stored()[0].code, QStringLiteral("VMR-0001"));
+}
+
+// A store whose member reads fail while `refuseReads` holds, as when the network
+// drops between the creation and the read-back.
+class MemberFormReadBack : public MemberFormSave {
+ protected:
+  void SetUp() override {
+    MemberFormSave::SetUp();
+    std::shared_ptr<store::StoreBackend> inner(&cloud::CloudApp::instance().firestore().backend(),
+                                               [](store::StoreBackend*) {});
+    backend = std::make_shared<recordstest::ScriptedBackend>(inner);
+    backend->onGet = [this](const QString& path) -> std::optional<store::DocumentSnapshot> {
+      if (refuseReads && path.contains(QStringLiteral("/students/")))
+        throw store::storeError(store::codes::unavailable, QStringLiteral("hors ligne"));
+      return std::nullopt;
+    };
+  }
+  void TearDown() override {
+    backend.reset();
+    MemberFormSave::TearDown();
+  }
+
+  std::shared_ptr<recordstest::ScriptedBackend> backend;
+  bool refuseReads = false;
+};
+
+TEST_F(MemberFormReadBack, ASaveAfterAFailedReadBackKeepsTheMemberCode) {
+  struct Case {
+    const char* name;
+    bool readsBackOnRetry;  // whether the store answers again before the second save
+  };
+  const Case cases[] = {{"store back", true}, {"store still down", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    results.clear();
+    refuseReads = true;
+    AddStudentPageState form;
+    form.useStore(store::DocumentStore(backend));
+    form.setClub(club);
+    fill(form, {{"lastName", "Diop"}, {"firstName", "Awa"}, {"phone", "771234567"}});
+    form.setBirthDate(QDate::currentDate().addYears(-25));
+    form.setPhoto(png());
+    form.save();
+    ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty() && !form.saving(); }));
+    EXPECT_EQ(messages, QStringList{"Erreur lors de l’enregistrement : [firestore/unavailable] hors ligne"});
+    ASSERT_TRUE(form.editing());
+    const QString id = form.student().student().id;
+    ASSERT_FALSE(id.isEmpty());
+    services::StudentService reader;
+    const Student first = *testsupport::wait(reader.getStudent(QStringLiteral("club1"), id));
+    ASSERT_TRUE(first.code.startsWith(QStringLiteral("VMR-")));
+    EXPECT_EQ(form.student().student().code, QString()) << "the read-back failed: the form has no code to send";
+
+    refuseReads = !c.readsBackOnRetry;
+    form.save();
+    ASSERT_TRUE(waitUntil([&] { return messages.size() >= 2 && !form.saving(); }));
+    services::StudentService service;
+    const std::optional<Student> after = testsupport::wait(service.getStudent(QStringLiteral("club1"), first.id));
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->code, first.code) << "the save wiped the member code";
+    if (c.readsBackOnRetry) {
+      EXPECT_EQ(messages.last(), QStringLiteral("Modification enregistrée avec succès."));
+      EXPECT_EQ(after->photoUrl, QStringLiteral("local:///"));
+    }
+  }
+  refuseReads = false;
+  const std::vector<Student> all = stored();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_NE(all[0].code, all[1].code);
+}
+
+TEST(MemberFormPhoto, ThePreviewIsRound) {
+  QImage wide(60, 30, QImage::Format_RGB32);
+  wide.fill(Qt::blue);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  wide.save(&buffer, "PNG");
+
+  AddStudentPageState form;
+  form.setPhoto(bytes);
+  const QString source = form.photoSource();
+  const QString prefix = QStringLiteral("data:image/png;base64,");
+  ASSERT_TRUE(source.startsWith(prefix)) << source.left(40).toStdString();
+  const QImage preview = QImage::fromData(QByteArray::fromBase64(source.mid(prefix.size()).toLatin1()));
+  ASSERT_EQ(preview.width(), preview.height());
+  const int n = preview.width();
+  // Transparent in the corners, the photo inside the circle up to its edge.
+  const QPoint outside[] = {{0, 0}, {n - 1, 0}, {0, n - 1}, {n - 1, n - 1}, {n / 8, n / 8}};
+  for (const QPoint& p : outside) EXPECT_EQ(qAlpha(preview.pixel(p)), 0) << p.x() << "," << p.y();
+  const QPoint inside[] = {{n / 2, n / 2}, {n / 2, 2}, {2, n / 2}, {n - 3, n / 2}, {n / 2, n - 3}};
+  for (const QPoint& p : inside) {
+    EXPECT_EQ(qAlpha(preview.pixel(p)), 255) << p.x() << "," << p.y();
+    EXPECT_EQ(QColor(preview.pixel(p)).rgb(), QColor(Qt::blue).rgb()) << p.x() << "," << p.y();
+  }
+
+  form.setPhoto(QByteArray("not a picture"));
+  EXPECT_TRUE(form.hasPhoto());
+  EXPECT_EQ(form.photoSource(), QString());
+}
+
+TEST_F(MemberFormSave, AnUpdateWithoutACodeLeavesTheStoredCode) {
+  services::StudentService service;
+  Student s;
+  s.clubId = QStringLiteral("club1");
+  s.lastName = QStringLiteral("Ndiaye");
+  s.firstName = QStringLiteral("Ibou");
+  const QString id = testsupport::wait(service.createStudent(s));
+  const Student before = *testsupport::wait(service.getStudent(QStringLiteral("club1"), id));
+  ASSERT_EQ(before.code, QStringLiteral("VMR-0001"));
+
+  Student copy = before;
+  copy.code.clear();
+  copy.phone = QStringLiteral("770000001");
+  testsupport::wait(service.updateStudent(copy));
+  const Student after = *testsupport::wait(service.getStudent(QStringLiteral("club1"), id));
+  EXPECT_EQ(after.code, QStringLiteral("VMR-0001"));
+  EXPECT_EQ(after.phone, QStringLiteral("770000001"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../records/records_fixture.h"
 #include "models/belt_grades.h"
 #include "page_fixture.h"
 #include "pages/members/student_details_state.h"
@@ -254,6 +255,50 @@ TEST_F(MembersListStore, LoadsCountsAndFilters) {
   EXPECT_TRUE(printer->jobs().isEmpty());
   state.setSearchText(QString());
   EXPECT_EQ(state.emptyTitle(), QStringLiteral("Aucun élève enregistré"));
+}
+
+// The real store behind a switch that makes every query fail, as an unreachable
+// cloud store does.
+class UnreachableQueries : public recordstest::ScriptedBackend {
+ public:
+  using ScriptedBackend::ScriptedBackend;
+  bool down = true;
+  QCoro::Task<std::vector<store::DocumentSnapshot>> runQuery(store::QuerySpec query) override {
+    if (down) throw store::storeError(store::codes::unavailable, QStringLiteral("injoignable"));
+    co_return co_await ScriptedBackend::runQuery(std::move(query));
+  }
+};
+
+TEST_F(MembersListStore, AFailedReadShowsTheFailureAndNoEmptyClub) {
+  store(member("a1", "Awa", "Diop"));
+  std::shared_ptr<store::StoreBackend> inner(&cloud::CloudApp::instance().firestore().backend(),
+                                             [](store::StoreBackend*) {});
+  auto backend = std::make_shared<UnreachableQueries>(inner);
+  StudentsPageState state;
+  state.useStore(store::DocumentStore(backend));
+  state.setClub(club("club1"));
+  state.load();
+  ASSERT_TRUE(waitUntil([&] { return !state.loading(); }));
+  EXPECT_EQ(state.loadError(), QStringLiteral("Impossible de charger les élèves : [firestore/unavailable] injoignable"));
+  EXPECT_EQ(state.headerCountText(), QString()) << "a count for members never read";
+  EXPECT_TRUE(state.rows().isEmpty());
+  EXPECT_EQ(state.listedCount(), 0);
+
+  // "Réessayer" once the store answers again.
+  backend->down = false;
+  state.load();
+  ASSERT_TRUE(waitUntil([&] { return !state.loading(); }));
+  EXPECT_EQ(state.loadError(), QString());
+  EXPECT_EQ(state.headerCountText(), QStringLiteral("1 élève"));
+  EXPECT_EQ(ids(state.students()), QStringList{"a1"});
+
+  // A reload that fails again drops what an earlier read showed.
+  backend->down = true;
+  state.load();
+  ASSERT_TRUE(waitUntil([&] { return !state.loading(); }));
+  EXPECT_FALSE(state.loadError().isEmpty());
+  EXPECT_TRUE(state.students().empty());
+  EXPECT_TRUE(state.rows().isEmpty());
 }
 
 TEST_F(MembersListStore, LastStartedReadWins) {

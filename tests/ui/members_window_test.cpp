@@ -119,6 +119,11 @@ class MembersWindow : public uitest::WindowTest {
     typeText(typed);
   }
 
+  // Whether a list has stopped moving.
+  static bool settledList(QQuickItem* list) {
+    return !list->property("moving").toBool() && !list->property("flicking").toBool();
+  }
+
   std::shared_ptr<platform::system::FakeUrlLauncher> launcher;
 };
 
@@ -220,6 +225,74 @@ TEST_F(MembersWindow, NewMemberThroughTheFormByMouseAndKeyboard) {
   EXPECT_EQ(all[0].birthDate.date(), chosen);
 }
 
+TEST_F(MembersWindow, ASaveStoppedByAFieldBringsThatFieldIntoSight) {
+  ASSERT_NO_FATAL_FAILURE(openMembers(1024, 700));
+  click(text(QStringLiteral("AJOUTER UN ÉLÈVE")));
+  ASSERT_TRUE(waitFor([&] { return isA(topPage(), "AddStudentPage") && settled(); }));
+  ASSERT_NO_FATAL_FAILURE(scrollToSave());
+  ASSERT_FALSE(onScreen(anywhere(QStringLiteral("lastNameField"))));
+  click(named(QStringLiteral("saveStudentButton")));
+  QQuickItem* lastName = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (lastName = named(QStringLiteral("lastNameField"))) != nullptr; }))
+      << "the first field in error stayed out of sight";
+  EXPECT_NE(text(QStringLiteral("Nom est obligatoire.")), nullptr);
+  const auto focusedIn = [&](QQuickItem* item) {
+    for (QQuickItem* f = m_window->activeFocusItem(); f; f = f->parentItem())
+      if (f == item) return true;
+    return false;
+  };
+  EXPECT_TRUE(focusedIn(lastName)) << "the field in error has no focus";
+  // Typing goes into it.
+  typeText(QStringLiteral("Sow"));
+  EXPECT_EQ(lastName->property("text").toString(), QStringLiteral("Sow"));
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MembersWindow, TheBirthYearIsChosenFromAList) {
+  ASSERT_NO_FATAL_FAILURE(openMembers());
+  click(text(QStringLiteral("AJOUTER UN ÉLÈVE")));
+  ASSERT_TRUE(waitFor([&] { return isA(topPage(), "AddStudentPage") && settled(); }));
+  click(named(QStringLiteral("birthDateField")));
+  ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("datePickerYearButton")) != nullptr && named(QStringLiteral("datePickerConfirm")); }));
+  QTest::qWait(300);  // the opening transition
+  const QDate initial = QDate::currentDate().addYears(-10);
+  ASSERT_NE(named(QStringLiteral("datePickerMonth")), nullptr);
+  EXPECT_TRUE(named(QStringLiteral("datePickerMonth"))->property("text").toString().endsWith(QString::number(initial.year())));
+
+  // The month's title opens the year list, which shows the year in view.
+  click(named(QStringLiteral("datePickerYearButton")));
+  QQuickItem* list = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (list = named(QStringLiteral("yearList"))) != nullptr; }));
+  const auto yearCell = [&](int year) {
+    return find([&](QQuickItem* item) {
+      return item->objectName() == QStringLiteral("yearCell") && item->property("text").toString() == QString::number(year);
+    });
+  };
+  ASSERT_TRUE(waitFor([&] { return yearCell(initial.year()) != nullptr; }));
+  EXPECT_EQ(named(QStringLiteral("dayCell")), nullptr) << "the day grid shows under the year list";
+
+  // Dragging the list down brings the earlier years, back to 1940; one click chooses it.
+  for (int i = 0; i < 30 && !yearCell(1940); ++i) {
+    const QPoint top = list->mapToScene(QPointF(list->width() / 2, 10)).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, top);
+    for (int step = 1; step <= 10; ++step) QTest::mouseMove(m_window, top + QPoint(0, step * 20), 10);
+    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, top + QPoint(0, 200), 10);
+    waitFor([&] { return settledList(list); });
+  }
+  QQuickItem* year1940 = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (year1940 = yearCell(1940)) != nullptr; })) << "the list never reached 1940";
+  ASSERT_TRUE(waitFor([&] { return settledList(list); }));
+  year1940 = yearCell(1940);
+  ASSERT_NE(year1940, nullptr);
+  click(year1940);
+  ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("yearList")) == nullptr && dayCell(QStringLiteral("15")) != nullptr; }));
+  EXPECT_TRUE(named(QStringLiteral("datePickerMonth"))->property("text").toString().endsWith(QStringLiteral(" 1940")));
+  click(dayCell(QStringLiteral("15")));
+  click(named(QStringLiteral("datePickerConfirm")));
+  const QDate chosen(1940, initial.month(), 15);
+  ASSERT_TRUE(waitFor([&] { return text(models::formatDate(chosen)) != nullptr; }));
+}
+
 TEST_F(MembersWindow, EditFromTheDialogReloadsTheList) {
   addMember(QStringLiteral("Moussa"), QStringLiteral("Fall"), QDate(1990, 5, 6));
   ASSERT_NO_FATAL_FAILURE(openMembers(1024, 700));
@@ -281,7 +354,19 @@ TEST_F(MembersWindow, ChosenPhotoShowsInThePreview) {
       if (child->inherits("QQuickImage") && child->isVisible() && child->property("status").toInt() == 1) shown = child;
     return shown != nullptr;
   }));
-  EXPECT_EQ(shown->property("sourceSize").toSize(), QSize(120, 80));
+  // The photo, cut to a circle: its middle shows, the corners of its square do not.
+  EXPECT_EQ(shown->property("sourceSize").toSize(), QSize(192, 192));
+  waitForFrame();
+  const QImage shot = m_window->grabWindow();
+  const qreal ratio = shot.width() / qreal(m_window->width());
+  const auto at = [&](qreal x, qreal y) {
+    const QPointF p = preview->mapToScene(QPointF(x, y)) * ratio;
+    return QColor(shot.pixel(p.toPoint()));
+  };
+  const qreal side = preview->width();
+  EXPECT_EQ(at(side / 2, side / 2).rgb(), QColor(Qt::darkGreen).rgb());
+  for (const QPointF corner : {QPointF(3, 3), QPointF(side - 4, 3), QPointF(3, side - 4), QPointF(side - 4, side - 4)})
+    EXPECT_NE(at(corner.x(), corner.y()).rgb(), QColor(Qt::darkGreen).rgb()) << corner.x() << "," << corner.y();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The settings page without a window: its dialogs' contents and checks, the password
 // change and the sign-out, on the embedded accounts and store.
+#include <QDir>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -49,6 +50,51 @@ TEST(SettingsClub, StatusOfTheClub) {
   EXPECT_EQ(page.clubStatus(), QStringLiteral("Inactif"));
 }
 
+TEST(SettingsDataPlace, TheDialogsSayWhereTheDataAreKept) {
+  const SettingsPageState::DataPlace local{false, QStringLiteral("/home/awa/.local/share/Velmaron")};
+  const SettingsPageState::DataPlace online{true, {}};
+  struct Case {
+    const char* name;
+    SettingsPageState::DataPlace place;
+    const char* storageTitle;
+    const char* storageText;
+    const char* syncTitle;
+    const char* aboutText;
+  };
+  const Case cases[] = {
+      {"this computer", local, "Sur cet ordinateur",
+       "Les données du club sont enregistrées sur cet ordinateur, dans le dossier de données : "
+       "/home/awa/.local/share/Velmaron",
+       "Aucune synchronisation",
+       "Les données du club sont enregistrées sur cet ordinateur, dans le dossier de données : "
+       "/home/awa/.local/share/Velmaron"},
+      {"online service", online, "Service en ligne", "Les données du club sont enregistrées dans Firebase.",
+       "Synchronisation automatique",
+       "Les données du club sont gérées de manière sécurisée et synchronisées avec les services Firebase."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsPageState page;
+    page.setDataPlace(c.place);
+    EXPECT_EQ(page.storageTitle(), QString::fromUtf8(c.storageTitle));
+    EXPECT_EQ(page.storageText(), QString::fromUtf8(c.storageText));
+    EXPECT_EQ(page.syncTitle(), QString::fromUtf8(c.syncTitle));
+    EXPECT_EQ(page.aboutDataText(), QString::fromUtf8(c.aboutText));
+    if (!c.place.online) {
+      // Nothing on this store speaks of an online service or of Firebase.
+      for (const QString& text : {page.syncEntrySubtitle(), page.storageTitle(), page.storageText(), page.syncTitle(),
+                                  page.syncText(), page.aboutDataText()}) {
+        EXPECT_FALSE(text.contains(QStringLiteral("Firebase"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("en ligne et"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(u'\'')) << "a straight apostrophe: " << text.toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(SettingsPageState::syncEntrySubtitle(online), QStringLiteral("Données en ligne et synchronisation"));
+  EXPECT_EQ(SettingsPageState::syncText(online),
+            QStringLiteral("Les données sont synchronisées lorsque la connexion est disponible."));
+}
+
 class SettingsTest : public uitest::PageTest {
  protected:
   void SetUp() override {
@@ -61,6 +107,14 @@ class SettingsTest : public uitest::PageTest {
   QString m_uid;
   SettingsPageState page;
 };
+
+TEST_F(SettingsTest, TheEmbeddedStoreNamesItsDataFolder) {
+  const SettingsPageState::DataPlace place = page.dataPlace();
+  EXPECT_FALSE(place.online);
+  EXPECT_EQ(place.folder, QDir::toNativeSeparators(QDir(path()).absolutePath()));
+  EXPECT_TRUE(page.storageText().endsWith(place.folder)) << page.storageText().toStdString();
+  EXPECT_TRUE(page.aboutDataText().endsWith(place.folder)) << page.aboutDataText().toStdString();
+}
 
 TEST_F(SettingsTest, PasswordChecksKeepTheDialogOpenWithTheirMessage) {
   const QString tooShort = QStringLiteral("Le mot de passe doit contenir au moins 6 caractères.");

@@ -57,14 +57,10 @@ TEST(ShellRail, PagesByLabel) {
                   .value<pages::ClubValue>().id(),
               QStringLiteral("c1"));
   }
-  // Pages that the program does not ship yet stand in as a placeholder with the title.
+  // The payment entry opens the real payment page, not the stand-in of an unbuilt page.
   const pages::PageRoute payments = shell.pageForLabel(QStringLiteral("Paiements"));
-  if (!pages::PageRoute::exists(QStringLiteral("PaiementsPage"))) {
-    EXPECT_EQ(payments.page(), QStringLiteral("PlaceholderPage"));
-    EXPECT_EQ(payments.properties().value(QStringLiteral("title")).toString(), QStringLiteral("Paiements"));
-  } else {
-    EXPECT_EQ(payments.page(), QStringLiteral("PaiementsPage"));
-  }
+  EXPECT_TRUE(pages::PageRoute::exists(QStringLiteral("PaiementsPage")));
+  EXPECT_EQ(payments.page(), QStringLiteral("PaiementsPage"));
 }
 
 class ShellTest : public uitest::PageTest {};

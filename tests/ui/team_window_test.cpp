@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include "window_fixture.h"
@@ -154,6 +155,32 @@ TEST_F(TeamWindowTest, ThePresidentChangesThePasswordInTheSecurityDialog) {
   testsupport::wait(authClient().signOut());
   EXPECT_THROW(signIn(QStringLiteral("pres@club.sn"), QStringLiteral("secret1")), platform::CloudException);
   EXPECT_NO_THROW(signIn(QStringLiteral("pres@club.sn"), QStringLiteral("abcnouveau")));
+}
+
+TEST_F(TeamWindowTest, OnThisComputerTheDialogsNameTheDataFolder) {
+  ASSERT_NO_FATAL_FAILURE(openPresidentShell());
+  ASSERT_NO_FATAL_FAILURE(openEntry(QStringLiteral("Paramètres"), "SettingsPage"));
+  const QString folder = QDir::toNativeSeparators(QDir(path()).absolutePath());
+  click(text(QStringLiteral("Synchronisation"), "SettingsPage"));
+  QQuickItem* storage = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (storage = named("storageText")) != nullptr; }));
+  EXPECT_TRUE(storage->property("text").toString().endsWith(folder)) << storage->property("text").toString().toStdString();
+  EXPECT_NE(text(QStringLiteral("Sur cet ordinateur")), nullptr);
+  EXPECT_EQ(text(QStringLiteral("Les données du club sont enregistrées dans Firebase.")), nullptr);
+  click(text(QStringLiteral("Fermer")));
+  ASSERT_TRUE(waitFor([&] { return named("storageText") == nullptr; }));
+
+  QTest::qWait(300);  // the closing transition
+  click(text(QStringLiteral("À propos de Velmaron"), "SettingsPage"));
+  // The closing line may sit below the dialog's scrolled part: found shown or not.
+  QQuickItem* about = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    for (QQuickItem* item : items())
+      if (item->objectName() == QStringLiteral("aboutDataText") && item->isVisible()) about = item;
+    return about != nullptr;
+  }));
+  EXPECT_TRUE(about->property("text").toString().endsWith(folder)) << about->property("text").toString().toStdString();
+  EXPECT_FALSE(about->property("text").toString().contains(QStringLiteral("Firebase")));
 }
 
 TEST_F(TeamWindowTest, SettingsSignOutAsksFirstAndEndsOnTheSignInPageAlone) {

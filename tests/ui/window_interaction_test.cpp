@@ -44,7 +44,7 @@ TEST_F(WindowInteraction, TreasurerCardOpensItsPageOverTheShell) {
   ASSERT_NE(payments, nullptr);
   click(payments);
   ASSERT_TRUE(waitFor([&] { return titleOf(topPage()) == QStringLiteral("Paiements") && settled(); }));
-  EXPECT_TRUE(isA(topPage(), "PlaceholderPage") || isA(topPage(), "PaiementsPage"));
+  EXPECT_TRUE(isA(topPage(), "PaiementsPage")) << (topPage() ? topPage()->metaObject()->className() : "no page");
   EXPECT_EQ(pages::Navigator::instance().depth(), 2);
 
   // Its back arrow returns to the treasurer's home in the shell.

@@ -193,10 +193,22 @@ Page {
             Label {
                 objectName: "noActiveMembers"
                 anchors.centerIn: parent
-                visible: !sheet.dayLoading && !sheet.dayFailed && sheet.listedCount === 0
+                visible: !sheet.dayLoading && !sheet.dayFailed && sheet.membersError === "" && sheet.listedCount === 0
                 text: "Aucun élève actif enregistré."
                 color: Theme.onSurfaceVariant
                 font.pixelSize: 16
+            }
+
+            // The members could not be read: no sheet, and no empty club either.
+            FinanceErrorCard {
+                objectName: "membersFailure"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                width: content.columnWidth
+                visible: !sheet.loading && sheet.membersError !== ""
+                text: sheet.membersError
+                retry: true
+                onRetryRequested: sheet.load()
             }
 
             // The day's records could not be read: nothing is shown in their place.

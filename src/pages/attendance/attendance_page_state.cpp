@@ -91,21 +91,24 @@ void AttendancePageState::load() {
 QCoro::Task<void> AttendancePageState::readStudents(QString clubId) {
   QPointer<AttendancePageState> self(this);
   std::vector<models::Student> students;
-  bool failed = false;
+  std::exception_ptr failure;
   try {
     services::StudentService service;
     students = co_await service.getStudents(clubId);
   } catch (...) {
-    failed = true;
+    failure = std::current_exception();
   }
   if (!self) co_return;
   self->m_loading = false;
-  if (failed) {
-    // The sheet stays empty, with nothing to save.
+  if (failure) {
+    // The sheet stays empty, with nothing to save, and says why: a read that failed
+    // is no club without members.
+    self->m_membersError = QStringLiteral("Impossible de charger les élèves : ") + members::errorText(failure);
     Q_EMIT self->sheetChanged();
     Q_EMIT self->countsChanged();
     co_return;
   }
+  self->m_membersError.clear();
   self->m_listed.clear();
   std::vector<AttendanceRowsModel::Row> rows;
   for (models::Student& s : students) {

@@ -28,6 +28,8 @@ class AttendancePageState : public QObject {
   Q_PROPERTY(bool dayLoading READ dayLoading NOTIFY sheetChanged)
   Q_PROPERTY(bool dayFailed READ dayFailed NOTIFY sheetChanged)
   Q_PROPERTY(QString dayFailureText READ dayFailureText NOTIFY sheetChanged)
+  // Why the members could not be read; empty once they were. No sheet shows then.
+  Q_PROPERTY(QString membersError READ membersError NOTIFY sheetChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY sheetChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY sheetChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY sheetChanged)
@@ -58,6 +60,7 @@ class AttendancePageState : public QObject {
   bool dayLoading() const { return m_day == Day::Loading; }
   bool dayFailed() const { return m_day == Day::Failed; }
   QString dayFailureText() const;
+  const QString& membersError() const { return m_membersError; }
   bool saving() const { return m_saving; }
   // The bulk buttons and the lines' choices.
   bool canEdit() const { return !m_loading && m_day == Day::Ready && !m_listed.empty(); }
@@ -112,6 +115,7 @@ class AttendancePageState : public QObject {
 
   ClubValue m_club;
   bool m_loading = true;
+  QString m_membersError;
   bool m_membersRead = false;
   bool m_saving = false;
   Day m_day = Day::Idle;

@@ -88,7 +88,8 @@ Page {
                         }
                         Label {
                             Layout.fillWidth: true
-                            text: "La sauvegarde n’efface et ne modifie aucune donnée existante. Une fenêtre Windows vous permettra de choisir où enregistrer le fichier."
+                            objectName: "saveNotice"
+                            text: backup.saveNotice
                             color: Theme.onPrimaryContainer
                             wrapMode: Text.WordWrap
                         }

@@ -25,6 +25,8 @@ class BackupPageState : public QObject {
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
   // The backup file button's label, which tells while any action runs.
   Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY busyChanged)
+  // The notice above the actions, naming the file dialog of the system it runs on.
+  Q_PROPERTY(QString saveNotice READ saveNotice CONSTANT)
 
  public:
   enum class Action { CloudBackup, ExportWord, ExportExcel, SaveBackup };
@@ -37,6 +39,22 @@ class BackupPageState : public QObject {
   bool busy() const { return m_busy; }
   QString saveLabel() const {
     return m_busy ? QStringLiteral("Création de la sauvegarde...") : QStringLiteral("Sauvegarder maintenant");
+  }
+
+  static QString saveNoticeFor(const QString& system) {
+    return QStringLiteral("La sauvegarde n’efface et ne modifie aucune donnée existante. Une fenêtre ") + system +
+           QStringLiteral(" vous permettra de choisir où enregistrer le fichier.");
+  }
+  static QString saveNotice() {
+#if defined(Q_OS_WIN)
+    return saveNoticeFor(QStringLiteral("Windows"));
+#elif defined(Q_OS_MACOS)
+    return saveNoticeFor(QStringLiteral("macOS"));
+#elif defined(Q_OS_LINUX)
+    return saveNoticeFor(QStringLiteral("Linux"));
+#else
+    return saveNoticeFor(QStringLiteral("du système"));
+#endif
   }
 
   Q_INVOKABLE void uploadCloudBackup() { start(Action::CloudBackup); }

@@ -62,12 +62,32 @@ Dialog {
                 enabled: root.picker.canGoBackMonth
                 onClicked: root.picker.previousMonth()
             }
-            Label {
-                objectName: "datePickerMonth"
+            // The month's title opens the year list, and closes it again.
+            ToolButton {
+                id: yearButton
+                objectName: "datePickerYearButton"
                 Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: root.picker.monthTitle
-                font.bold: true
+                focusPolicy: Qt.StrongFocus
+                onClicked: root.picker.toggleYearList()
+                Keys.onReturnPressed: root.picker.toggleYearList()
+                Keys.onEnterPressed: root.picker.toggleYearList()
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Choisir l’année"
+                contentItem: RowLayout {
+                    spacing: 2
+                    Item { Layout.fillWidth: true }
+                    Label {
+                        objectName: "datePickerMonth"
+                        text: root.picker.monthTitle
+                        font.bold: true
+                    }
+                    Icon {
+                        name: root.picker.choosingYear ? "arrow_drop_up" : "arrow_drop_down"
+                        color: Theme.onSurfaceVariant
+                    }
+                    Item { Layout.fillWidth: true }
+                }
             }
             IconButton {
                 objectName: "nextMonth"
@@ -84,50 +104,101 @@ Dialog {
                 onClicked: root.picker.nextYear()
             }
         }
-        GridLayout {
+        // The day grid, or the year list in its place and at its size.
+        Item {
             Layout.alignment: Qt.AlignHCenter
-            columns: 7
-            rowSpacing: 2
-            columnSpacing: 2
-            Repeater {
-                model: root.picker.weekDays
-                delegate: Label {
-                    required property string modelData
-                    Layout.preferredWidth: 40
-                    horizontalAlignment: Text.AlignHCenter
-                    text: modelData
-                    color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
-                }
-            }
-            Repeater {
-                model: root.picker.days
+            implicitWidth: dayGrid.implicitWidth
+            implicitHeight: dayGrid.implicitHeight
+
+            GridView {
+                id: yearList
+                objectName: "yearList"
+                anchors.fill: parent
+                visible: root.picker.choosingYear
+                clip: true
+                cellWidth: width / 4
+                cellHeight: 44
+                boundsBehavior: Flickable.StopAtBounds
+                model: root.picker.years
+                ScrollBar.vertical: ScrollBar {}
+                // Opens on the year in view.
+                onVisibleChanged: if (visible) positionViewAtIndex(root.picker.shownYearIndex, GridView.Center)
                 delegate: ToolButton {
-                    id: cell
-                    required property var modelData
-                    objectName: "dayCell"
+                    id: yearCell
+                    required property int modelData
+                    objectName: "yearCell"
+                    width: yearList.cellWidth
+                    height: yearList.cellHeight
                     focusPolicy: Qt.StrongFocus
-                    Layout.preferredWidth: 40
-                    Layout.preferredHeight: 40
-                    text: modelData.day
-                    enabled: modelData.enabled
-                    opacity: modelData.inMonth ? 1 : 0.45
-                    onClicked: root.picker.choose(modelData.key)
-                    Keys.onReturnPressed: root.picker.choose(modelData.key)
-                    Keys.onEnterPressed: root.picker.choose(modelData.key)
+                    text: modelData
+                    onClicked: root.picker.chooseYear(modelData)
+                    Keys.onReturnPressed: root.picker.chooseYear(modelData)
+                    Keys.onEnterPressed: root.picker.chooseYear(modelData)
                     background: Rectangle {
-                        radius: width / 2
-                        color: cell.modelData.selected ? Theme.primary
-                                                       : cell.hovered ? Theme.surfaceContainerHigh : "transparent"
-                        border.width: cell.visualFocus ? 2 : 0
+                        anchors.fill: parent
+                        anchors.margins: 4
+                        radius: height / 2
+                        color: yearCell.modelData === root.picker.shownYear ? Theme.primary
+                                                                            : yearCell.hovered ? Theme.surfaceContainerHigh : "transparent"
+                        border.width: yearCell.visualFocus ? 2 : 0
                         border.color: Theme.primary
                     }
                     contentItem: Label {
-                        text: cell.text
+                        text: yearCell.text
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        color: cell.modelData.selected ? Theme.onPrimary
-                                                       : cell.enabled ? Theme.onSurface : Theme.outlineVariant
+                        color: yearCell.modelData === root.picker.shownYear ? Theme.onPrimary : Theme.onSurface
+                    }
+                }
+            }
+
+            GridLayout {
+                id: dayGrid
+                anchors.centerIn: parent
+                visible: !root.picker.choosingYear
+                columns: 7
+                rowSpacing: 2
+                columnSpacing: 2
+                Repeater {
+                    model: root.picker.weekDays
+                    delegate: Label {
+                        required property string modelData
+                        Layout.preferredWidth: 40
+                        horizontalAlignment: Text.AlignHCenter
+                        text: modelData
+                        color: Theme.onSurfaceVariant
+                        font.pixelSize: 12
+                    }
+                }
+                Repeater {
+                    model: root.picker.days
+                    delegate: ToolButton {
+                        id: cell
+                        required property var modelData
+                        objectName: "dayCell"
+                        focusPolicy: Qt.StrongFocus
+                        Layout.preferredWidth: 40
+                        Layout.preferredHeight: 40
+                        text: modelData.day
+                        enabled: modelData.enabled
+                        opacity: modelData.inMonth ? 1 : 0.45
+                        onClicked: root.picker.choose(modelData.key)
+                        Keys.onReturnPressed: root.picker.choose(modelData.key)
+                        Keys.onEnterPressed: root.picker.choose(modelData.key)
+                        background: Rectangle {
+                            radius: width / 2
+                            color: cell.modelData.selected ? Theme.primary
+                                                           : cell.hovered ? Theme.surfaceContainerHigh : "transparent"
+                            border.width: cell.visualFocus ? 2 : 0
+                            border.color: Theme.primary
+                        }
+                        contentItem: Label {
+                            text: cell.text
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            color: cell.modelData.selected ? Theme.onPrimary
+                                                           : cell.enabled ? Theme.onSurface : Theme.outlineVariant
+                        }
                     }
                 }
             }

@@ -18,7 +18,26 @@ void DatePickerState::setUp(const QDate& first, const QDate& initial, const QDat
   m_selected = std::clamp(initial.isValid() ? initial : m_last, m_first, m_last);
   m_year = m_selected.year();
   m_month = m_selected.month();
+  m_choosingYear = false;
+  Q_EMIT rangeChanged();
   Q_EMIT viewChanged();
+}
+
+QVariantList DatePickerState::years() const {
+  QVariantList list;
+  for (int year = m_first.year(); year <= m_last.year(); ++year) list.append(year);
+  return list;
+}
+
+void DatePickerState::toggleYearList() {
+  m_choosingYear = !m_choosingYear;
+  Q_EMIT viewChanged();
+}
+
+void DatePickerState::chooseYear(int year) {
+  if (year < m_first.year() || year > m_last.year()) return;
+  m_choosingYear = false;
+  show(year, m_month);
 }
 
 QString DatePickerState::monthTitle() const {

@@ -22,6 +22,11 @@ class DatePickerState : public QObject {
   Q_PROPERTY(bool canGoForwardMonth READ canGoForwardMonth NOTIFY viewChanged)
   Q_PROPERTY(bool canGoBackYear READ canGoBackYear NOTIFY viewChanged)
   Q_PROPERTY(bool canGoForwardYear READ canGoForwardYear NOTIFY viewChanged)
+  // The year list in place of the day grid, as the toolkit's own pickers offer it.
+  Q_PROPERTY(bool choosingYear READ choosingYear NOTIFY viewChanged)
+  Q_PROPERTY(QVariantList years READ years NOTIFY rangeChanged)
+  Q_PROPERTY(int shownYear READ shownYear NOTIFY viewChanged)
+  Q_PROPERTY(int shownYearIndex READ shownYearIndex NOTIFY viewChanged)
 
  public:
   explicit DatePickerState(QObject* parent = nullptr) : QObject(parent) {}
@@ -47,6 +52,18 @@ class DatePickerState : public QObject {
   bool canGoBackYear() const { return canShow(m_year - 1, m_month); }
   bool canGoForwardYear() const { return canShow(m_year + 1, m_month); }
 
+  bool choosingYear() const { return m_choosingYear; }
+  // Every year of the range, first to last. It changes with the range only, so that
+  // the list keeps its place while the month moves.
+  QVariantList years() const;
+  // The shown year's place in `years`.
+  int shownYearIndex() const { return m_year - m_first.year(); }
+
+  // Shows the year list, or the day grid again.
+  Q_INVOKABLE void toggleYearList();
+  // Shows the shown month of `year` (the nearest month in the range) in the day grid.
+  Q_INVOKABLE void chooseYear(int year);
+
   Q_INVOKABLE void previousMonth();
   Q_INVOKABLE void nextMonth();
   // A year back or forward; a month outside the range gives way to the nearest one inside.
@@ -59,6 +76,7 @@ class DatePickerState : public QObject {
 
  Q_SIGNALS:
   void viewChanged();
+  void rangeChanged();
   void accepted(const QDate& date);
 
  private:
@@ -70,6 +88,7 @@ class DatePickerState : public QObject {
   QDate m_selected;
   int m_year = 2000;
   int m_month = 1;
+  bool m_choosingYear = false;
 };
 
 }  // namespace pages

@@ -136,10 +136,20 @@ Page {
                 running: sheet.loading
             }
 
+            // The history could not be read: no history, and no empty one either.
+            FinanceErrorCard {
+                objectName: "gradeHistoryError"
+                Layout.fillWidth: true
+                visible: !sheet.loading && sheet.historyError !== ""
+                text: sheet.historyError
+                retry: true
+                onRetryRequested: sheet.load()
+            }
+
             Pane {
                 objectName: "noGradeHistory"
                 Layout.fillWidth: true
-                visible: !sheet.loading && sheet.historyRows.length === 0
+                visible: !sheet.loading && sheet.historyError === "" && sheet.historyRows.length === 0
                 padding: 20
                 Material.background: Theme.surface
                 Material.elevation: 1

@@ -54,11 +54,26 @@ Page {
             }
         }
 
+        // The members could not be read: no list, and no empty club either.
+        FinanceErrorCard {
+            objectName: "gradesLoadError"
+            Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
+            Layout.preferredWidth: page.columnWidth
+            visible: grades.loadError !== ""
+            text: grades.loadError
+            retry: true
+            onRetryRequested: grades.load()
+        }
+        Item {
+            Layout.fillHeight: true
+            visible: grades.loadError !== ""
+        }
+
         Label {
             objectName: "noGradeStudent"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: grades.listedCount === 0
+            visible: grades.loadError === "" && grades.listedCount === 0
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: "Aucun élève trouvé."

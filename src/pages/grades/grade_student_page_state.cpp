@@ -1,6 +1,7 @@
 #include "pages/grades/grade_student_page_state.h"
 
 #include <QPointer>
+#include <exception>
 #include <optional>
 
 #include "models/belt_grades.h"
@@ -72,17 +73,24 @@ void GradeStudentPageState::load() { readHistory(++m_generation); }
 QCoro::Task<void> GradeStudentPageState::readHistory(int generation) {
   QPointer<GradeStudentPageState> self(this);
   std::optional<std::vector<models::GradeHistory>> history;
+  std::exception_ptr failure;
   try {
     services::GradeService service;
     history = co_await service.getStudentGradeHistory(m_club.id(), m_student.id);
   } catch (...) {
-    // No message: the history on screen stays.
+    failure = std::current_exception();
   }
   if (!self || generation != self->m_generation) co_return;
   if (history) {
+    self->m_historyError.clear();
     self->m_history = std::move(*history);
-    Q_EMIT self->historyChanged();
+  } else {
+    // A history that could not be read is no member without promotions.
+    self->m_historyError =
+        QStringLiteral("Impossible de charger l’historique des grades : ") + members::errorText(failure);
+    self->m_history.clear();
   }
+  Q_EMIT self->historyChanged();
   if (self->m_loading) {
     self->m_loading = false;
     Q_EMIT self->loadingChanged();

@@ -42,6 +42,8 @@ class GradeStudentPageState : public QObject {
   Q_PROPERTY(QString kupText READ kupText NOTIFY studentChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
   Q_PROPERTY(QVariantList historyRows READ historyRows NOTIFY historyChanged)
+  // Why the history could not be read; empty once it was. No history shows then.
+  Q_PROPERTY(QString historyError READ historyError NOTIFY historyChanged)
   Q_PROPERTY(pages::GradeFormDialogState* form READ form CONSTANT)
 
  public:
@@ -58,6 +60,7 @@ class GradeStudentPageState : public QObject {
   bool loading() const { return m_loading; }
   const std::vector<models::GradeHistory>& history() const { return m_history; }
   QVariantList historyRows() const { return grades::historyRows(m_history); }
+  const QString& historyError() const { return m_historyError; }
   GradeFormDialogState* form() const { return m_form; }
 
   // Reads the member's promotions; a failed read leaves the history as it was.
@@ -87,6 +90,7 @@ class GradeStudentPageState : public QObject {
   bool m_loading = true;
   std::vector<models::GradeHistory> m_history;
   int m_generation = 0;
+  QString m_historyError;
   GradeFormDialogState* m_form;
 };
 

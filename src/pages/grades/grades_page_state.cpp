@@ -1,6 +1,7 @@
 #include "pages/grades/grades_page_state.h"
 
 #include <QPointer>
+#include <exception>
 #include <algorithm>
 #include <optional>
 
@@ -70,16 +71,23 @@ void GradesPageState::load() { readStudents(m_club.id(), ++m_generation); }
 QCoro::Task<void> GradesPageState::readStudents(QString clubId, int generation) {
   QPointer<GradesPageState> self(this);
   std::optional<std::vector<models::Student>> students;
+  std::exception_ptr failure;
   try {
     services::StudentService service;
     students = models::activeMembers(co_await service.getStudents(clubId));
   } catch (...) {
-    // No message: the list stays as it was, empty on opening.
+    failure = std::current_exception();
   }
   // The last read started wins; one it overtook changes nothing.
   if (!self || generation != self->m_generation) co_return;
   if (students) {
+    self->m_loadError.clear();
     self->m_students = std::move(*students);
+    self->rebuild();
+  } else {
+    // A read that failed lists nobody and says so, rather than show an empty club.
+    self->m_loadError = QStringLiteral("Impossible de charger les élèves : ") + members::errorText(failure);
+    self->m_students.clear();
     self->rebuild();
   }
   if (self->m_loading) {

@@ -34,6 +34,8 @@ class GradesPageState : public QObject {
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
   Q_PROPERTY(QVariantList rows READ rows NOTIFY listChanged)
   Q_PROPERTY(int listedCount READ listedCount NOTIFY listChanged)
+  // Why the last read failed; empty once one succeeded. No list shows then.
+  Q_PROPERTY(QString loadError READ loadError NOTIFY listChanged)
 
  public:
   explicit GradesPageState(QObject* parent = nullptr) : QObject(parent) {}
@@ -43,6 +45,7 @@ class GradesPageState : public QObject {
   void setSearchText(const QString& text);
   const QVariantList& rows() const { return m_rows; }
   int listedCount() const { return static_cast<int>(m_listed.size()); }
+  const QString& loadError() const { return m_loadError; }
 
   const std::vector<models::Student>& students() const { return m_students; }
   const std::vector<models::Student>& listed() const { return m_listed; }
@@ -72,6 +75,7 @@ class GradesPageState : public QObject {
   std::vector<models::Student> m_listed;
   QVariantList m_rows;
   int m_generation = 0;
+  QString m_loadError;
 };
 
 }  // namespace pages

@@ -24,6 +24,30 @@ Page {
         id: form
         club: page.club
         student: page.student
+        onInvalidField: (fieldName) => page.reveal(fieldName)
+    }
+
+    // Scrolls the form so that the field named `fieldName` shows, then focuses it.
+    function reveal(fieldName) {
+        const target = page.findField(column, fieldName)
+        if (!target)
+            return
+        const top = target.mapToItem(column, 0, 0).y + column.y
+        const wanted = Math.max(0, Math.min(top - 48, scroller.contentHeight - scroller.height))
+        if (top < scroller.contentY || top + target.height > scroller.contentY + scroller.height)
+            scroller.contentY = wanted
+        target.field.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    function findField(item, fieldName) {
+        if (item.objectName === fieldName)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = page.findField(item.children[i], fieldName)
+            if (found)
+                return found
+        }
+        return null
     }
 
     DatePicker {
@@ -65,6 +89,7 @@ Page {
         property string relation
         property string phone
         property string phoneError
+        property string phoneFieldName
         signal nameEdited(string text)
         signal relationEdited(string text)
         signal phoneEdited(string text)
@@ -94,6 +119,7 @@ Page {
                 onEdited: (text) => contact.relationEdited(text)
             }
             FormField {
+                objectName: contact.phoneFieldName
                 Layout.fillWidth: true
                 label: "Téléphone"
                 icon: "phone"
@@ -364,6 +390,7 @@ Page {
                 }
                 ContactCard {
                     number: 1
+                    phoneFieldName: "contact1PhoneField"
                     name: form.contact1Name
                     relation: form.contact1Relation
                     phone: form.contact1Phone
@@ -374,6 +401,7 @@ Page {
                 }
                 ContactCard {
                     number: 2
+                    phoneFieldName: "contact2PhoneField"
                     name: form.contact2Name
                     relation: form.contact2Relation
                     phone: form.contact2Phone

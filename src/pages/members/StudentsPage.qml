@@ -148,11 +148,21 @@ Page {
                     running: students.loading
                 }
 
+                // The members could not be read: no list, and no empty club either.
+                FinanceErrorCard {
+                    objectName: "studentsLoadError"
+                    Layout.fillWidth: true
+                    visible: !students.loading && students.loadError !== ""
+                    text: students.loadError
+                    retry: true
+                    onRetryRequested: students.load()
+                }
+
                 // No member listed.
                 Pane {
                     objectName: "emptyStudents"
                     Layout.fillWidth: true
-                    visible: !students.loading && students.listedCount === 0
+                    visible: !students.loading && students.loadError === "" && students.listedCount === 0
                     padding: 32
                     Material.background: Theme.surface
                     Material.elevation: 1
@@ -195,7 +205,7 @@ Page {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
-            model: students.loading ? [] : students.rows
+            model: students.loading || students.loadError !== "" ? [] : students.rows
             cacheBuffer: 400
 
             delegate: StudentRow {

@@ -1,7 +1,12 @@
 #include "pages/members/add_student_page_state.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "models/belt_grades.h"
 #include "models/text_rules.h"
@@ -20,6 +25,8 @@ using models::text::isBlank;
 using models::text::trimmed;
 
 const QString kLocalPhoto = QStringLiteral("local:///");
+// The preview is 96 wide: twice that keeps it sharp on a high-density screen.
+constexpr int kPreviewPixels = 192;
 
 bool isPhoneNumber(const QString& value) {
   static const QRegularExpression separators(QStringLiteral("[\\s().-]"),
@@ -150,13 +157,36 @@ void AddStudentPageState::selectBirthDate() {
   m_picker->setUp(QDate(1940, 1, 1), today.addYears(-10), today);
 }
 
-QString AddStudentPageState::photoSource() const {
-  if (!m_photo) return {};
-  return QStringLiteral("data:image/*;base64,") + QString::fromLatin1(m_photo->toBase64());
+QString AddStudentPageState::circularPreview(const QByteArray& bytes, int size) {
+  QImage image;
+  if (!image.loadFromData(bytes) || image.isNull()) return {};
+  // The middle square of the picture, scaled to fill the circle.
+  const int side = std::min(image.width(), image.height());
+  const QImage square = image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side)
+                            .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QImage round(size, size, QImage::Format_ARGB32_Premultiplied);
+  round.fill(Qt::transparent);
+  {
+    QPainter painter(&round);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, size, size));
+    painter.setClipPath(circle);
+    painter.drawImage(0, 0, square);
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  round.save(&buffer, "PNG");
+  return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
+
+QString AddStudentPageState::photoSource() const { return m_photoPreview; }
 
 void AddStudentPageState::setPhoto(std::optional<QByteArray> bytes) {
   m_photo = std::move(bytes);
+  // Drawn once here, round: a rounded rectangle's clip is still square.
+  m_photoPreview = m_photo ? circularPreview(*m_photo, kPreviewPixels) : QString();
   Q_EMIT photoChanged();
 }
 
@@ -171,6 +201,10 @@ QCoro::Task<void> AddStudentPageState::choosePhoto() {
   } catch (...) {
     if (self) self->showMessage(members::errorText(std::current_exception()), true);
   }
+}
+
+store::DocumentStore AddStudentPageState::store() const {
+  return m_store ? *m_store : cloud::CloudApp::instance().firestore();
 }
 
 QString AddStudentPageState::saveText() const {
@@ -238,8 +272,22 @@ models::Student AddStudentPageState::buildStudent() const {
   return s;
 }
 
+QString AddStudentPageState::firstInvalidField() const {
+  // The fields of m_errors, as they come down the form.
+  static const QString names[] = {QStringLiteral("lastNameField"),      QStringLiteral("firstNameField"),
+                                  QStringLiteral("phoneField"),         QStringLiteral("guardianPhoneField"),
+                                  QStringLiteral("contact1PhoneField"), QStringLiteral("contact2PhoneField")};
+  for (std::size_t i = 0; i < std::size(m_errors); ++i)
+    if (!m_errors[i].isEmpty()) return names[i];
+  return {};
+}
+
 void AddStudentPageState::save() {
-  if (m_saving || !validateForm()) return;
+  if (m_saving) return;
+  if (!validateForm()) {
+    Q_EMIT invalidField(firstInvalidField());
+    return;
+  }
   if (!m_birthDate) {
     showMessage(QStringLiteral("Veuillez sélectionner la date de naissance."), true);
     return;
@@ -262,8 +310,17 @@ QCoro::Task<void> AddStudentPageState::saveStudent() {
   const std::optional<QByteArray> photo = m_photo;
   const bool editing = this->editing();
   try {
-    services::StudentService students;
+    services::StudentService students(store());
     services::StudentPhotoService photos;
+    if (editing && isBlank(student.code)) {
+      // A member just created whose read-back failed: its copy here has no code yet.
+      // Take the stored one rather than send an empty code.
+      std::optional<models::Student> current = co_await students.getStudent(student.clubId, student.id);
+      if (current) {
+        student.code = current->code;
+        if (self) self->m_student = StudentValue(*current);
+      }
+    }
     if (editing) {
       if (photo) {
         co_await photos.savePhoto(*photo, student.clubId, student.id);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "models/student.h"
+#include "platform/store/document_store.h"
 #include "pages/components/club_value.h"
 #include "pages/components/date_picker_state.h"
 #include "pages/members/student_value.h"
@@ -107,12 +108,21 @@ class AddStudentPageState : public QObject {
   bool showDan() const { return m_dan.has_value(); }
 
   bool hasPhoto() const { return m_photo.has_value(); }
+  // The chosen photo as a round picture (transparent outside its circle), for the preview.
   QString photoSource() const;
   void setPhoto(std::optional<QByteArray> bytes);
+  // The middle square of the picture in `bytes`, `size` pixels wide, cut to a circle, as a
+  // data address; empty when the bytes are not a readable picture.
+  static QString circularPreview(const QByteArray& bytes, int size);
 
   bool saving() const { return m_saving; }
   QString saveText() const;
   DatePickerState* birthDatePicker() const { return m_picker; }
+  // The store the form writes to; the session's by default.
+  void useStore(store::DocumentStore store) { m_store = std::move(store); }
+
+  // The object name of the first field in error, in the form's order; empty when none.
+  QString firstInvalidField() const;
 
   // The member's phone rule: required, then the number test.
   static QString phoneValidator(const QString& value, const QString& subject);
@@ -135,6 +145,9 @@ class AddStudentPageState : public QObject {
   void gradeChanged();
   void photoChanged();
   void savingChanged();
+  // A save stopped on its field checks: the view brings the first field in error
+  // (by its object name, in the form's order) into sight and gives it the focus.
+  void invalidField(const QString& fieldName);
 
  private:
   bool validateForm();
@@ -143,6 +156,7 @@ class AddStudentPageState : public QObject {
   void showMessage(const QString& text, bool error = false);
   QCoro::Task<void> saveStudent();
   QCoro::Task<void> choosePhoto();
+  store::DocumentStore store() const;
 
   ClubValue m_club;
   StudentValue m_student;
@@ -157,8 +171,10 @@ class AddStudentPageState : public QObject {
   QString m_kup = QStringLiteral("10e KUP");
   std::optional<QString> m_dan;
   std::optional<QByteArray> m_photo;
+  QString m_photoPreview;
   bool m_saving = false;
   DatePickerState* m_picker;
+  std::optional<store::DocumentStore> m_store;
 };
 
 }  // namespace pages

@@ -197,21 +197,32 @@ QCoro::Task<void> StudentsPageState::readStudents(QString clubId, int generation
   std::vector<models::Student> students;
   std::exception_ptr failure;
   try {
-    services::StudentService service;
+    services::StudentService service(self->m_store ? *self->m_store : cloud::CloudApp::instance().firestore());
     students = co_await service.getStudents(clubId);
   } catch (...) {
     failure = std::current_exception();
   }
   // The last read started wins; one it overtook changes nothing.
   if (!self || generation != self->m_generation) co_return;
-  self->setLoading(false);
   if (failure) {
-    Snackbar::instance().show(QStringLiteral("Impossible de charger les élèves : ") + members::errorText(failure));
+    // A read that did not succeed is no empty club: nothing is listed, the failure
+    // shows in place of the list until a read succeeds.
+    const QString text = QStringLiteral("Impossible de charger les élèves : ") + members::errorText(failure);
+    self->m_loadError = text;
+    self->m_students.clear();
+    Q_EMIT self->studentsChanged();
+    self->rebuild();
+    self->setLoading(false);
+    Q_EMIT self->loadingChanged();
+    Snackbar::instance().show(text);
     co_return;
   }
+  self->m_loadError.clear();
   self->m_students = std::move(students);
   Q_EMIT self->studentsChanged();
   self->rebuild();
+  self->setLoading(false);
+  Q_EMIT self->loadingChanged();
 }
 
 StudentValue StudentsPageState::student(const QString& id) const {

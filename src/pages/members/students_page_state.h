@@ -6,9 +6,11 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "models/student.h"
+#include "platform/store/document_store.h"
 #include "pages/components/club_value.h"
 #include "pages/members/student_value.h"
 
@@ -61,6 +63,8 @@ class StudentsPageState : public QObject {
   Q_PROPERTY(QString clubName READ clubName NOTIFY clubChanged)
   Q_PROPERTY(int role MEMBER m_role NOTIFY roleChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+  // Why the last read failed; empty once one succeeded. The list is not shown then.
+  Q_PROPERTY(QString loadError READ loadError NOTIFY loadingChanged)
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
   Q_PROPERTY(QString query READ query NOTIFY searchChanged)
   Q_PROPERTY(QString countText READ headerCountText NOTIFY studentsChanged)
@@ -79,7 +83,13 @@ class StudentsPageState : public QObject {
   const QString& searchText() const { return m_searchText; }
   void setSearchText(const QString& text);
   const QString& query() const { return m_query; }
-  QString headerCountText() const { return members::countText(static_cast<qsizetype>(m_students.size())); }
+  // No count for members that could not be read.
+  QString headerCountText() const {
+    return m_loadError.isEmpty() ? members::countText(static_cast<qsizetype>(m_students.size())) : QString();
+  }
+  const QString& loadError() const { return m_loadError; }
+  // The store the page reads; the session's by default.
+  void useStore(store::DocumentStore store) { m_store = std::move(store); }
   const QVariantList& rows() const { return m_rows; }
   int listedCount() const { return static_cast<int>(m_listed.size()); }
   QString emptyTitle() const;
@@ -123,6 +133,8 @@ class StudentsPageState : public QObject {
   std::vector<models::Student> m_listed;
   QVariantList m_rows;
   int m_generation = 0;
+  QString m_loadError;
+  std::optional<store::DocumentStore> m_store;
 };
 
 }  // namespace pages

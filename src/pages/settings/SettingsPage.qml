@@ -101,7 +101,7 @@ Page {
                         Layout.fillWidth: true
                         iconName: "sync"
                         text: "Synchronisation"
-                        subtitle: "Données en ligne et synchronisation"
+                        subtitle: settings.syncEntrySubtitle
                         onClicked: syncDialog.open()
                     }
                 }
@@ -323,15 +323,18 @@ Page {
             anchors.right: parent.right
             spacing: 12
             RowLayout {
+                Layout.fillWidth: true
                 spacing: 12
-                Icon { Layout.alignment: Qt.AlignTop; name: "cloud"; color: Theme.primary }
+                Icon { Layout.alignment: Qt.AlignTop; name: settings.storageIcon; color: Theme.primary }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label { text: "Service en ligne"; font.bold: true }
+                    Label { text: settings.storageTitle; font.bold: true }
                     Label {
+                        objectName: "storageText"
                         Layout.fillWidth: true
-                        text: "Les données du club sont enregistrées dans Firebase."
+                        textFormat: Text.PlainText
+                        text: settings.storageText
                         wrapMode: Text.Wrap
                         color: Theme.onSurfaceVariant
                     }
@@ -339,15 +342,16 @@ Page {
             }
             Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
             RowLayout {
+                Layout.fillWidth: true
                 spacing: 12
                 Icon { Layout.alignment: Qt.AlignTop; name: "sync"; color: Theme.primary }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label { text: "Synchronisation automatique"; font.bold: true }
+                    Label { text: settings.syncTitle; font.bold: true }
                     Label {
                         Layout.fillWidth: true
-                        text: "Les données sont synchronisées lorsque la connexion est disponible."
+                        text: settings.syncText
                         wrapMode: Text.Wrap
                         color: Theme.onSurfaceVariant
                     }
@@ -399,7 +403,9 @@ Page {
                 Label {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
-                    text: "Les données du club sont gérées de manière sécurisée et synchronisées avec les services Firebase."
+                    objectName: "aboutDataText"
+                    textFormat: Text.PlainText
+                    text: settings.aboutDataText
                     wrapMode: Text.Wrap
                 }
             }

@@ -1,5 +1,6 @@
 #include "pages/settings/settings_page_state.h"
 
+#include <QDir>
 #include <QPointer>
 #include <optional>
 
@@ -22,6 +23,52 @@ void SettingsPageState::setClub(const ClubValue& club) {
   if (club == m_club) return;
   m_club = club;
   Q_EMIT clubChanged();
+}
+
+SettingsPageState::DataPlace SettingsPageState::currentDataPlace() {
+  if (!cloud::CloudApp::hasDefault()) return {};
+  const cloud::DeploymentSettings& settings = cloud::CloudApp::instance().settings();
+  if (settings.backend == cloud::DeploymentSettings::Backend::Cloud) return {true, {}};
+  return {false, QDir::toNativeSeparators(QDir(settings.dataFolder).absolutePath())};
+}
+
+QString SettingsPageState::syncEntrySubtitle(const DataPlace& place) {
+  return place.online ? QStringLiteral("Données en ligne et synchronisation")
+                      : QStringLiteral("Emplacement des données du club");
+}
+
+QString SettingsPageState::storageIcon(const DataPlace& place) {
+  return place.online ? QStringLiteral("cloud") : QStringLiteral("computer");
+}
+
+QString SettingsPageState::storageTitle(const DataPlace& place) {
+  return place.online ? QStringLiteral("Service en ligne") : QStringLiteral("Sur cet ordinateur");
+}
+
+QString SettingsPageState::storageText(const DataPlace& place) {
+  return place.online ? QStringLiteral("Les données du club sont enregistrées dans Firebase.")
+                      : QStringLiteral("Les données du club sont enregistrées sur cet ordinateur, dans le dossier de "
+                                       "données : ") +
+                            place.folder;
+}
+
+QString SettingsPageState::syncTitle(const DataPlace& place) {
+  return place.online ? QStringLiteral("Synchronisation automatique") : QStringLiteral("Aucune synchronisation");
+}
+
+QString SettingsPageState::syncText(const DataPlace& place) {
+  return place.online ? QStringLiteral("Les données sont synchronisées lorsque la connexion est disponible.")
+                      : QStringLiteral("Les données ne sont synchronisées avec aucun service en ligne : en dehors "
+                                       "des sauvegardes, ce dossier en est la seule copie.");
+}
+
+QString SettingsPageState::aboutDataText(const DataPlace& place) {
+  return place.online
+             ? QStringLiteral(
+                   "Les données du club sont gérées de manière sécurisée et synchronisées avec les services Firebase.")
+             : QStringLiteral("Les données du club sont enregistrées sur cet ordinateur, dans le dossier de données "
+                              ": ") +
+                   place.folder;
 }
 
 QString SettingsPageState::clubStatus() const {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <exception>
+#include <optional>
 
 #include "pages/components/club_value.h"
 
@@ -31,9 +32,42 @@ class SettingsPageState : public QObject {
   Q_PROPERTY(bool attendanceAlerts MEMBER m_attendanceAlerts NOTIFY notificationsChanged)
   Q_PROPERTY(bool paymentAlerts MEMBER m_paymentAlerts NOTIFY notificationsChanged)
   Q_PROPERTY(bool gradeAlerts MEMBER m_gradeAlerts NOTIFY notificationsChanged)
+  // Where the club's data are kept, as the synchronisation and about dialogs say it.
+  Q_PROPERTY(QString syncEntrySubtitle READ syncEntrySubtitle CONSTANT)
+  Q_PROPERTY(QString storageIcon READ storageIcon CONSTANT)
+  Q_PROPERTY(QString storageTitle READ storageTitle CONSTANT)
+  Q_PROPERTY(QString storageText READ storageText CONSTANT)
+  Q_PROPERTY(QString syncTitle READ syncTitle CONSTANT)
+  Q_PROPERTY(QString syncText READ syncText CONSTANT)
+  Q_PROPERTY(QString aboutDataText READ aboutDataText CONSTANT)
 
  public:
   static inline const QString kVersion = QStringLiteral("Version 1.0.0");
+
+  // Where the data live: the database on this computer or the online service.
+  struct DataPlace {
+    bool online = false;
+    QString folder;  // the embedded store's data folder, as the system writes paths
+  };
+  // The signed-in app's back end and data folder.
+  static DataPlace currentDataPlace();
+  DataPlace dataPlace() const { return m_place ? *m_place : currentDataPlace(); }
+  void setDataPlace(DataPlace place) { m_place = std::move(place); }
+
+  static QString syncEntrySubtitle(const DataPlace& place);
+  static QString storageIcon(const DataPlace& place);
+  static QString storageTitle(const DataPlace& place);
+  static QString storageText(const DataPlace& place);
+  static QString syncTitle(const DataPlace& place);
+  static QString syncText(const DataPlace& place);
+  static QString aboutDataText(const DataPlace& place);
+  QString syncEntrySubtitle() const { return syncEntrySubtitle(dataPlace()); }
+  QString storageIcon() const { return storageIcon(dataPlace()); }
+  QString storageTitle() const { return storageTitle(dataPlace()); }
+  QString storageText() const { return storageText(dataPlace()); }
+  QString syncTitle() const { return syncTitle(dataPlace()); }
+  QString syncText() const { return syncText(dataPlace()); }
+  QString aboutDataText() const { return aboutDataText(dataPlace()); }
 
   explicit SettingsPageState(QObject* parent = nullptr) : QObject(parent) {}
 
@@ -86,6 +120,7 @@ class SettingsPageState : public QObject {
   void notificationsDialogRequested();
 
  private:
+  std::optional<DataPlace> m_place;
   QCoro::Task<void> readProfile(QString uid, QString accountEmail);
   QCoro::Task<void> updatePassword(QString password);
 

@@ -77,20 +77,30 @@ QByteArray LaidOutDocument::toPdf() const {
 }
 
 void LaidOutDocument::print(QPagedPaintDevice& device, int firstPage, int lastPage) const {
-  const int first = std::max(1, firstPage) - 1;
-  const int last = lastPage < 0 ? pageCount() - 1 : std::min(lastPage, pageCount()) - 1;
+  const int first = std::max(1, firstPage);
+  const int last = lastPage < 0 ? pageCount() : std::min(lastPage, pageCount());
+  std::vector<int> pages;
+  for (int page = first; page <= last; ++page) pages.push_back(page);
+  print(device, pages);
+}
+
+void LaidOutDocument::print(QPagedPaintDevice& device, const std::vector<int>& pages) const {
   QPainter painter;
   if (!painter.begin(&device)) throw PdfException(QStringLiteral("the printer cannot be painted on"));
   const qreal dotsX = device.logicalDpiX() / 72.0;
   const qreal dotsY = device.logicalDpiY() / 72.0;
-  for (int i = first; i <= last; ++i) {
-    if (i > first && !device.newPage()) throw PdfException(QStringLiteral("a new page cannot be started"));
-    const QSizeF page = pageFormat(i).size();
-    const qreal fit = std::min(device.width() / (page.width() * dotsX), device.height() / (page.height() * dotsY));
+  bool firstPainted = true;
+  for (const int page : pages) {
+    if (page < 1 || page > pageCount()) continue;
+    const int i = page - 1;
+    if (!firstPainted && !device.newPage()) throw PdfException(QStringLiteral("a new page cannot be started"));
+    firstPainted = false;
+    const QSizeF size = pageFormat(i).size();
+    const qreal fit = std::min(device.width() / (size.width() * dotsX), device.height() / (size.height() * dotsY));
     const qreal sx = fit * dotsX;
     const qreal sy = fit * dotsY;
     painter.save();
-    painter.translate((device.width() - page.width() * sx) / 2, (device.height() - page.height() * sy) / 2);
+    painter.translate((device.width() - size.width() * sx) / 2, (device.height() - size.height() * sy) / 2);
     painter.scale(sx, sy);
     paintPage(painter, i);
     painter.restore();

@@ -38,6 +38,9 @@ class LaidOutDocument {
   // whatever page format the device has. Throws PdfException when the device cannot
   // be painted on.
   void print(QPagedPaintDevice& device, int firstPage = 1, int lastPage = -1) const;
+  // The same with the pages listed (from 1, in their order); those outside the
+  // document are left out.
+  void print(QPagedPaintDevice& device, const std::vector<int>& pages) const;
 
  private:
   QString m_title;

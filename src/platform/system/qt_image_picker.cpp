@@ -1,6 +1,8 @@
 #include "platform/system/qt_image_picker.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QStandardPaths>
 
@@ -9,9 +11,23 @@
 
 namespace platform::system {
 
+QString QtImagePicker::startFolder(const QString& pictures, const QString& home) {
+  // A folder that does not exist would be taken for a file name to type.
+  if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return QDir(pictures).absolutePath();
+  return home;
+}
+
+QFileDialog* QtImagePicker::makeDialog(QWidget* parent, const QString& folder) {
+  auto* dialog = new QFileDialog(parent);
+  dialog->setDirectory(folder);
+  dialog->selectFile(QString());
+  return dialog;
+}
+
 QCoro::Task<std::optional<PickedImage>> QtImagePicker::pickImage() {
-  QPointer<QFileDialog> dialog =
-      new QFileDialog(dialogParent(), QString(), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+  const QString folder = startFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                     QDir::homePath());
+  QPointer<QFileDialog> dialog = makeDialog(dialogParent(), folder);
   const DialogOwner owner(dialog);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
