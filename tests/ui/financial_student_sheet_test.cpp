@@ -75,7 +75,9 @@ class FinancialSheetState : public uitest::PageTest {
     t.type = type;
     t.reference = reference;
     t.amount = amount;
-    t.transactionDate = models::LocalDateTime(QDateTime(QDate(startYear, 9, 1), QTime(10, n % 60)));
+    // Recorded in September of the season it is stamped with, as the payment page stamps it.
+    t.transactionDate = models::LocalDateTime(
+        QDateTime(QDate(FinancialReportCalculator::seasonStartYear(t.season), 9, 1), QTime(10, n % 60)));
     t.recordedBy = QStringLiteral("uid-treasurer");
     services::FinancialTransactionService service;
     testsupport::wait(service.addTransaction(t));
