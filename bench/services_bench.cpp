@@ -79,7 +79,8 @@ void plainDashboard(platform::sqlite::Database& plain, const QString& season) {
   readRows(plain, "SELECT * FROM financial_transactions WHERE season = ?", {season},
            [&](sqlite3_stmt* s) { total += sqlite3_column_int64(s, 6); });
   QHash<QString, std::int64_t> paid;
-  readRows(plain, "SELECT id FROM students WHERE lastName IS NOT NULL ORDER BY lastName", {},
+  // The birth date sets each member's registration due.
+  readRows(plain, "SELECT id, birthDate FROM students WHERE lastName IS NOT NULL ORDER BY lastName", {},
            [&](sqlite3_stmt* s) { paid.insert(text(s, 0), 0); });
   plainSettings(plain);
   const auto add = [&](sqlite3_stmt* s) {
@@ -145,6 +146,7 @@ void BM_StudentDebts(benchmark::State& state) {
       [&] {
         const QString& student = club.studentIds()[plainNext++ % club.studentIds().size()];
         plainSettings(club.plain());
+        readRows(club.plain(), "SELECT * FROM students WHERE id = ?", {student});
         readRows(club.plain(), "SELECT * FROM insurance_payments WHERE studentId = ? AND season = ?",
                  {student, season});
         readRows(club.plain(), "SELECT * FROM registration_payments WHERE studentId = ? AND season = ?",

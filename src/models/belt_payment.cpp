@@ -20,7 +20,7 @@ BeltPayment BeltPayment::fromMap(const QString& id, const store::Map& map) {
   p.studentId = read::text(map, QStringLiteral("studentId"));
   p.season = read::text(map, QStringLiteral("season"));
   p.belt = read::text(map, QStringLiteral("belt"));
-  p.amount = read::integer(map, QStringLiteral("amount"));
+  p.amount = read::amount(map, QStringLiteral("amount"));
   p.paidAt = read::dateTime(map, QStringLiteral("paidAt"));
   p.recordedBy = read::text(map, QStringLiteral("recordedBy"));
   p.paid = read::boolean(map, QStringLiteral("paid"), false);

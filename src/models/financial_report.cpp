@@ -18,15 +18,15 @@ FinancialReportCalculator::FinancialReportCalculator(std::optional<Student> stud
     : m_student(std::move(student)), m_season(std::move(season)) {
   if (!m_student) return;
 
+  const int startYear = seasonStartYear(m_season, today);
   for (const FinancialTransaction& t : transactions)
-    if (t.studentId == m_student->id) m_studentTransactions.push_back(t);
+    if (t.studentId == m_student->id && belongsToSeason(t, startYear)) m_studentTransactions.push_back(t);
   std::stable_sort(m_studentTransactions.begin(), m_studentTransactions.end(),
                    [](const FinancialTransaction& a, const FinancialTransaction& b) {
                      return a.transactionDate > b.transactionDate;
                    });
   m_totalPaid = totalPaid(m_studentTransactions);
 
-  const int startYear = seasonStartYear(m_season, today);
   const std::int64_t fee = settings ? settings->trainingMonthlyAmount : 0;
   m_months.reserve(12);
   for (int i = 0; i < 12; ++i) {
@@ -95,6 +95,21 @@ int FinancialReportCalculator::seasonStartYear(const QString& season, const QDat
   static const QRegularExpression leading(QStringLiteral("^([0-9]{4})-"));
   const QRegularExpressionMatch match = leading.match(text::trimmed(season));
   return match.hasMatch() ? match.captured(1).toInt() : today.year();
+}
+
+QStringList FinancialReportCalculator::journalSeasons(const QString& season, const QDate& today) {
+  const int next = seasonStartYear(season, today) + 1;
+  return {season, QString::number(next) + u'-' + QString::number(next + 1)};
+}
+
+bool FinancialReportCalculator::belongsToSeason(const FinancialTransaction& entry, int startYear) {
+  if (entry.type == Type::training) {
+    for (int i = 0; i < 12; ++i)
+      if (trainingReferenceMatches(entry.reference, (7 + i) % 12 + 1, startYear + (7 + i) / 12)) return true;
+    return false;
+  }
+  const QDate day = entry.transactionDate.date();
+  return day >= QDate(startYear, 8, 1) && day <= QDate(startYear + 1, 7, 31);
 }
 
 bool FinancialReportCalculator::trainingReferenceMatches(const QString& reference, int month, int year) {

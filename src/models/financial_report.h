@@ -79,7 +79,8 @@ class FinancialReportCalculator {
   static constexpr std::int64_t kPassport = 6000;
   static constexpr std::int64_t kReinsurance = 5000;
 
-  // `transactions` are the season's entries of the whole club, as loaded.
+  // `transactions` are the entries of the whole club stamped with the keys of
+  // journalSeasons(season), as loaded; the sheet keeps those of its season.
   FinancialReportCalculator(std::optional<Student> student, QString season, std::optional<FinancialSettings> settings,
                             const std::vector<FinancialTransaction>& transactions,
                             const QDate& today = QDate::currentDate());
@@ -90,6 +91,14 @@ class FinancialReportCalculator {
   static QStringList seasons(const QDate& today = QDate::currentDate());
   // The four leading digits of a key followed by a hyphen; else the current year.
   static int seasonStartYear(const QString& season, const QDate& today = QDate::currentDate());
+  // The season keys whose entries the sheet of `season` reads: its own and the next.
+  // Payments are stamped with the calendar year in which they are recorded (2026-2027
+  // all through 2026), so January to July of a season carry the next season's key.
+  static QStringList journalSeasons(const QString& season, const QDate& today = QDate::currentDate());
+  // Whether an entry counts in the season that starts in August of `startYear`: a
+  // training entry when its reference names one of the season's twelve months; any
+  // other entry when it was recorded from 1 August of that year to 31 July of the next.
+  static bool belongsToSeason(const FinancialTransaction& entry, int startYear);
   // A training entry pays a month when its reference is exactly "<Mois> <année>":
   // June and July share their first letters, so anything looser counts one payment
   // for both.

@@ -49,7 +49,7 @@ FinancialTransaction FinancialTransaction::fromMap(const QString& id, const stor
   t.season = read::text(found[2], kFinancialTransactionKeys[2]);
   t.reference = read::text(found[4], kFinancialTransactionKeys[4]);
   t.recordedBy = read::text(found[7], kFinancialTransactionKeys[7]);
-  t.amount = read::integer(found[5], kFinancialTransactionKeys[5]);
+  t.amount = read::amount(found[5], kFinancialTransactionKeys[5]);
   t.transactionDate = read::dateTime(found[6], kFinancialTransactionKeys[6]);
   return t;
 }
@@ -59,7 +59,7 @@ FinancialTransactionType FinancialTransaction::typeFromMap(const store::Map& map
 }
 
 std::int64_t FinancialTransaction::amountFromMap(const store::Map& map) {
-  return read::integer(map, QStringLiteral("amount"));
+  return read::amount(map, QStringLiteral("amount"));
 }
 
 }  // namespace models

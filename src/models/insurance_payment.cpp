@@ -38,7 +38,7 @@ InsurancePayment InsurancePayment::fromMap(const QString& id, const store::Map& 
   p.clubId = read::text(found[0], kInsurancePaymentKeys[0]);
   p.studentId = read::text(found[1], kInsurancePaymentKeys[1]);
   p.season = read::text(found[2], kInsurancePaymentKeys[2]);
-  p.amount = read::integer(found[3], kInsurancePaymentKeys[3]);
+  p.amount = read::amount(found[3], kInsurancePaymentKeys[3]);
   p.paidAt = read::dateTime(found[4], kInsurancePaymentKeys[4]);
   p.recordedBy = read::text(found[5], kInsurancePaymentKeys[5]);
   p.paid = read::boolean(found[6], kInsurancePaymentKeys[6], false);

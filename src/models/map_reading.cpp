@@ -47,6 +47,16 @@ std::int64_t integer(const Value* v, QStringView key) {
   return toInteger(*v, key.toString());
 }
 
+std::int64_t amount(const Value* v, QStringView key) {
+  const std::int64_t value = integer(v, key);
+  if (value < 0)
+    throw platform::FormatException(QStringLiteral("Enregistrement endommagé : montant négatif (%1) sous « %2 »")
+                                        .arg(QString::number(value), key.toString()));
+  return value;
+}
+
+std::int64_t amount(const store::Map& map, const QString& key) { return amount(map.find(key), key); }
+
 bool boolean(const Value* v, QStringView key, bool fallback) {
   if (!v || v->isNull()) return fallback;
   if (v->kind() != Value::Kind::Boolean) typeError(*v, "bool?", key.toString());

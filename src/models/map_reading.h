@@ -24,6 +24,11 @@ bool boolean(const store::Map& map, const QString& key, bool fallback);
 // that is not a text is a type error.
 LocalDateTime dateTime(const store::Map& map, const QString& key);
 
+// A stored amount of money: integer() and, since no payment is below 0, a negative
+// value is a damaged record (platform::FormatException), as a text there is.
+std::int64_t amount(const store::Map& map, const QString& key);
+std::int64_t amount(const store::Value* value, QStringView key);
+
 // Turns a stored number into an integer the same way; other kinds are type errors.
 std::int64_t toInteger(const store::Value& value, const QString& key = {});
 

@@ -38,7 +38,7 @@ RegistrationPayment RegistrationPayment::fromMap(const QString& id, const store:
   p.clubId = read::text(found[0], kRegistrationPaymentKeys[0]);
   p.studentId = read::text(found[1], kRegistrationPaymentKeys[1]);
   p.season = read::text(found[2], kRegistrationPaymentKeys[2]);
-  p.amount = read::integer(found[3], kRegistrationPaymentKeys[3]);
+  p.amount = read::amount(found[3], kRegistrationPaymentKeys[3]);
   p.paidAt = read::dateTime(found[4], kRegistrationPaymentKeys[4]);
   p.recordedBy = read::text(found[5], kRegistrationPaymentKeys[5]);
   p.paid = read::boolean(found[6], kRegistrationPaymentKeys[6], false);

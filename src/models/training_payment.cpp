@@ -44,7 +44,7 @@ TrainingPayment TrainingPayment::fromMap(const QString& id, const store::Map& ma
   p.season = read::text(found[2], kTrainingPaymentKeys[2]);
   p.month = read::integer(found[3], kTrainingPaymentKeys[3]);
   p.year = read::integer(found[4], kTrainingPaymentKeys[4]);
-  p.amount = read::integer(found[5], kTrainingPaymentKeys[5]);
+  p.amount = read::amount(found[5], kTrainingPaymentKeys[5]);
   p.paidAt = read::dateTime(found[6], kTrainingPaymentKeys[6]);
   p.recordedBy = read::text(found[7], kTrainingPaymentKeys[7]);
   p.paid = read::boolean(found[8], kTrainingPaymentKeys[8], false);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "models/financial_transaction.h"
+#include "models/map_reading.h"
 
 namespace services {
 
@@ -29,26 +30,30 @@ QCoro::Task<models::FinancialDashboard> FinancialDashboardService::getSeasonDash
           .whereEqualTo(QStringLiteral("season"), season)
           .select(kindAndAmount)
           .get();
-  // The members getStudents lists, by identifier alone: those that have a last name,
-  // which its ordering asks for. Asked for without an order, the store need not sort.
+  // The members getStudents lists, by identifier and birth date (which sets the
+  // registration due): those that have a last name, which its ordering asks for.
+  // Asked for without an order, the store need not sort.
   const QString lastName = QStringLiteral("lastName");
-  const std::vector<QString> lastNameOnly{lastName};
+  const QString birthDate = QStringLiteral("birthDate");
+  const std::vector<QString> memberFields{lastName, birthDate};
   QCoro::Task<std::vector<store::DocumentSnapshot>> studentsRead = self.m_store.collection(QStringLiteral("clubs"))
                                                                         .doc(clubId)
                                                                         .collection(QStringLiteral("students"))
-                                                                        .select(lastNameOnly)
+                                                                        .select(memberFields)
                                                                         .get();
   // Every member's debts, read for all members at once; when they cannot be read the
   // figure stays unknown and the others are right.
   std::optional<QCoro::Task<std::vector<std::vector<models::FinancialDebt>>>> debtsRead;
   try {
     const std::vector<store::DocumentSnapshot> students = co_await studentsRead;
-    std::vector<QString> ids;
-    ids.reserve(students.size());
+    std::vector<FinancialDebtService::Member> members;
+    members.reserve(students.size());
     for (const store::DocumentSnapshot& s : students) {
-      if (s.data().find(lastName)) ids.push_back(s.id());
+      // The birth date as the member's record reads it.
+      if (s.data().find(lastName))
+        members.push_back({s.id(), models::read::dateTime(s.data(), birthDate).date()});
     }
-    debtsRead.emplace(self.m_debts.getStudentsDebts(clubId, season, std::move(ids)));
+    debtsRead.emplace(self.m_debts.getStudentsDebts(clubId, season, std::move(members)));
   } catch (const std::exception&) {
     // Without the members there are no debts to ask for.
   }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "models/map_reading.h"
+#include "models/registration_fee.h"
 #include "models/text_rules.h"
 
 namespace services {
@@ -49,13 +50,14 @@ std::int64_t FinancialDebtService::remainingOf(std::int64_t due, std::int64_t pa
   return left >= 1 ? left : 0;
 }
 
-std::vector<FinancialDebt> FinancialDebtService::debtsOf(const FinancialSettings& settings, const QString& season,
+std::vector<FinancialDebt> FinancialDebtService::debtsOf(const FinancialSettings& settings,
+                                                         std::int64_t registrationDue, const QString& season,
                                                          const Paid& paid) {
   std::vector<FinancialDebt> debts;
   debts.reserve(14);
   debts.push_back({FinancialDebtType::insurance, season, remainingOf(settings.assuranceAnnualAmount, paid.insurance)});
   debts.push_back(
-      {FinancialDebtType::registration, season, remainingOf(settings.registrationAmount, paid.registration)});
+      {FinancialDebtType::registration, season, remainingOf(registrationDue, paid.registration)});
   const QString year = QString::number(seasonStartYear(season));
   for (int month = 1; month <= 12; ++month) {
     debts.push_back({FinancialDebtType::training, year + QLatin1Char('-') + QString::number(month),
@@ -79,7 +81,12 @@ const std::vector<QString>& trainingFields() {
 }
 
 std::int64_t amountOf(const store::DocumentSnapshot& doc) {
-  return models::read::integer(doc.data(), QStringLiteral("amount"));
+  return models::read::amount(doc.data(), QStringLiteral("amount"));
+}
+
+// The registration due of a member's stored record (empty when there is none).
+std::int64_t registrationDueOf(const store::Map& member) {
+  return models::registrationFee(models::read::dateTime(member, QStringLiteral("birthDate")).date());
 }
 
 // Adds a training record to the month of `year` it pays for, whatever season it was
@@ -100,13 +107,15 @@ void addTraining(FinancialDebtService::Paid& paid, const store::DocumentSnapshot
 // equality deciding (2025 and 2025.0 are that year; a year stored as text or of
 // another year is not the season's and is not read). Of each, only what the debts
 // count is read (the member, the amount, and a training record's month and year),
-// with the records' rules: a value of the wrong kind there fails the debts.
+// with the records' rules: a value of the wrong kind, or an amount below 0, there
+// fails the debts. The registration due comes from the member's birth date (read
+// here, handed over by the caller of getStudentsDebts).
 QCoro::Task<std::vector<FinancialDebt>> FinancialDebtService::getStudentDebts(QString clubId, QString season,
                                                                               QString studentId) {
   // Copies, so that the call outlives a service made on the spot.
   FinancialDebtService self = *this;
-  // The four reads are issued together and awaited in turn (a failure surfaces in
-  // that order). Awaitables are named: GCC mishandles temporaries in a co_await.
+  // The reads are issued together and awaited in turn (a failure surfaces in that
+  // order). Awaitables are named: GCC mishandles temporaries in a co_await.
   QCoro::Task<FinancialSettings> settingsRead = self.m_settings.getOrCreateSettings(clubId);
   const QString trimmedSeason = models::text::trimmed(season);
   const QString studentKey = QStringLiteral("studentId");
@@ -130,15 +139,23 @@ QCoro::Task<std::vector<FinancialDebt>> FinancialDebtService::getStudentDebts(QS
           .whereEqualTo(QStringLiteral("year"), year)
           .select(trainingFields())
           .get();
+  // The member's birth date, read as the member's record reads it: the registration
+  // due is what the payment page asks of the member's age.
+  std::optional<QCoro::Task<store::DocumentSnapshot>> memberRead;
+  if (!studentId.isEmpty())
+    memberRead.emplace(clubRecords(self.m_store, clubId, QStringLiteral("students")).doc(studentId).get());
   const FinancialSettings settings = co_await settingsRead;
   const std::vector<store::DocumentSnapshot> insurance = co_await insuranceRead;
   const std::vector<store::DocumentSnapshot> registration = co_await registrationRead;
   const std::vector<store::DocumentSnapshot> training = co_await trainingRead;
+  store::DocumentSnapshot member;
+  if (memberRead) member = co_await *memberRead;
+  const std::int64_t registrationDue = registrationDueOf(member.data());
   Paid paid;
   for (const store::DocumentSnapshot& doc : insurance) paid.insurance += amountOf(doc);
   for (const store::DocumentSnapshot& doc : registration) paid.registration += amountOf(doc);
   for (const store::DocumentSnapshot& doc : training) addTraining(paid, doc, year);
-  co_return debtsOf(settings, season, paid);
+  co_return debtsOf(settings, registrationDue, season, paid);
 }
 
 QCoro::Task<std::vector<FinancialDebt>> FinancialDebtService::getUnpaidDebts(QString clubId, QString season,
@@ -150,8 +167,11 @@ QCoro::Task<std::vector<FinancialDebt>> FinancialDebtService::getUnpaidDebts(QSt
 }
 
 QCoro::Task<std::vector<std::vector<FinancialDebt>>> FinancialDebtService::getStudentsDebts(
-    QString clubId, QString season, std::vector<QString> studentIds) {
+    QString clubId, QString season, std::vector<Member> members) {
   FinancialDebtService self = *this;
+  std::vector<QString> studentIds;
+  studentIds.reserve(members.size());
+  for (const Member& m : members) studentIds.push_back(m.id);
   std::vector<std::vector<FinancialDebt>> result;
   if (studentIds.empty()) co_return result;
 
@@ -206,7 +226,9 @@ QCoro::Task<std::vector<std::vector<FinancialDebt>>> FinancialDebtService::getSt
   });
 
   result.reserve(studentIds.size());
-  for (const Paid& p : paid) result.push_back(debtsOf(settings, season, p));
+  const QDate today = QDate::currentDate();
+  for (std::size_t i = 0; i < paid.size(); ++i)
+    result.push_back(debtsOf(settings, models::registrationFee(members[i].birthDate, today), season, paid[i]));
   co_return result;
 }
 

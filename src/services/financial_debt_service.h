@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDate>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -17,8 +18,9 @@
 
 namespace services {
 
-// What members still owe for a season: insurance, registration and the twelve
-// training months of the season's first year.
+// What members still owe for a season: insurance, registration (what the payment
+// page asks of the member's age, models::registrationFee) and the twelve training
+// months of the season's first year.
 class FinancialDebtService {
  public:
   explicit FinancialDebtService(store::DocumentStore store = cloud::CloudApp::instance().firestore());
@@ -28,10 +30,15 @@ class FinancialDebtService {
   // The debts of getStudentDebts with something left to pay, in the same order.
   QCoro::Task<std::vector<models::FinancialDebt>> getUnpaidDebts(QString clubId, QString season, QString studentId);
 
-  // The 14 debts of each of `studentIds`, in that order, equal to getStudentDebts of
+  // A member whose debts are asked for, with the birth date that sets the registration.
+  struct Member {
+    QString id;
+    QDate birthDate;
+  };
+  // The 14 debts of each of `members`, in that order, equal to getStudentDebts of
   // each, read with one query per kind of record instead of three per member.
   QCoro::Task<std::vector<std::vector<models::FinancialDebt>>> getStudentsDebts(QString clubId, QString season,
-                                                                                std::vector<QString> studentIds);
+                                                                                std::vector<Member> members);
 
   // What was paid against the season's debts, as the records hold it.
   struct Paid {
@@ -39,8 +46,9 @@ class FinancialDebtService {
     std::int64_t registration = 0;
     std::array<std::int64_t, 12> trainingMonths{};
   };
-  // The 14 debts of `paid` against the fees of `settings`.
-  static std::vector<models::FinancialDebt> debtsOf(const models::FinancialSettings& settings, const QString& season,
+  // The 14 debts of `paid` against the fees of `settings` and the member's registration.
+  static std::vector<models::FinancialDebt> debtsOf(const models::FinancialSettings& settings,
+                                                    std::int64_t registrationDue, const QString& season,
                                                     const Paid& paid);
   // The whole number before the season's first hyphen; the current year when there is none.
   static std::int64_t seasonStartYear(const QString& season);

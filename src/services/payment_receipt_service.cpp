@@ -1,5 +1,6 @@
 #include "services/payment_receipt_service.h"
 
+#include "platform/core/errors.h"
 #include "services/club_counter.h"
 
 namespace services {
@@ -33,8 +34,13 @@ QCoro::Task<QString> PaymentReceiptService::drawReceiptNumber(store::Transaction
                                                .doc(clubId)
                                                .collection(QStringLiteral("counters"))
                                                .doc(counterId(year));
-  const std::int64_t number = co_await drawNextNumber(tx, counter);
-  co_return formatReceiptNumber(year, number);
+  const store::DocumentSnapshot snapshot = co_await tx.get(counter);
+  const std::optional<std::int64_t> last = lastNumberDrawn(snapshot);
+  if (!last)
+    throw platform::GeneralException(QStringLiteral("Le compteur des reçus de ") + QString::number(year) +
+                                     QStringLiteral(" est endommagé : le paiement n’a pas été enregistré."));
+  writeLastNumber(tx, counter, *last + 1);
+  co_return formatReceiptNumber(year, *last + 1);
 }
 
 }  // namespace services

@@ -23,7 +23,8 @@ class PaymentReceiptService {
   // Inside the transaction `tx`: draws the club's next receipt number of `year` from
   // its counter (counters/receipts_<year>), whose write joins the transaction, so
   // that two receipts never share a number. Reads, then writes: call it after the
-  // transaction's other reads.
+  // transaction's other reads. A counter whose number cannot be counted on from
+  // throws GeneralException, which fails the whole transaction.
   QCoro::Task<QString> drawReceiptNumber(store::Transaction& tx, QString clubId, int year) const;
 
   // "REC-<year>-" and the number on six digits at least: REC-2026-000042.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "finance_records/store_fixture.h"
 #include "payment_fixtures.h"
@@ -156,6 +158,62 @@ TEST_F(PaymentRecording, AFailedSaveLeavesNothingAndItsRetryWritesOnce) {
   EXPECT_EQ(count("financial_transactions"), 2u);
   EXPECT_EQ(count("payment_receipts"), 2u);
   EXPECT_EQ(all(clubCollection(QStringLiteral("training_payments")))[0].get(QStringLiteral("amount")), Value(3000));
+}
+
+TEST_F(PaymentRecording, AReceiptCounterThatCannotBeCountedOnFailsThePaymentAndWritesNothing) {
+  struct Case {
+    const char* what;
+    std::optional<store::Map> counter;  // none: no counter document yet
+    std::optional<QString> number;       // none: the payment fails
+  };
+  const Case cases[] = {
+      {"no counter yet", std::nullopt, QStringLiteral("REC-2026-000001")},
+      {"a counter at 0", store::Map{{"lastNumber", 0}}, QStringLiteral("REC-2026-000001")},
+      {"a counter at 41", store::Map{{"lastNumber", 41}}, QStringLiteral("REC-2026-000042")},
+      {"a whole number stored as a real one", store::Map{{"lastNumber", 41.0}}, QStringLiteral("REC-2026-000042")},
+      {"no number", store::Map{{"updatedAt", "2026-01-01T00:00:00.000"}}, std::nullopt},
+      {"a null number", store::Map{{"lastNumber", Value()}}, std::nullopt},
+      {"a negative number", store::Map{{"lastNumber", -5}}, std::nullopt},
+      {"a fraction", store::Map{{"lastNumber", 3.5}}, std::nullopt},
+      {"a negative real number", store::Map{{"lastNumber", -2.0}}, std::nullopt},
+      {"a text", store::Map{{"lastNumber", "12"}}, std::nullopt},
+      {"a flag", store::Map{{"lastNumber", true}}, std::nullopt},
+      {"the largest number", store::Map{{"lastNumber", std::numeric_limits<std::int64_t>::max()}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshStore();
+    const store::DocumentReference counter =
+        clubCollection(QStringLiteral("counters")).doc(QStringLiteral("receipts_2026"));
+    // A record from an earlier payment, which the failed save would have gone over.
+    testsupport::wait(PaymentRecordingService(db()).recordPayment(payment(at(2026, 1, 10), 1000)));
+    const store::Map recordBefore = all(clubCollection(QStringLiteral("training_payments")))[0].data();
+    if (c.counter)
+      put(counter, *c.counter);
+    else
+      testsupport::wait(counter.remove());
+
+    const auto p = payment(at(2026, 3, 5), 2000);
+    if (c.number) {
+      EXPECT_EQ(testsupport::wait(PaymentRecordingService(db()).recordPayment(p)).receiptNumber, *c.number);
+      EXPECT_EQ(count("payment_receipts"), 2u);
+      continue;
+    }
+    try {
+      testsupport::wait(PaymentRecordingService(db()).recordPayment(p));
+      ADD_FAILURE() << "the payment fails";
+    } catch (const platform::GeneralException& e) {
+      EXPECT_EQ(e.text(), QStringLiteral("Exception: Le compteur des reçus de 2026 est endommagé : le paiement "
+                                         "n’a pas été enregistré."));
+    }
+    EXPECT_EQ(count("financial_transactions"), 1u);
+    EXPECT_EQ(count("payment_receipts"), 1u);
+    EXPECT_FALSE(exists(clubCollection(QStringLiteral("financial_transactions")).doc(p.entry.id)));
+    EXPECT_FALSE(exists(clubCollection(QStringLiteral("payment_receipts")).doc(p.receipt.id)));
+    EXPECT_EQ(all(clubCollection(QStringLiteral("training_payments"))).size(), 1u);
+    EXPECT_EQ(all(clubCollection(QStringLiteral("training_payments")))[0].data(), recordBefore);
+    EXPECT_EQ(stored(counter), *c.counter) << "the counter is left as it was";
+  }
 }
 
 TEST(ReceiptNumberForm, SixDigitsAtLeast) {

@@ -3,6 +3,8 @@
 #include <QDate>
 
 #include "models/financial_transaction.h"
+#include "models/map_reading.h"
+#include "models/registration_fee.h"
 #include "models/student.h"
 #include "platform/core/errors.h"
 #include "services/financial_dashboard_service.h"
@@ -52,13 +54,30 @@ class DebtsTest : public financetest::StoreTest {
   void fees(std::int64_t insurance, std::int64_t registration, std::int64_t monthly) {
     wait(services::FinancialSettingsService(db()).updateGeneralFees(insurance, kClub, registration, monthly));
   }
-  void member(const QString& id, const QString& lastName = QStringLiteral("Diallo")) {
+  // A member; without a birth date, the registration asks nothing of them.
+  void member(const QString& id, const QString& lastName = QStringLiteral("Diallo"),
+              std::optional<QDate> born = std::nullopt) {
     models::Student s;
     s.id = id;
     s.clubId = kClub;
     s.firstName = QStringLiteral("Awa");
     s.lastName = lastName;
+    if (born) s.birthDate = LocalDateTime(QDateTime(*born, QTime(0, 0)));
     put(clubCollection(QStringLiteral("students")).doc(id), s.toMap());
+  }
+  // An adult member, who is asked 41000 for the registration.
+  void adult(const QString& id) { member(id, QStringLiteral("Diallo"), QDate(1990, 5, 6)); }
+  // The members as the dashboard hands them over: their stored birth dates.
+  std::vector<FinancialDebtService::Member> members(const std::vector<QString>& ids) {
+    std::vector<FinancialDebtService::Member> result;
+    for (const QString& id : ids)
+      result.push_back({id, models::read::dateTime(stored(clubCollection(QStringLiteral("students")).doc(id)),
+                                                   QStringLiteral("birthDate"))
+                                .date()});
+    return result;
+  }
+  std::vector<std::vector<FinancialDebt>> manyDebts(const std::vector<QString>& ids) {
+    return wait(FinancialDebtService(db()).getStudentsDebts(kClub, kSeason, members(ids)));
   }
   void insurance(const QString& student, std::int64_t amount, const QString& season = kSeason) {
     wait(services::InsurancePaymentService(db()).recordPayment(amount, kClub, at("2025-09-01T10:00:00.000"), "U1",
@@ -93,8 +112,9 @@ class DebtsTest : public financetest::StoreTest {
 
 TEST_F(DebtsTest, AMemberWhoPaidNothingOwesEverything) {
   fees(15000, 40000, 5000);
-  EXPECT_EQ(studentDebts("S1"), debts(15000, 40000, everyMonth(5000)));
-  EXPECT_EQ(unpaid("S1"), debts(15000, 40000, everyMonth(5000)));
+  adult("S1");
+  EXPECT_EQ(studentDebts("S1"), debts(15000, 41000, everyMonth(5000)));
+  EXPECT_EQ(unpaid("S1"), debts(15000, 41000, everyMonth(5000)));
 }
 
 TEST_F(DebtsTest, WithZeroFeesThereAreFourteenDebtsAndNothingUnpaid) {
@@ -106,10 +126,11 @@ TEST_F(DebtsTest, WithZeroFeesThereAreFourteenDebtsAndNothingUnpaid) {
 
 TEST_F(DebtsTest, PaymentsReduceTheirDebtAndNeverBelowZero) {
   fees(15000, 40000, 5000);
+  adult("S1");
   insurance("S1", 20000);
   registration("S1", 25000);
   const auto all = studentDebts("S1");
-  EXPECT_EQ(all, debts(0, 15000, everyMonth(5000)));
+  EXPECT_EQ(all, debts(0, 16000, everyMonth(5000)));
   const auto left = unpaid("S1");
   ASSERT_EQ(left.size(), 13u);
   EXPECT_EQ(left.front().type, FinancialDebtType::registration);
@@ -124,9 +145,11 @@ TEST_F(DebtsTest, AnInsurancePaidInTwoPartsCountsBothParts) {
 
 TEST_F(DebtsTest, RecordsOfOtherSeasonsAndMembersDoNotCountForInsuranceAndRegistration) {
   fees(15000, 40000, 5000);
+  adult("S1");
+  adult("S2");
   insurance("S1", 15000, "2024-2025");
-  registration("S2", 40000);
-  EXPECT_EQ(studentDebts("S1"), debts(15000, 40000, everyMonth(5000)));
+  registration("S2", 41000);
+  EXPECT_EQ(studentDebts("S1"), debts(15000, 41000, everyMonth(5000)));
 }
 
 TEST_F(DebtsTest, TrainingMonthsAreTheMonthsOfTheSeasonsFirstYear) {
@@ -191,6 +214,8 @@ struct BadRow {
   const char* collection;
   Map row;
   bool fails;
+  // A number below 0 where an amount is stored: a damaged record, refused as one.
+  bool negative = false;
 };
 
 std::vector<BadRow> badRows() {
@@ -203,6 +228,12 @@ std::vector<BadRow> badRows() {
        Map{{"studentId", "S1"}, {"season", kSeason}, {"amount", "15000"}}, true},
       {"a registration record of the season with an amount as a flag", "registration_payments",
        Map{{"studentId", "S1"}, {"season", kSeason}, {"amount", true}}, true},
+      {"an insurance record of the season with a negative amount", "insurance_payments",
+       Map{{"studentId", "S1"}, {"season", kSeason}, {"amount", -15000}}, true, true},
+      {"a registration record of the season with a negative real amount", "registration_payments",
+       Map{{"studentId", "S1"}, {"season", kSeason}, {"amount", -0.5e4}}, true, true},
+      {"a training record of the season's year with a negative amount", "training_payments",
+       Map{{"studentId", "S1"}, {"season", kSeason}, {"month", 3}, {"year", 2025}, {"amount", -5000}}, true, true},
       // Only the member, the amount, the month and the year of a record count.
       {"a registration record of the season with a flag as text", "registration_payments",
        Map{{"studentId", "S1"}, {"season", kSeason}, {"paid", "oui"}, {"paidAt", 7}}, false},
@@ -225,23 +256,29 @@ TEST_F(DebtsTest, OnlyRowsTheDebtsReadCanFailThem) {
     SCOPED_TRACE(bad.what);
     freshStore();
     fees(15000, 40000, 5000);
+    adult("S1");
     put(clubCollection(QString::fromLatin1(bad.collection)).doc("bad"), bad.row);
     const std::vector<QString> ids{"S1"};
-    if (bad.fails) {
+    if (bad.fails && bad.negative) {
+      EXPECT_THROW(studentDebts("S1"), platform::FormatException);
+      EXPECT_THROW(unpaid("S1"), platform::FormatException);
+      EXPECT_THROW(manyDebts(ids), platform::FormatException);
+    } else if (bad.fails) {
       EXPECT_THROW(studentDebts("S1"), platform::TypeError);
       EXPECT_THROW(unpaid("S1"), platform::TypeError);
-      EXPECT_THROW(wait(FinancialDebtService(db()).getStudentsDebts(kClub, kSeason, ids)), platform::TypeError);
+      EXPECT_THROW(manyDebts(ids), platform::TypeError);
     } else {
-      EXPECT_EQ(studentDebts("S1"), debts(15000, 40000, everyMonth(5000)));
-      EXPECT_EQ(wait(FinancialDebtService(db()).getStudentsDebts(kClub, kSeason, ids)).front(),
-                debts(15000, 40000, everyMonth(5000)));
+      EXPECT_EQ(studentDebts("S1"), debts(15000, 41000, everyMonth(5000)));
+      EXPECT_EQ(manyDebts(ids).front(), debts(15000, 41000, everyMonth(5000)));
     }
-    EXPECT_EQ(studentDebts("S3"), debts(15000, 40000, everyMonth(5000)));
+    // A member the club does not have is asked no registration.
+    EXPECT_EQ(studentDebts("S3"), debts(15000, 0, everyMonth(5000)));
   }
 }
 
 TEST_F(DebtsTest, TwoFirstPaymentsMadeAtOnceBothCount) {
   fees(15000, 40000, 5000);
+  adult("S1");
   // The second payment is made while the first looks its record up: both find none
   // and both make a record.
   const auto atOnce = [&](const std::function<void(store::DocumentStore&)>& first,
@@ -271,9 +308,9 @@ TEST_F(DebtsTest, TwoFirstPaymentsMadeAtOnceBothCount) {
       });
   ASSERT_EQ(all(clubCollection(QStringLiteral("insurance_payments"))).size(), 2u);
   ASSERT_EQ(all(clubCollection(QStringLiteral("registration_payments"))).size(), 2u);
-  const auto expected = debts(3000, 10000, everyMonth(5000));
+  const auto expected = debts(3000, 11000, everyMonth(5000));
   EXPECT_EQ(studentDebts("S1"), expected);
-  EXPECT_EQ(wait(FinancialDebtService(db()).getStudentsDebts(kClub, kSeason, {"S1"})).front(), expected);
+  EXPECT_EQ(manyDebts({"S1"}).front(), expected);
 
   // A later payment goes to one of the two records and still counts with both.
   insurance("S1", 1000);
@@ -282,6 +319,9 @@ TEST_F(DebtsTest, TwoFirstPaymentsMadeAtOnceBothCount) {
 
 TEST_F(DebtsTest, DebtsOfManyMembersAreThoseOfEachMember) {
   fees(15000, 40000, 5000);
+  adult("S1");
+  member("S2", QStringLiteral("Ba"), QDate::currentDate().addYears(-10));
+  member("S4", QStringLiteral("Sy"), QDate::currentDate().addYears(-3));
   insurance("S1", 15000);
   insurance("S2", 5000);
   insurance("S2", 2500);
@@ -302,14 +342,59 @@ TEST_F(DebtsTest, DebtsOfManyMembersAreThoseOfEachMember) {
     if (!bad.fails) put(clubCollection(QString::fromLatin1(bad.collection)).doc(), bad.row);
   }
   const std::vector<QString> ids{"S1", "S2", "S3", "S4", "S5", "S1"};
-  const auto many = wait(FinancialDebtService(db()).getStudentsDebts(kClub, kSeason, ids));
+  const auto many = manyDebts(ids);
   ASSERT_EQ(many.size(), ids.size());
   for (std::size_t i = 0; i < ids.size(); ++i) {
     SCOPED_TRACE(ids[i].toStdString());
     EXPECT_EQ(many[i], studentDebts(ids[i]));
   }
   EXPECT_EQ(many[1].front().remaining, 15000 - 7600);
-  EXPECT_TRUE(wait(FinancialDebtService(db()).getStudentsDebts(kClub, kSeason, {})).empty());
+  EXPECT_EQ(many[0][1].remaining, 41000 - 10000);
+  EXPECT_EQ(many[1][1].remaining, 38000);
+  EXPECT_EQ(many[3][1].remaining, 0) << "nothing is asked below 4";
+  EXPECT_TRUE(manyDebts({}).empty());
+}
+
+TEST(RegistrationFee, ByAgeOnToday) {
+  const QDate today(2026, 5, 10);
+  const std::pair<QDate, std::int64_t> cases[] = {
+      {QDate(2023, 5, 10), 0},      {QDate(2022, 5, 11), 0},      {QDate(2022, 5, 10), 38000},
+      {QDate(2008, 5, 11), 38000},  {QDate(2008, 5, 10), 41000},  {QDate(1950, 1, 1), 41000},
+      {QDate(2030, 1, 1), 0},
+  };
+  for (const auto& [born, fee] : cases)
+    EXPECT_EQ(models::registrationFee(born, today), fee) << born.toString(Qt::ISODate).toStdString();
+}
+
+TEST_F(DebtsTest, TheRegistrationDueIsWhatThePaymentPageAsksOfTheMembersAge) {
+  struct Case {
+    const char* what;
+    QDate born;
+    std::int64_t paid;
+    std::int64_t left;
+  };
+  const QDate today = QDate::currentDate();
+  const Case cases[] = {
+      {"a 10-year-old who paid the 38000 asked", today.addYears(-10), 38000, 0},
+      {"a 10-year-old who paid part of it", today.addYears(-10), 30000, 8000},
+      {"an adult who paid the 41000 asked", QDate(1990, 5, 6), 41000, 0},
+      {"an adult who paid what the settings say", QDate(1990, 5, 6), 40000, 1000},
+      {"a member who turns 18 today", today.addYears(-18), 38000, 3000},
+      {"a member who turns 18 tomorrow", today.addYears(-18).addDays(1), 38000, 0},
+      {"a 3-year-old, asked nothing", today.addYears(-3), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshStore();
+    // The settings' registration amount is not what is asked.
+    fees(0, 40000, 0);
+    member("S1", QStringLiteral("Diallo"), c.born);
+    if (c.paid > 0) registration("S1", c.paid);
+    EXPECT_EQ(studentDebts("S1")[1], (FinancialDebt{FinancialDebtType::registration, kSeason, c.left}));
+    EXPECT_EQ(manyDebts({"S1"}).front()[1].remaining, c.left);
+    EXPECT_EQ(wait(services::FinancialDashboardService(db()).getSeasonDashboard(kClub, kSeason)).outstandingTotal,
+              c.left);
+  }
 }
 
 class DashboardTest : public DebtsTest {
@@ -334,10 +419,10 @@ class DashboardTest : public DebtsTest {
 
 TEST_F(DashboardTest, OneMemberWhoPaidNothing) {
   fees(15000, 40000, 5000);
-  member("S1");
+  adult("S1");
   models::FinancialDashboard expected;
   expected.season = kSeason;
-  expected.outstandingTotal = 15000 + 40000 + 12 * 5000;
+  expected.outstandingTotal = 15000 + 41000 + 12 * 5000;
   EXPECT_EQ(dashboard(), expected);
 }
 
@@ -368,7 +453,7 @@ TEST_F(DashboardTest, TotalsByKindOfTheSeasonsEntries) {
 
 TEST_F(DashboardTest, OutstandingIsTheSumOfEveryMembersUnpaidDebts) {
   fees(15000, 40000, 5000);
-  for (const char* id : {"S1", "S2", "S3"}) member(id);
+  for (const char* id : {"S1", "S2", "S3"}) adult(id);
   insurance("S1", 15000);
   registration("S2", 39000);
   training("S2", 2, 2025, 5000);
@@ -378,7 +463,7 @@ TEST_F(DashboardTest, OutstandingIsTheSumOfEveryMembersUnpaidDebts) {
   for (const char* id : {"S1", "S2", "S3"}) {
     for (const FinancialDebt& d : unpaid(id)) sum += d.remaining;
   }
-  EXPECT_EQ(sum, (40000 + 60000) + (15000 + 1000 + 55000) + (15000 + 40000 + 55000));
+  EXPECT_EQ(sum, (41000 + 60000) + (15000 + 2000 + 55000) + (15000 + 41000 + 55000));
   EXPECT_EQ(dashboard().outstandingTotal, sum);
 }
 
@@ -407,6 +492,11 @@ TEST_F(DashboardTest, AFailureSummingDebtsLeavesTheOutstandingTotalUnknown) {
        [](DashboardTest& t) {
          t.put(t.clubCollection(QStringLiteral("training_payments")).doc("bad"),
                Map{{"studentId", "S1"}, {"season", kSeason}, {"month", 1}, {"year", 2025}, {"amount", "5000"}});
+       }},
+      {"a member's record holds a negative amount",
+       [](DashboardTest& t) {
+         t.put(t.clubCollection(QStringLiteral("registration_payments")).doc("bad"),
+               Map{{"studentId", "S1"}, {"season", kSeason}, {"amount", -40000}});
        }},
       {"the settings cannot be read",
        [](DashboardTest& t) {
@@ -445,12 +535,15 @@ TEST_F(DashboardTest, TheMembersListCannotBeReadLeavesTheOutstandingTotalUnknown
   EXPECT_EQ(d.trainingTotal, 5000);
 }
 
-TEST_F(DashboardTest, OnlyTheMembersIdentifiersAreRead) {
+TEST_F(DashboardTest, OnlyTheMembersIdentifiersAndBirthDatesAreRead) {
   fees(15000, 0, 0);
   member("S1");
   // A member whose own fields cannot be read still owes its debts here.
   put(clubCollection(QStringLiteral("students")).doc("S2"), Map{{"lastName", "Ba"}, {"active", "oui"}});
   EXPECT_EQ(dashboard().outstandingTotal, 30000);
+  // A birth date that cannot be read leaves the registration, so the total, unknown.
+  put(clubCollection(QStringLiteral("students")).doc("S3"), Map{{"lastName", "Sy"}, {"birthDate", 1990}});
+  EXPECT_FALSE(dashboard().outstandingTotal.has_value());
 }
 
 TEST_F(DashboardTest, RecordsOfMembersNotListedAreNotRead) {
@@ -469,6 +562,19 @@ TEST_F(DashboardTest, AJournalThatCannotBeReadFailsTheDashboard) {
   freshStore();
   put(clubCollection(QStringLiteral("financial_transactions")).doc("bad"), Map{{"season", kSeason}, {"type", 2}});
   EXPECT_THROW(dashboard(), platform::TypeError);
+  // An entry below 0 is as damaged as one whose amount is text.
+  for (const store::Value& amount : {store::Value(-1), store::Value(-12000.0)}) {
+    freshStore();
+    entry("good", FinancialTransactionType::training, 5000);
+    put(clubCollection(QStringLiteral("financial_transactions")).doc("bad"),
+        Map{{"season", kSeason}, {"type", "training"}, {"amount", amount}});
+    try {
+      dashboard();
+      ADD_FAILURE() << "a negative entry fails the dashboard";
+    } catch (const platform::FormatException& e) {
+      EXPECT_TRUE(e.text().contains(QStringLiteral("montant négatif"))) << e.what();
+    }
+  }
 }
 
 TEST_F(DashboardTest, OnlyTheKindAndAmountOfTheSeasonsEntriesAreRead) {

@@ -94,6 +94,21 @@ TEST(FinancialTransactionRecord, ValuesOfAnotherKindAreTypeErrors) {
   for (const Map& map : bad) EXPECT_THROW(FinancialTransaction::fromMap(QStringLiteral("T"), map), platform::TypeError);
 }
 
+TEST(FinancialTransactionRecord, AnAmountBelowZeroIsADamagedEntry) {
+  for (const Value& amount : {Value(-1), Value(-5000), Value(-0.5), Value(-5000.7)}) {
+    SCOPED_TRACE(amount.kind() == Value::Kind::Double ? amount.toDouble() : double(amount.toInteger()));
+    const Map map{{"type", "training"}, {"amount", amount}};
+    if (amount.kind() == Value::Kind::Double && amount.toDouble() > -1) {
+      // Truncated toward zero, -0.5 is 0: no amount below 0 is stored.
+      EXPECT_EQ(FinancialTransaction::fromMap(QStringLiteral("T"), map).amount, 0);
+      continue;
+    }
+    EXPECT_THROW(FinancialTransaction::fromMap(QStringLiteral("T"), map), platform::FormatException);
+    EXPECT_THROW(FinancialTransaction::amountFromMap(map), platform::FormatException);
+  }
+  EXPECT_EQ(FinancialTransaction::fromMap(QStringLiteral("T"), Map{{"amount", 0}}).amount, 0);
+}
+
 class FinancialTransactionServiceTest : public financetest::StoreTest {
  protected:
   store::CollectionReference journal() { return clubCollection(QStringLiteral("financial_transactions")); }

@@ -191,6 +191,23 @@ TYPED_TEST(PaymentRecordTest, WritesItsKeysInOrderAndReadsLeniently) {
   EXPECT_THROW(TypeParam::Record::fromMap("P", Map{{"paidAt", 5}}), platform::TypeError);
 }
 
+TYPED_TEST(PaymentRecordTest, AStoredAmountBelowZeroIsADamagedRecord) {
+  typename TypeParam::Service service(this->db());
+  const auto record = this->pay(service, 5000);
+  for (const Value& amount : {Value(-1), Value(-5000.0)}) {
+    SCOPED_TRACE(amount.kind() == Value::Kind::Double ? amount.toDouble() : double(amount.toInteger()));
+    Map damaged = record.toMap();
+    damaged.insert("amount", amount);
+    this->put(this->records().doc(record.id), damaged);
+    EXPECT_THROW(TypeParam::Record::fromMap("P", damaged), platform::FormatException);
+    EXPECT_THROW(this->find(service), platform::FormatException);
+    // A payment over it would add to a sum that means nothing: refused, nothing written.
+    EXPECT_THROW(this->pay(service, 1000), platform::FormatException);
+    EXPECT_EQ(this->all(this->records()).size(), 1u);
+    EXPECT_EQ(this->stored(this->records().doc(record.id)), damaged);
+  }
+}
+
 TYPED_TEST(PaymentRecordTest, AStoredRecordOfAnotherKindFailsTheLookupAndWritesNothing) {
   typename TypeParam::Service service(this->db());
   const auto record = this->pay(service, 5000);

@@ -177,8 +177,48 @@ TEST(FinancialReportMonths, AugustToJulyAcrossTheSeasonBoundary) {
   EXPECT_EQ(c.paidMonths(), 1);
   EXPECT_EQ(c.partialMonths(), 1);
   EXPECT_EQ(c.unpaidMonths(), 10);
-  EXPECT_EQ(c.totalPaidForStudent(), 12000) << "an entry matching no month still counts as paid";
+  EXPECT_EQ(c.totalPaidForStudent(), 7000) << "an entry for another season's month is not this sheet's";
   EXPECT_EQ(line(c, QStringLiteral("Entraînements")).paid, 7000);
+}
+
+TEST(FinancialReportSeasons, TheSheetReadsItsOwnStampAndTheNextOne) {
+  EXPECT_EQ(FinancialReportCalculator::journalSeasons(QStringLiteral("2025-2026"), kToday),
+            (QStringList{"2025-2026", "2026-2027"}));
+  EXPECT_EQ(FinancialReportCalculator::journalSeasons(QStringLiteral("2020-2021"), kToday),
+            (QStringList{"2020-2021", "2021-2022"}));
+}
+
+TEST(FinancialReportSeasons, EntriesOfTheSeasonByTheMonthTheyPayOrTheDayTheyWereRecorded) {
+  struct Case {
+    const char* what;
+    Type type;
+    QString reference;
+    QDateTime recorded;
+    bool kept;
+  };
+  const auto day = [](int y, int m, int d, int h = 10, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); };
+  const Case cases[] = {
+      {"January paid in January, stamped with the next key", Type::training, "Janvier 2026", day(2026, 1, 5), true},
+      {"July paid late, in August", Type::training, "Juillet 2026", day(2026, 8, 3), true},
+      {"August of the first year paid early, in July", Type::training, "Août 2025", day(2025, 7, 28), true},
+      {"August of the next season", Type::training, "Août 2026", day(2026, 7, 20), false},
+      {"July of the season before", Type::training, "Juillet 2025", day(2025, 8, 2), false},
+      {"a training reference that names no month", Type::training, "Cotisation", day(2025, 10, 1), false},
+      {"a registration on the first day", Type::registration, "2025-2026", day(2025, 8, 1, 0, 0), true},
+      {"a registration on the last day", Type::registration, "2026-2027", day(2026, 7, 31, 23, 59), true},
+      {"a registration the day before", Type::registration, "2025-2026", day(2025, 7, 31, 23, 59), false},
+      {"a registration recorded in September of the next season", Type::registration, "2026-2027",
+       day(2026, 9, 10), false},
+      {"a uniform whose size names a month", Type::dobok, "Mars 2026", day(2026, 9, 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FinancialTransaction e = entry(c.type, 5000, c.reference, c.recorded);
+    EXPECT_EQ(FinancialReportCalculator::belongsToSeason(e, 2025), c.kept);
+    const auto s = sheet({e, entry(Type::passport, 6000)});
+    EXPECT_EQ(s.studentTransactions().size(), c.kept ? 2u : 1u);
+    EXPECT_EQ(s.totalPaidForStudent(), c.kept ? 11000 : 6000);
+  }
 }
 
 TEST(FinancialReportMonths, OnlyTheExactReferencePaysAMonth) {

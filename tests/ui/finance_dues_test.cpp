@@ -10,6 +10,7 @@
 #include "pages/finance/finance_page_state.h"
 #include "pages/finance/finance_page_tariffs_state.h"
 #include "services/financial_settings_service.h"
+#include "services/registration_payment_service.h"
 #include "support/wait.h"
 
 namespace {
@@ -292,8 +293,9 @@ TEST_F(FinanceDuesState, FinancePageReadsItsFourParts) {
   ASSERT_TRUE(page.dashboard());
   EXPECT_FALSE(page.loading());
   EXPECT_EQ(page.dashboardError(), QString());
+  // Two adults, each owing the 41000 registration asked of their age.
   EXPECT_EQ(values(page.metricCardList(), "value"),
-            (QStringList{"57000 FCFA", QStringLiteral("%1 FCFA").arg(2 * (15000 + 40000 + 12 * 5000)), "3",
+            (QStringList{"57000 FCFA", QStringLiteral("%1 FCFA").arg(2 * (15000 + 41000 + 12 * 5000)), "3",
                          "2026-2027"}));
   // Newest first, a member no longer listed by its identifier.
   EXPECT_EQ(values(page.historyRows(), "title"), (QStringList{"gone", "Awa Diop", "Awa Diop"}));
@@ -311,8 +313,10 @@ TEST_F(FinanceDuesState, FinancePageReadsItsFourParts) {
   EXPECT_EQ(values(sheet.value("rows").toList(), "label").mid(0, 3),
             (QStringList{"Assurance", "Inscription", "Entraînement"}));
 
-  // With no fee, nothing is owed.
+  // With no fee and the registration asked of her age paid, nothing is owed.
   financeui::setFees(0, 0, 0);
+  testsupport::wait(services::RegistrationPaymentService().recordPayment(41000, kClub, at(2026, 2, 5),
+                                                                          QStringLiteral("U1"), kSeason, awa));
   testsupport::wait(page.loadDebts(awa));
   EXPECT_EQ(sheet.value("message").toString(), QStringLiteral("Aucun impayé pour cet élève."));
 

@@ -127,7 +127,8 @@ TEST_F(FinanceDuesWindow, TabsFeesAndAMembersUnpaidAmounts) {
   openEntry(QStringLiteral("Finances"), "FinancePage");
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Total encaissé")) != nullptr; }));
   EXPECT_NE(text(QStringLiteral("Répartition des recettes")), nullptr);
-  EXPECT_NE(text(QStringLiteral("%1 FCFA").arg(15000 + 40000 + 11 * 5000)), nullptr);
+  // An adult owes the 41000 registration asked of their age.
+  EXPECT_NE(text(QStringLiteral("%1 FCFA").arg(15000 + 41000 + 11 * 5000)), nullptr);
 
   // The fee settings: a new insurance amount, saved.
   click(text(QStringLiteral("Tarifs")));

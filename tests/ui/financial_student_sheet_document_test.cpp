@@ -108,7 +108,7 @@ TEST(FinancialSheetDocument, HistorySpillsOverPagesWithItsHeaderAndNumberedFoote
   std::vector<FinancialTransaction> entries;
   const QDateTime first(QDate(2025, 8, 1), QTime(8, 0));
   for (int i = 0; i < 90; ++i)
-    entries.push_back(entry(Type::training, 1000, QStringLiteral("Versement %1").arg(i), first.addDays(i)));
+    entries.push_back(entry(Type::dobok, 1000, QStringLiteral("Versement %1").arg(i), first.addDays(i)));
   const PdfFile pdf(pages::sheet::buildPdf(report(entries)));
   const int pages = pdf.pageCount();
   ASSERT_GE(pages, 3);
@@ -128,7 +128,7 @@ TEST(FinancialSheetDocument, HistorySpillsOverPagesWithItsHeaderAndNumberedFoote
   const QStringList all = allLines(pdf);
   QStringList expected;
   for (int i = 89; i >= 0; --i)
-    expected << pages::sheet::dateText(LocalDateTime(first.addDays(i))) + QStringLiteral(" 08:00 Entraînement Versement ") +
+    expected << pages::sheet::dateText(LocalDateTime(first.addDays(i))) + QStringLiteral(" 08:00 Dobok Versement ") +
                     QString::number(i) + QStringLiteral(" 1 000 F uid-treasurer");
   expected << QStringLiteral("Document généré automatiquement par Velmaron.");
   EXPECT_TRUE(inOrder(all, expected));

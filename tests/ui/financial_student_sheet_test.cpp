@@ -7,6 +7,8 @@
 #include "models/french_months.h"
 #include "page_fixture.h"
 #include "pages/finance/financial_student_sheet_page_state.h"
+#include "pages/finance/paiements_fee_model.h"
+#include "pages/finance/paiements_page_state.h"
 #include "platform/pdf/pdf_exception.h"
 #include "platform/system/system_services.h"
 #include "services/financial_settings_service.h"
@@ -73,7 +75,9 @@ class FinancialSheetState : public uitest::PageTest {
     t.type = type;
     t.reference = reference;
     t.amount = amount;
-    t.transactionDate = models::LocalDateTime(QDateTime(QDate(startYear, 9, 1), QTime(10, n % 60)));
+    // Recorded in September of the season it is stamped with, as the payment page stamps it.
+    t.transactionDate = models::LocalDateTime(
+        QDateTime(QDate(FinancialReportCalculator::seasonStartYear(t.season), 9, 1), QTime(10, n % 60)));
     t.recordedBy = QStringLiteral("uid-treasurer");
     services::FinancialTransactionService service;
     testsupport::wait(service.addTransaction(t));
@@ -161,6 +165,75 @@ TEST_F(FinancialSheetState, ChoosingAMemberShowsTheSheetFromTheLoadedJournal) {
   state->selectStudent(awa);
   EXPECT_EQ(state->summaryCards()[1].toMap()[QStringLiteral("value")].toString(), QStringLiteral("5 000 F"));
   EXPECT_EQ(cellsOf(state->monthRows()[1]).constLast(), QStringLiteral("PAYÉ"));
+}
+
+// Payments recorded through the payment page, on the day they are made: its entries
+// carry the key of the calendar year (2026-2027 all through 2026), and the sheet of an
+// August-to-July season still finds every one of its own.
+TEST_F(FinancialSheetState, EveryPaymentOfTheSeasonMadeOnThePaymentPageCountsOnItsSheet) {
+  createOfficer(QStringLiteral("tresorier@club.sn"), QStringLiteral("tresorier"));
+  signIn(QStringLiteral("tresorier@club.sn"));
+  const QString moussa = addMember(QStringLiteral("Moussa"), QStringLiteral("Fall"));  // an adult: 41000
+  setFees(5000);
+  models::Club club;
+  club.id = QStringLiteral("club1");
+  club.name = QStringLiteral("Dojang Velmaron");
+  int ticks = 0;
+  const auto payOn = [&](const QDate& day, const char* kind, int month = 0, int year = 0) {
+    SCOPED_TRACE(day.toString(Qt::ISODate).toStdString() + " " + kind);
+    auto page = std::make_unique<pages::PaiementsPageState>();
+    page->setClock([day, &ticks] { return models::LocalDateTime(QDateTime(day, QTime(10, 0)).addMSecs(++ticks)); });
+    page->setClub(pages::ClubValue(club));
+    page->load();
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); })) << "the payment page loads";
+    int index = -1;
+    for (std::size_t i = 0; i < page->students().size(); ++i)
+      if (page->students()[i].id == moussa) index = static_cast<int>(i);
+    page->selectStudent(index);
+    page->selectPaymentType(static_cast<int>(pages::paiements::paymentTypes().indexOf(QString::fromLatin1(kind))));
+    if (month > 0) {
+      page->selectMonth(month - 1);
+      page->selectYear(static_cast<int>(page->yearItems().indexOf(QString::number(year))));
+    }
+    page->savePayment();
+    ASSERT_TRUE(waitUntil([&] { return page->pendingReceipt().has_value(); })) << "the payment is recorded";
+    page->receiptLater();
+    ASSERT_TRUE(waitUntil([&] { return !page->saving() && !page->loading(); })) << "the payment page reloads";
+  };
+  // Each month paid on the 5th of that month, from August 2025 to July 2026.
+  for (int i = 0; i < 12; ++i) {
+    const int month = (7 + i) % 12 + 1;
+    const int year = 2025 + (7 + i) / 12;
+    payOn(QDate(year, month, 5), "training", month, year);
+  }
+  payOn(QDate(2025, 9, 2), "registration");
+  payOn(QDate(2026, 9, 3), "registration");  // the next season's
+  if (HasFatalFailure()) return;
+
+  auto state = opened();
+  state->selectStudent(moussa);
+  state->selectSeason(QStringLiteral("2025-2026"));
+  ASSERT_TRUE(waitUntil([&] { return !state->loading(); })) << "the sheet of 2025-2026 loads";
+  ASSERT_EQ(state->monthRows().size(), 12);
+  for (const QVariant& row : state->monthRows())
+    EXPECT_EQ(cellsOf(row).constLast(), QStringLiteral("PAYÉ")) << cellsOf(row).join(u'|').toStdString();
+  EXPECT_EQ(state->summaryCards()[1].toMap()[QStringLiteral("value")].toString(), QStringLiteral("101 000 F"))
+      << "Total payé: twelve months and the season's registration";
+  EXPECT_EQ(state->summaryCards()[3].toMap()[QStringLiteral("value")].toString(), QStringLiteral("12 / 0"));
+  EXPECT_EQ(cellsOf(state->situationRows()[0]),
+            QStringList({"Inscription", "41 000 F", "41 000 F", "0 F", QStringLiteral("PAYÉ")}));
+  EXPECT_EQ(cellsOf(state->situationRows()[5]),
+            QStringList({QStringLiteral("Entraînements"), "60 000 F", "60 000 F", "0 F", QStringLiteral("PAYÉ")}));
+  EXPECT_EQ(state->historyRows().size(), 13);
+
+  // The registration recorded in September 2026 belongs to 2026-2027 alone.
+  state->selectSeason(QStringLiteral("2026-2027"));
+  ASSERT_TRUE(waitUntil([&] { return !state->loading(); })) << "the sheet of 2026-2027 loads";
+  EXPECT_EQ(cellsOf(state->situationRows()[0]),
+            QStringList({"Inscription", "41 000 F", "41 000 F", "0 F", QStringLiteral("PAYÉ")}));
+  EXPECT_EQ(state->summaryCards()[1].toMap()[QStringLiteral("value")].toString(), QStringLiteral("41 000 F"));
+  for (const QVariant& row : state->monthRows()) EXPECT_EQ(cellsOf(row).constLast(), QStringLiteral("NON PAYÉ"));
+  EXPECT_EQ(state->historyRows().size(), 1);
 }
 
 TEST_F(FinancialSheetState, SeasonChangeReloadsAndKeepsTheMemberWhileActive) {

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <exception>
+#include <iterator>
 
 #include "models/belt_grades.h"
 #include "pages/components/snackbar.h"
@@ -89,10 +90,16 @@ QCoro::Task<void> FinancialStudentSheetPageState::loadData(QString clubId, QStri
     // Started together (a task runs from the moment it is made), then awaited.
     auto studentsRead = studentService.getStudents(clubId);
     auto settingsRead = settingsService.getOrCreateSettings(clubId);
-    auto journalRead = journal.getSeasonHistory(clubId, season);
+    // The season's own key and the next one's: see Calculator::journalSeasons.
+    const QStringList stamps = Calculator::journalSeasons(season);
+    auto journalRead = journal.getSeasonHistory(clubId, stamps[0]);
+    auto nextJournalRead = journal.getSeasonHistory(clubId, stamps[1]);
     students = co_await std::move(studentsRead);
     settings = co_await std::move(settingsRead);
     transactions = co_await std::move(journalRead);
+    std::vector<models::FinancialTransaction> next = co_await std::move(nextJournalRead);
+    transactions.insert(transactions.end(), std::make_move_iterator(next.begin()),
+                        std::make_move_iterator(next.end()));
   } catch (...) {
     failure = std::current_exception();
   }

@@ -107,17 +107,13 @@ std::optional<std::int64_t> parseWholeNumber(const QString& text) {
   return value;
 }
 
-bool isChildRegistrationAge(std::int64_t age) { return age >= 4 && age <= 17; }
+bool isChildRegistrationAge(std::int64_t age) { return models::isChildRegistrationAge(age); }
 
 std::int64_t amountDue(const PaymentForm& form, const std::optional<models::FinancialSettings>& settings,
                        const QDate& today) {
   if (!form.student) return 0;
   const QString& key = form.paymentType;
-  if (key == u"registration") {
-    const std::int64_t age = models::calculateAge(form.student->birthDate.date(), today);
-    if (isChildRegistrationAge(age)) return kChildRegistration;
-    return age >= models::kAdultAge ? kAdultRegistration : 0;
-  }
+  if (key == u"registration") return models::registrationFee(form.student->birthDate.date(), today);
   if (key == u"reRegistration") return kReRegistration;
   if (key == u"dobok") {
     const std::optional<std::int64_t> size = parseWholeNumber(form.size);

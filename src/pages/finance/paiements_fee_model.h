@@ -10,6 +10,7 @@
 #include "models/financial_settings.h"
 #include "models/financial_transaction.h"
 #include "models/financial_transaction_type.h"
+#include "models/registration_fee.h"
 #include "models/student.h"
 #include "services/payment_recording_service.h"
 
@@ -44,8 +45,8 @@ struct PaymentForm {
   QString amount;  // the amount field, as typed or computed
 };
 
-inline constexpr std::int64_t kChildRegistration = 38000;
-inline constexpr std::int64_t kAdultRegistration = 41000;
+inline constexpr std::int64_t kChildRegistration = models::kChildRegistrationFee;
+inline constexpr std::int64_t kAdultRegistration = models::kAdultRegistrationFee;
 inline constexpr std::int64_t kReRegistration = 8000;
 inline constexpr std::int64_t kSmallDobok = 12000;
 inline constexpr std::int64_t kLargeDobok = 15000;
