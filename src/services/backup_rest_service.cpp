@@ -384,6 +384,27 @@ void BackupRestService::ensureSuccess(const http::Response& response, const QStr
   throw platform::GeneralException(message);
 }
 
+namespace {
+
+// Far deeper than the store keeps (20 levels of maps and arrays): a value nested
+// without end fails the read instead of running out of stack.
+constexpr int kMaxDecodeDepth = 100;
+thread_local int decodeDepth = 0;
+
+struct DecodeDepth {
+  DecodeDepth() {
+    if (++decodeDepth > kMaxDecodeDepth) {
+      --decodeDepth;
+      throw platform::GeneralException(kInvalidResponse);
+    }
+  }
+  ~DecodeDepth() { --decodeDepth; }
+  DecodeDepth(const DecodeDepth&) = delete;
+  DecodeDepth& operator=(const DecodeDepth&) = delete;
+};
+
+}  // namespace
+
 Json BackupRestService::decodeFields(Json fields) {
   Json out = Json::object();
   if (!fields.is_object()) return out;
@@ -395,6 +416,7 @@ Json BackupRestService::decodeFields(Json fields) {
 
 Json BackupRestService::decodeValue(Json value) {
   if (!value.is_object()) return value;
+  const DecodeDepth depth;
   if (value.contains("nullValue")) return nullptr;
   if (value.contains("stringValue")) return std::move(value["stringValue"]);
   if (value.contains("integerValue")) return decodeInteger(std::move(value["integerValue"]));

@@ -16,6 +16,7 @@
 #include "services/grade_service.h"
 #include "services/insurance_payment_service.h"
 #include "services/payment_receipt_service.h"
+#include "services/payment_recording_service.h"
 #include "services/registration_payment_service.h"
 #include "services/student_service.h"
 #include "services/training_payment_service.h"
@@ -179,8 +180,12 @@ TEST_F(CloudBackendTest, EveryWriteOfTheProgramPassesTheRulesForItsRoles) {
     const auto now = models::LocalDateTime::now();
     wait(services::FinancialSettingsService().getOrCreateSettings(club.id));
     wait(services::FinancialSettingsService().updateGeneralFees(15000, club.id, 40000, 5000));
-    models::FinancialTransaction entry;
-    entry.id = studentId + S("_") + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000);
+    // A payment as the payment page records it: the journal entry, the receipt and its
+    // number in one commit.
+    const QString micros = QString::number(QDateTime::currentMSecsSinceEpoch() * 1000);
+    services::PaymentToRecord payment;
+    models::FinancialTransaction& entry = payment.entry;
+    entry.id = studentId + S("_") + micros;
     entry.clubId = club.id;
     entry.studentId = studentId;
     entry.season = S("2025-2026");
@@ -188,17 +193,18 @@ TEST_F(CloudBackendTest, EveryWriteOfTheProgramPassesTheRulesForItsRoles) {
     entry.amount = 5000;
     entry.transactionDate = now;
     entry.recordedBy = uid;
-    wait(services::FinancialTransactionService().addTransaction(entry));
-    models::PaymentReceipt receipt;
-    receipt.id = S("receipt_") + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000);
+    models::PaymentReceipt& receipt = payment.receipt;
+    receipt.id = S("receipt_") + micros;
     receipt.clubId = club.id;
     receipt.studentId = studentId;
     receipt.season = S("2025-2026");
-    receipt.receiptNumber = S("REC-2026-000001");
+    receipt.reference = entry.reference;
     receipt.amount = 5000;
+    receipt.amountDue = 5000;
     receipt.issuedAt = now;
     receipt.issuedBy = uid;
-    wait(services::PaymentReceiptService().createReceipt(receipt));
+    payment.record = services::PaymentRecordKind::registration;
+    wait(services::PaymentRecordingService().recordPayment(payment));
     // Twice each: the first payment makes the record, the second adds to it.
     for (int i = 0; i < 2; ++i) {
       wait(services::InsurancePaymentService().recordPayment(1000, club.id, now, uid, S("2025-2026"), studentId));

@@ -11,10 +11,12 @@
 #include <time.h>
 #endif
 
+#include "fake_http_client.h"
 #include "platform/http/http_client.h"
 #include "platform/store/errors.h"
 #include "platform/store/firestore/firestore_backend.h"
 #include "platform/store/firestore/rest_values.h"
+#include "services/backup_rest_service.h"
 #include "support/wait.h"
 
 namespace {
@@ -168,6 +170,61 @@ TEST(RestValues, MalformedValuesAreStoreErrors) {
     } catch (const std::exception& e) {
       ADD_FAILURE() << json << " escaped as " << e.what();
     }
+  }
+}
+
+// A value nested `levels` deep: maps, arrays or both by turns, around one null.
+std::string nestedValue(int levels, const char* kinds) {
+  std::string open, close;
+  for (int i = 0; i < levels; ++i) {
+    const bool map = kinds[0] == 'm' || (kinds[0] == 'b' && i % 2 == 0);
+    open += map ? R"({"mapValue":{"fields":{"a":)" : R"({"arrayValue":{"values":[)";
+    close = (map ? "}}}" : "]}}") + close;
+  }
+  return open + R"({"nullValue":null})" + close;
+}
+
+TEST(RestValues, AValueNestedWithoutEndIsAStoreErrorNotACrash) {
+  for (const char* kinds : {"maps", "arrays", "both"}) {
+    SCOPED_TRACE(kinds);
+    // As deep as the store keeps, and more, decodes.
+    const Value shallow = store::firestore::decodeValue(Json::parse(nestedValue(40, kinds)), kDb);
+    EXPECT_NE(shallow.kind(), Value::Kind::Null);
+    try {
+      store::firestore::decodeValue(Json::parse(nestedValue(20000, kinds)), kDb);
+      ADD_FAILURE() << "decoded";
+    } catch (const platform::CloudException& e) {
+      EXPECT_EQ(e.code(), store::codes::internal);
+      EXPECT_EQ(e.message(), S("Unreadable value in a store response: nested more than 100 levels deep."));
+    }
+  }
+
+  // The backup's own reading of the same values.
+  for (const char* kinds : {"maps", "arrays", "both"}) {
+    SCOPED_TRACE(kinds);
+    EXPECT_TRUE(services::BackupRestService::decodeValue(Json::parse(nestedValue(40, kinds))).is_structured());
+    try {
+      services::BackupRestService::decodeValue(Json::parse(nestedValue(20000, kinds)));
+      ADD_FAILURE() << "decoded";
+    } catch (const platform::GeneralException& e) {
+      EXPECT_EQ(e.message(), S("Réponse Firestore invalide."));
+    }
+  }
+
+  // A document read so.
+  const std::string document = R"({"name":"projects/p/databases/(default)/documents/clubs/A","fields":{"a":)" +
+                               nestedValue(20000, "maps") + "}}";
+  auto http = std::make_shared<testsupport::FakeHttpClient>(
+      [document](const auto&) { return testsupport::FakeHttpClient::answer(200, document); });
+  store::firestore::FirestoreConfig config;
+  config.endpoint = S("http://127.0.0.1:1");
+  config.projectId = S("p");
+  store::firestore::FirestoreBackend backend(config, http);
+  try {
+    testsupport::wait(backend.getDocument(S("clubs/A")));
+    ADD_FAILURE() << "read";
+  } catch (const platform::CloudException& e) {
+    EXPECT_EQ(e.code(), store::codes::internal);
   }
 }
 

@@ -237,10 +237,13 @@ std::vector<CollectionRights> clubCollections() {
       {"counters", "receipts_2026", "receipts_2026", [](const QString&) { return counterAt(1); },
        [](const QString&) { return counterAt(6); }, kFinanceOffice, kFinanceOffice, {}},
       {"attendance", "a1", "a2", same(attendance), same(attendance), kMembersOffice, kMembersOffice, {}},
-      {"grade_history", "g1", "g2", same(promotion), same(promotion), kMembersOffice, kMembersOffice, {}},
+      // A promotion is recorded, never rewritten.
+      {"grade_history", "g1", "g2", same(promotion), same(promotion), kMembersOffice, {}, {}},
       {"financial_settings", "general", "general", same(settings), same(settings), kFinanceOffice, kFinanceOffice, {}},
-      {"financial_transactions", "j1", "j2", same(journalEntry), same(journalEntry), kFinanceOffice, {}, {"presA"}},
-      {"payment_receipts", "r1", "r2", same(receipt), same(receipt), kFinanceOffice, {}, {}},
+      // Written alone, by nobody: each comes in the commit of its payment (see the
+      // transaction test below).
+      {"financial_transactions", "j1", "j2", same(journalEntry), same(journalEntry), {}, {}, {"presA"}},
+      {"payment_receipts", "r1", "r2", same(receipt), same(receipt), {}, {}, {}},
       {"insurance_payments", "p1", "p2", paymentOf({}), paymentOf({}), kFinanceOffice, kFinanceOffice, {}},
       {"registration_payments", "p1", "p2", paymentOf({}), paymentOf({}), kFinanceOffice, kFinanceOffice, {}},
       {"training_payments", "p1", "p2", paymentOf({{S("month"), 3}, {S("year"), 2026}}),
@@ -344,6 +347,72 @@ TEST_F(SecurityRulesTest, RecordsCannotBeForgedRewrittenOrWoundBack) {
       {"secA", "attendance of club B", "create", "clubs/A/attendance/a9", with(attendance(sec), "clubId", S("B"))},
       {"secA", "a promotion in another's name", "create", "clubs/A/grade_history/g9",
        with(promotion(sec), "recordedBy", pres)},
+      // A payment record's amount only grows, as each payment adds to it, and the
+      // record keeps the key it is found by.
+      {"tresA", "a payment record's amount down to 0", "merge", "clubs/A/insurance_payments/p1", Map{{S("amount"), 0}}},
+      {"tresA", "a payment record's amount lowered", "update", "clubs/A/insurance_payments/p1",
+       with(payment(tres), "amount", 4999)},
+      {"tresA", "a negative payment record amount", "merge", "clubs/A/insurance_payments/p1",
+       Map{{S("amount"), -5000}}},
+      {"tresA", "a payment record amount as text", "merge", "clubs/A/insurance_payments/p1",
+       Map{{S("amount"), S("999999")}}},
+      {"tresA", "a payment record amount as a real number", "merge", "clubs/A/insurance_payments/p1",
+       Map{{S("amount"), 5000.5}}},
+      {"tresA", "a payment record moved to another member", "merge", "clubs/A/insurance_payments/p1",
+       Map{{S("studentId"), S("s2")}}},
+      {"tresA", "a payment record moved to another season", "merge", "clubs/A/insurance_payments/p1",
+       Map{{S("season"), S("2024-2025")}}},
+      {"tresA", "a monthly fee record moved to another month", "merge", "clubs/A/training_payments/t1",
+       Map{{S("month"), 4}}},
+      {"tresA", "a monthly fee record moved to another year", "update", "clubs/A/training_payments/t1",
+       payment(tres, {{S("month"), 3}, {S("year"), 2025}})},
+      {"tresA", "a grade record moved to another grade", "merge", "clubs/A/grade_payments/gp1",
+       Map{{S("grade"), S("Verte")}}},
+      {"tresA", "a belt record moved to another belt", "merge", "clubs/A/belt_payments/bp1",
+       Map{{S("belt"), S("Noire")}}},
+      {"tresA", "a payment record of 0", "create", "clubs/A/registration_payments/p9", with(payment(tres), "amount", 0)},
+      {"tresA", "a negative payment record", "create", "clubs/A/registration_payments/p9",
+       with(payment(tres), "amount", -5000)},
+      {"tresA", "a payment record amount as text", "create", "clubs/A/registration_payments/p9",
+       with(payment(tres), "amount", S("5000"))},
+      {"tresA", "a payment record without amount", "create", "clubs/A/registration_payments/p9",
+       with(payment(tres), "amount", Value())},
+      // Receipts and journal entries come only in the commit of their payment.
+      {"tresA", "a receipt alone, with the next number", "create", "clubs/A/payment_receipts/receipt_300",
+       with(receipt(tres), "receiptNumber", S("REC-2026-000006"))},
+      {"tresA", "a journal entry alone", "create", "clubs/A/financial_transactions/s1_300", journalEntry(tres)},
+      {"tresA", "a journal entry alone with a negative amount", "create", "clubs/A/financial_transactions/s1_300",
+       with(journalEntry(tres), "amount", -5000)},
+      {"tresA", "a journal entry beside a receipt already stored", "create", "clubs/A/financial_transactions/s1_100",
+       journalEntry(tres)},
+      // A promotion is recorded once.
+      {"secA", "rewrite a promotion's grade", "merge", "clubs/A/grade_history/g1", Map{{S("newGrade"), S("Noire")}}},
+      {"secA", "replace a promotion", "update", "clubs/A/grade_history/g1", with(promotion(sec), "newGrade", S("Noire"))},
+      {"presA", "redate a promotion", "merge", "clubs/A/grade_history/g1",
+       Map{{S("date"), S("2020-01-01T00:00:00.000")}}},
+      // A member keeps the code drawn for them.
+      {"secA", "give a member another member's code", "merge", "clubs/A/students/s1", Map{{S("code"), S("VMR-0001")}}},
+      {"presA", "replace a member under another code", "update", "clubs/A/students/s1",
+       with(member(sec), "code", S("VMR-0001"))},
+      {"secA", "take a member's code away", "merge", "clubs/A/students/s1", Map{{S("code"), Value()}}},
+      // Fees are whole amounts of at least 0, and the fee tables, which the program
+      // never fills, keep what is stored.
+      {"tresA", "a negative insurance fee", "merge", "clubs/A/financial_settings/general",
+       Map{{S("assuranceAnnualAmount"), -15000}}},
+      {"tresA", "a monthly fee as text", "merge", "clubs/A/financial_settings/general",
+       Map{{S("trainingMonthlyAmount"), S("5000")}}},
+      {"tresA", "a registration fee as a real number", "merge", "clubs/A/financial_settings/general",
+       Map{{S("registrationAmount"), 40000.5}}},
+      {"presA", "fee settings with a negative fee", "update", "clubs/A/financial_settings/general",
+       with(settings(pres), "registrationAmount", -1)},
+      {"tresA", "a negative grade fee", "merge", "clubs/A/financial_settings/general",
+       Map{{S("gradeFees"), Map{{S("Jaune"), -1000}}}}},
+      {"tresA", "a belt fee as text", "merge", "clubs/A/financial_settings/general",
+       Map{{S("beltFees"), Map{{S("Verte"), S("1000")}}}}},
+      {"tresA", "a fee table filled in", "merge", "clubs/A/financial_settings/general",
+       Map{{S("gradeFees"), Map{{S("Jaune"), 1000}}}}},
+      {"tresA", "a fee table replaced by a list", "merge", "clubs/A/financial_settings/general",
+       Map{{S("gradeFees"), store::Array{Value(-1000)}}}},
       // Members and what follows them are never removed.
       {"secA", "delete a member", "delete", "clubs/A/students/s1", {}},
       {"presA", "delete a member", "delete", "clubs/A/students/s1", {}},
@@ -382,6 +451,10 @@ TEST_F(SecurityRulesTest, RecordsCannotBeForgedRewrittenOrWoundBack) {
     batch.set(admin.doc(S("clubs/A/financial_transactions/j1")), journalEntry(tres));
     batch.set(admin.doc(S("clubs/A/payment_receipts/r1")), receipt(tres));
     batch.set(admin.doc(S("clubs/A/insurance_payments/p1")), payment(tres));
+    batch.set(admin.doc(S("clubs/A/training_payments/t1")), payment(tres, {{S("month"), 3}, {S("year"), 2026}}));
+    batch.set(admin.doc(S("clubs/A/grade_payments/gp1")), payment(tres, {{S("grade"), S("Jaune")}}));
+    batch.set(admin.doc(S("clubs/A/belt_payments/bp1")), payment(tres, {{S("belt"), S("Jaune")}}));
+    batch.set(admin.doc(S("clubs/A/payment_receipts/receipt_100")), receipt(tres));
     batch.set(admin.doc(S("clubs/A/financial_settings/general")), settings(tres));
     batch.set(admin.doc(S("clubs/A/students/s1")), member(sec));
     batch.set(admin.doc(S("clubs/A/attendance/a1")), attendance(sec));
@@ -403,7 +476,41 @@ TEST_F(SecurityRulesTest, RecordsCannotBeForgedRewrittenOrWoundBack) {
   }
 
   // What the program does write next to those attacks passes.
+  store::DocumentStore treasurer = as(tres);
+  EXPECT_EQ(outcome([&] {
+              testsupport::wait(treasurer.doc(S("clubs/A/insurance_payments/p1"))
+                                    .set(with(payment(tres), "amount", 8000), {.merge = true}));
+            }),
+            S("allowed"))
+      << "a later payment adds to the record";
+  EXPECT_EQ(outcome([&] {
+              testsupport::wait(treasurer.doc(S("clubs/A/financial_settings/general"))
+                                    .set(with(settings(tres), "trainingMonthlyAmount", 0), {.merge = true}));
+            }),
+            S("allowed"))
+      << "a fee of 0";
+  testsupport::wait(admin.doc(S("clubs/A/financial_settings/general"))
+                        .set(with(settings(tres), "gradeFees", Map{{S("Jaune"), 2500}})));
+  EXPECT_EQ(outcome([&] {
+              testsupport::wait(treasurer.doc(S("clubs/A/financial_settings/general"))
+                                    .set(with(settings(tres), "gradeFees", Map{{S("Jaune"), 2500}}), {.merge = true}));
+            }),
+            S("allowed"))
+      << "a fee table written back as it is stored";
+  testsupport::wait(admin.doc(S("clubs/A/financial_settings/general"))
+                        .set(with(settings(tres), "gradeFees", S("unreadable"))));
+  EXPECT_EQ(outcome([&] {
+              testsupport::wait(treasurer.doc(S("clubs/A/financial_settings/general")).set(settings(tres), {.merge = true}));
+            }),
+            S("allowed"))
+      << "a fee table that is not a map is written back empty, as it reads";
+  testsupport::wait(admin.doc(S("clubs/A/students/s1")).set(with(member(sec), "code", Value())));
   store::DocumentStore secretary = as(sec);
+  EXPECT_EQ(outcome([&] {
+              testsupport::wait(secretary.doc(S("clubs/A/students/s1")).update(with(member(sec), "code", S(""))));
+            }),
+            S("allowed"))
+      << "a member without a code keeps reading as one with an empty code";
   EXPECT_EQ(outcome([&] { testsupport::wait(secretary.doc(S("clubs/A/counters/students")).set(counterAt(6), {.merge = true})); }),
             S("allowed"));
   EXPECT_EQ(outcome([&] {
@@ -418,13 +525,85 @@ TEST_F(SecurityRulesTest, RecordsCannotBeForgedRewrittenOrWoundBack) {
       << "a counter without a number starts at one";
 }
 
+// Commits shaped as the payment page's (the year's receipt counter, the receipt, the
+// journal entry), each with one part falsified: a receipt carries the number its
+// commit draws and whole amounts, a journal entry comes with its receipt.
+TEST_F(SecurityRulesTest, APaymentsCommitCarriesItsOwnNumberAndWholeAmounts) {
+  store::DocumentStore admin = as(S("owner"));
+  const QString tres = S("tresA");
+  using Write = std::pair<QString, Map>;
+  auto changed = [](Map m, const Map& changes) {
+    for (std::size_t i = 0; i < changes.size(); ++i) m.insert(changes.keyAt(i), changes.valueAt(i));
+    return m;
+  };
+  const Write counter{S("clubs/A/counters/receipts_2026"), counterAt(6)};
+  auto receiptNumbered = [&](const char* number, Map changes = {}) {
+    return Write{S("clubs/A/payment_receipts/receipt_200"),
+                 changed(receipt(tres), changed(Map{{S("receiptNumber"), S(number)}}, changes))};
+  };
+  auto entry = [&](Map changes = {}) {
+    return Write{S("clubs/A/financial_transactions/s1_200"), changed(journalEntry(tres), changes)};
+  };
+  const struct {
+    const char* what;
+    std::vector<Write> writes;
+    bool allowed;
+  } commits[] = {
+      {"the payment page's commit", {counter, receiptNumbered("REC-2026-000006"), entry()}, true},
+      {"a receipt that reuses a stored receipt's number", {counter, receiptNumbered("REC-2026-000001"), entry()}, false},
+      {"a receipt with the counter's number before the draw", {counter, receiptNumbered("REC-2026-000005"), entry()},
+       false},
+      {"a receipt that skips a number", {counter, receiptNumbered("REC-2026-000007"), entry()}, false},
+      {"a receipt numbered in another year", {counter, receiptNumbered("REC-2027-000006"), entry()}, false},
+      {"a receipt number of another form", {counter, receiptNumbered("6"), entry()}, false},
+      {"a negative receipt",
+       {counter, receiptNumbered("REC-2026-000006", {{S("amount"), -5000}}), entry({{S("amount"), -5000}})}, false},
+      {"a receipt amount as text", {counter, receiptNumbered("REC-2026-000006", {{S("amount"), S("5000")}}), entry()},
+       false},
+      {"a receipt with a negative amount due",
+       {counter, receiptNumbered("REC-2026-000006", {{S("amountDue"), -5000}}), entry()}, false},
+      {"a receipt with a negative advance", {counter, receiptNumbered("REC-2026-000006", {{S("advance"), -5000}}), entry()},
+       false},
+      {"a receipt with a negative remaining amount",
+       {counter, receiptNumbered("REC-2026-000006", {{S("remainingAmount"), -1}}), entry()}, false},
+      {"a journal entry with a negative amount",
+       {counter, receiptNumbered("REC-2026-000006"), entry({{S("amount"), -5000}})}, false},
+      {"a journal entry of 0",
+       {counter, receiptNumbered("REC-2026-000006", {{S("amount"), 0}}), entry({{S("amount"), 0}})}, false},
+      {"a journal entry amount as text", {counter, receiptNumbered("REC-2026-000006"), entry({{S("amount"), S("5000")}})},
+       false},
+      {"a journal entry of another amount than its receipt",
+       {counter, receiptNumbered("REC-2026-000006"), entry({{S("amount"), 50000}})}, false},
+      {"a journal entry of another member than its receipt",
+       {counter, receiptNumbered("REC-2026-000006"), entry({{S("studentId"), S("s2")}})}, false},
+      {"a journal entry without its receipt", {counter, entry()}, false},
+  };
+  for (const auto& c : commits) {
+    auto reset = admin.batch();
+    reset.set(admin.doc(S("clubs/A/counters/receipts_2026")), Map{{S("lastNumber"), 5}});
+    reset.set(admin.doc(S("clubs/A/payment_receipts/r1")), receipt(tres));
+    reset.remove(admin.doc(S("clubs/A/payment_receipts/receipt_200")));
+    reset.remove(admin.doc(S("clubs/A/financial_transactions/s1_200")));
+    testsupport::wait(reset.commit());
+
+    store::DocumentStore db = as(tres);
+    auto batch = db.batch();
+    for (const auto& [path, data] : c.writes) {
+      // The counter is drawn with a merge, the receipt and the entry are plain sets.
+      batch.set(db.doc(path), data, {.merge = path.contains(u"/counters/")});
+    }
+    const QString got = outcome([&] { testsupport::wait(batch.commit()); });
+    EXPECT_EQ(got, c.allowed ? S("allowed") : S("permission-denied")) << c.what;
+  }
+}
+
 // A payment as the payment page records it: record, journal entry, receipt and its
 // number in one transaction, by each role.
 TEST_F(SecurityRulesTest, TheFinanceOfficeRecordsAPaymentInOneTransaction) {
   const struct {
     const char* who;
     bool allowed;
-  } cases[] = {{"tresA", true}, {"presA", true}, {"secA", false}, {"presB", false}};
+  } cases[] = {{"tresA", true}, {"presA", true}, {"secA", false}, {"oldA", false}, {"presB", false}};
   int micros = 0;
   for (const auto& c : cases) {
     services::PaymentToRecord p =
@@ -435,9 +614,25 @@ TEST_F(SecurityRulesTest, TheFinanceOfficeRecordsAPaymentInOneTransaction) {
     const QString got = outcome([&] { testsupport::wait(services::PaymentRecordingService(db).recordPayment(p)); });
     EXPECT_EQ(got, c.allowed ? S("allowed") : S("permission-denied")) << c.who;
   }
+  // Every kind of payment, twice, so that the second adds to the record the first made.
+  using Kind = services::PaymentRecordKind;
+  for (const Kind kind : {Kind::insurance, Kind::registration, Kind::training, Kind::grade, Kind::belt, Kind::none}) {
+    for (const char* who : {"tresA", "presA"}) {
+      services::PaymentToRecord p = paymenttest::payment(paymenttest::at(2026, 3, 6, 10, 0, 0, ++micros), 2500, kind);
+      p.entry.clubId = p.receipt.clubId = S("A");
+      p.entry.recordedBy = p.receipt.issuedBy = S(who);
+      store::DocumentStore db = as(S(who));
+      EXPECT_EQ(outcome([&] { testsupport::wait(services::PaymentRecordingService(db).recordPayment(p)); }),
+                S("allowed"))
+          << who << " " << static_cast<int>(kind);
+    }
+  }
   EXPECT_EQ(testsupport::wait(as(S("owner")).doc(S("clubs/A/counters/receipts_2026")).get()).get(S("lastNumber")),
-            Value(2));
-  EXPECT_EQ(testsupport::wait(as(S("owner")).collection(S("clubs/A/payment_receipts")).get()).size(), 2u);
+            Value(14));
+  EXPECT_EQ(testsupport::wait(as(S("owner")).collection(S("clubs/A/payment_receipts")).get()).size(), 14u);
+  const auto records = testsupport::wait(as(S("owner")).collection(S("clubs/A/grade_payments")).get());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].get(S("amount")), Value(5000));
 }
 
 TEST_F(SecurityRulesTest, QueriesStayInsideTheOfficersClub) {

@@ -189,8 +189,10 @@ QCoro::Task<Json> FirestoreBackend::call(QString method, QString resource, std::
       }
     } catch (const http::HttpException& e) {
       // A request that stalled already waited its whole deadline: it is not sent again,
-      // so that a silent server costs one deadline, not one per attempt.
+      // so that a silent server costs one deadline, not one per attempt. An answer too
+      // large to take would be as large again.
       if (e.kind() == http::HttpException::Kind::Timeout) throw storeError(codes::deadlineExceeded, e.text());
+      if (e.kind() == http::HttpException::Kind::TooLarge) throw storeError(resourceExhausted, e.text());
       code = codes::unavailable;
       message = e.text();
     }

@@ -151,11 +151,27 @@ double coordinate(const Json& point, const char* key) {
   return it->get<double>();
 }
 
-}  // namespace
+// Far deeper than the store keeps (20 levels of maps and arrays), and shallow enough
+// that decoding a value nested without end never runs out of stack.
+constexpr int kMaxDepth = 100;
+
+[[noreturn]] void nestedTooDeep() {
+  throw storeError(codes::internal,
+                   QStringLiteral("Unreadable value in a store response: nested more than %1 levels deep.").arg(kMaxDepth));
+}
+
+Value decodeAt(const Json& json, const QString& databaseName, int depth);
+
+Map decodeFieldsAt(const Json& fields, const QString& databaseName, int depth) {
+  if (!fields.is_object()) unreadable("document fields");
+  Map map;
+  for (const auto& [key, v] : fields.items()) map.insert(QString::fromStdString(key), decodeAt(v, databaseName, depth));
+  return map;
+}
 
 // Every kind is checked before it is taken, so that a malformed answer is a store
 // error and never the JSON library's own exception.
-Value decodeValue(const Json& json, const QString& databaseName) {
+Value decodeAt(const Json& json, const QString& databaseName, int depth) {
   if (!json.is_object() || json.empty()) unreadable("value");
   const auto first = json.begin();
   const std::string& key = first.key();
@@ -205,24 +221,26 @@ Value decodeValue(const Json& json, const QString& databaseName) {
     if (values != v.end()) {
       if (!values->is_array()) unreadable("array");
       items.reserve(values->size());
-      for (const Json& item : *values) items.push_back(decodeValue(item, databaseName));
+      if (depth >= kMaxDepth) nestedTooDeep();
+      for (const Json& item : *values) items.push_back(decodeAt(item, databaseName, depth + 1));
     }
     return Value(std::move(items));
   }
   if (key == "mapValue") {
     if (!v.is_object()) unreadable("map");
     const auto fields = v.find("fields");
-    return Value(fields != v.end() ? decodeFields(*fields, databaseName) : Map());
+    if (fields == v.end()) return Value(Map());
+    if (depth >= kMaxDepth) nestedTooDeep();
+    return Value(decodeFieldsAt(*fields, databaseName, depth + 1));
   }
   throw storeError(codes::internal, QStringLiteral("Unknown value kind \"%1\" in a store response.")
                                         .arg(QString::fromStdString(key)));
 }
 
-Map decodeFields(const Json& fields, const QString& databaseName) {
-  if (!fields.is_object()) unreadable("document fields");
-  Map map;
-  for (const auto& [key, v] : fields.items()) map.insert(QString::fromStdString(key), decodeValue(v, databaseName));
-  return map;
-}
+}  // namespace
+
+Value decodeValue(const Json& json, const QString& databaseName) { return decodeAt(json, databaseName, 0); }
+
+Map decodeFields(const Json& fields, const QString& databaseName) { return decodeFieldsAt(fields, databaseName, 0); }
 
 }  // namespace store::firestore
