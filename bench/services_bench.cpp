@@ -149,7 +149,9 @@ void BM_StudentDebts(benchmark::State& state) {
                  {student, season});
         readRows(club.plain(), "SELECT * FROM registration_payments WHERE studentId = ? AND season = ?",
                  {student, season});
-        readRows(club.plain(), "SELECT * FROM training_payments WHERE studentId = ? AND year = ?",
+        // On the member's index, as the store reads a member's records: planned
+        // alone, SQLite takes the year's index and reads a year of the club.
+        readRows(club.plain(), "SELECT * FROM training_payments INDEXED BY training_student WHERE studentId = ? AND year = ?",
                  {student, season.left(4)});
       },
       501);
