@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoroTask>
@@ -102,6 +103,14 @@ inline void startPeak() {
     malloc_trim(0);
   }
   HeapPeak::get().startOver();
+}
+
+// Pages the process has mapped in so far without reading a disk (every thread):
+// first touches of heap pages, and of a mapped file's pages already in the system's cache.
+inline long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
 
 using Clock = std::chrono::steady_clock;

@@ -6,6 +6,7 @@
 // the number of members.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -38,10 +39,22 @@ QString text(sqlite3_stmt* stmt, int column) {
                            sqlite3_column_bytes(stmt, column));
 }
 
+double processCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 template <typename T>
 std::vector<double> run(benchmark::State& state, const std::function<QCoro::Task<T>()>& start, T& out) {
   std::vector<double> runs;
-  for (auto _ : state) runs.push_back(bench::timedMs<T>(start, out));
+  static const bool trace = qEnvironmentVariableIsSet("VELMARON_BENCH_TRACE");
+  for (auto _ : state) {
+    const long faults = bench::minorFaults();
+    const double cpu = processCpuMs();
+    runs.push_back(bench::timedMs<T>(start, out));
+    if (trace) std::fprintf(stderr, "call %.2f ms, cpu %.2f ms, faults %ld\n", runs.back(), processCpuMs() - cpu, bench::minorFaults() - faults);
+  }
   return runs;
 }
 
@@ -125,6 +138,31 @@ void BM_ClubStatistics(benchmark::State& state) {
   bench::report(state, "club statistics: peak memory (MB, not ms)", club.members(), {peakMb}, scaled(50), 0);
 }
 BENCHMARK(BM_ClubStatistics)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Five calls in a row, as a visit of the home page after another makes them: each
+// within 1.5 times the first, so no call pays again for what an earlier one read
+// (the pages of the mapped database file among them: `faults` counts the pages the
+// process had to map again during the call).
+void BM_ClubStatisticsFiveInARow(benchmark::State& state) {
+  LargeClub& club = LargeClub::get();
+  services::StatisticsService service(club.db());
+  const double floor = bench::medianMs([&] { plainStatistics(club.plain()); }, 5);
+  for (auto _ : state) {
+    double first = 0;
+    for (int call = 1; call <= 5; ++call) {
+      const long faultsBefore = bench::minorFaults();
+      const auto start = bench::Clock::now();
+      benchmark::DoNotOptimize(QCoro::waitFor(service.getClubStatistics(club.clubId())));
+      const double ms = bench::msSince(start);
+      const long faults = bench::minorFaults() - faultsBefore;
+      if (call == 1) first = ms;
+      state.counters["faults_" + std::to_string(call)] = static_cast<double>(faults);
+      bench::report(state, "club statistics, call " + std::to_string(call) + " of 5 (target 1.5x the 1st)",
+                    club.members(), {ms}, 1.5 * first, floor);
+    }
+  }
+}
+BENCHMARK(BM_ClubStatisticsFiveInARow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // One member's 14 debts of the current season.
 void BM_StudentDebts(benchmark::State& state) {
