@@ -519,6 +519,23 @@ TEST_F(EmbeddedStoreTest, OperationsRunOffTheCallersThreadInOrderAndOutliveTheir
 // A writer's commits are copied from the log into the database file by a thread of
 // their own: every row reaches the file, and the log starts over instead of growing
 // with each commit.
+// A read awaited on a thread of its own resumes on that thread, read after read, and
+// one awaited on this thread afterwards resumes here.
+TEST_F(EmbeddedStoreTest, AwaitedReadsResumeOnTheThreadThatAwaitsThem) {
+  store::DocumentStore db(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
+  testsupport::wait(db.doc(QStringLiteral("c/d")).set({{QStringLiteral("n"), 1}}));
+  std::vector<QThread*> resumedOn;
+  QThread* reader = QThread::create([&] {
+    for (int i = 0; i < 3; ++i) resumedOn.push_back(testsupport::wait(threadAfterRead(db)));
+  });
+  reader->start();
+  ASSERT_TRUE(reader->wait(QDeadlineTimer(30000))) << "the reads on the other thread did not end";
+  ASSERT_EQ(resumedOn.size(), 3u);
+  for (QThread* t : resumedOn) EXPECT_EQ(t, reader);
+  EXPECT_EQ(testsupport::wait(threadAfterRead(db)), QThread::currentThread());
+  delete reader;
+}
+
 TEST_F(EmbeddedStoreTest, CommitsReachTheFileThroughBackgroundCheckpoints) {
   platform::sqlite::Database writer(file());
   writer.exec("CREATE TABLE t (v BLOB)");
