@@ -85,8 +85,9 @@ std::vector<double> run(benchmark::State& state, const std::function<QCoro::Task
 void reportWithFirst(benchmark::State& state, const std::string& operation, const std::vector<double>& runs,
                      double targetMs, double floorMs) {
   const int members = LargeClub::get().members();
-  bench::report(state, operation, members, runs, targetMs, floorMs);
+  // The operation's own line last: its counters are the benchmark's.
   bench::report(state, operation + ", 1st call", members, {state.counters["first_ms"]}, targetMs, floorMs);
+  bench::report(state, operation, members, runs, targetMs, floorMs);
 }
 
 // ---- Floors ----
