@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoroTask>
 #include <QFile>
@@ -16,8 +18,10 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -29,28 +33,68 @@ extern "C" int mallctl(const char* name, void* oldp, std::size_t* oldlenp, void*
 
 namespace bench {
 
-// Resident and peak resident memory in bytes (Linux; zero elsewhere).
+// The heap's resident memory in bytes (RssAnon: anonymous pages; Linux, zero
+// elsewhere): pages of the mapped database file are not the program's memory and are
+// not counted.
+inline double heapResident() {
+  // statm: size, resident, shared (file and shared memory) pages, ...
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
+  if (fields.size() < 3) return 0;
+  static const double pageBytes = static_cast<double>(sysconf(_SC_PAGESIZE));
+  return (fields[1].toDouble() - fields[2].toDouble()) * pageBytes;
+}
+
+// The heap's highest resident size since it was last started over, sampled every
+// millisecond on a thread of its own (the kernel keeps no peak of the heap alone).
+class HeapPeak {
+ public:
+  static HeapPeak& get() {
+    static auto* peak = new HeapPeak;  // runs until the process ends
+    return *peak;
+  }
+  void startOver() {
+    const double now = heapResident();
+    std::lock_guard lock(m_mutex);
+    m_peak = now;
+  }
+  double peak() {
+    const double now = heapResident();
+    std::lock_guard lock(m_mutex);
+    m_peak = std::max(m_peak, now);
+    return m_peak;
+  }
+
+ private:
+  HeapPeak() {
+    std::thread([this] {
+      for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        peak();
+      }
+    }).detach();
+  }
+  std::mutex m_mutex;
+  double m_peak = 0;
+};
+
+// The heap's resident memory now and at its peak since startPeak(), in bytes.
 struct Resident {
   double now = 0;
   double peak = 0;
 };
 
 inline Resident resident() {
-  QFile status(QStringLiteral("/proc/self/status"));
   Resident r;
-  if (!status.open(QIODevice::ReadOnly)) return r;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    const QList<QByteArray> parts = line.simplified().split(' ');
-    if (parts.size() < 2) continue;
-    if (parts[0] == "VmRSS:") r.now = parts[1].toDouble() * 1024;
-    if (parts[0] == "VmHWM:") r.peak = parts[1].toDouble() * 1024;
-  }
+  r.now = heapResident();
+  r.peak = std::max(r.now, HeapPeak::get().peak());
   return r;
 }
 
 // Gives the allocator's unused pages back to the system, then starts the peak over
-// from what stays resident (Linux): the next peak counts what a piece of work takes,
-// not memory kept from earlier work.
+// from what stays resident: the next peak counts what a piece of work takes, not
+// memory kept from earlier work.
 inline void startPeak() {
   constexpr const char* kPurgeEveryArena = "arena.4096.purge";
   if (mallctl) {
@@ -58,8 +102,15 @@ inline void startPeak() {
   } else {
     malloc_trim(0);
   }
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+  HeapPeak::get().startOver();
+}
+
+// Pages the process has mapped in so far without reading a disk (every thread):
+// first touches of heap pages, and of a mapped file's pages already in the system's cache.
+inline long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -68,10 +119,12 @@ inline double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Of an even number of values, the mean of the two middle ones.
 inline double median(std::vector<double> values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // The median time of `repeat` runs of `work`, in milliseconds.

@@ -2,7 +2,7 @@
 // frame) keeps firing on the main thread, and the longest gap between two of its
 // ticks says how long the event loop stood still (target: under 50 ms). The
 // statistics run through the real service on the embedded store, whose SQL runs
-// on its worker thread.
+// on its worker thread. Run with --members=N (250 to 2,000; 1,000 by default).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -14,6 +14,7 @@
 
 #include "frame_gaps.h"
 #include "large_club.h"
+#include "large_club_main.h"
 #include "services/statistics_service.h"
 
 namespace {
@@ -66,11 +67,5 @@ BENCHMARK(BM_EventLoopWhileTheStoreReads)->ArgName("status_only")->Arg(0)->Arg(1
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // Built before the first benchmark, so that no benchmark's time includes it.
-  LargeClub::get();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runLargeClubBenchmarks(argc, argv);
 }

@@ -1,15 +1,21 @@
 // The services' reads on the large club, each beside its floor: plain SQLite reading
 // the same rows (the columns the service reads) and doing the same work with them.
 // Run with --members=N (250 to 2,000; 1,000 by default). Each benchmark reports `ms`
-// (the median call), `target_ms`, `floor_ms` and `vs_floor`; a table of all of them
-// closes the output. Targets are those of a club of 1,000 members, in proportion to
-// the number of members.
+// (the median call, after a first call timed apart), `target_ms`, `floor_ms` and
+// `vs_floor`; a table of all of them closes the output. Targets are those of a club
+// of 1,000 members, in proportion to the number of members, or twice the floor where
+// that is the target. VELMARON_BENCH_TRACE=1 prints each call's time, the process's
+// processor time and the pages it mapped in.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QHash>
+#include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <cstdio>
 #include <exception>
 #include <vector>
@@ -38,11 +44,50 @@ QString text(sqlite3_stmt* stmt, int column) {
                            sqlite3_column_bytes(stmt, column));
 }
 
+std::vector<std::string>& firstCalls() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+double processCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The calls' times, after one that is not counted: the first call of a process also
+// grows the heap of the reading threads and maps in the file's pages, which later
+// calls find in place. Its time is kept apart, as `first_ms` and a line of its own.
 template <typename T>
-std::vector<double> run(benchmark::State& state, const std::function<QCoro::Task<T>()>& start, T& out) {
+std::vector<double> run(benchmark::State& state, const std::function<QCoro::Task<T>()>& start, T& out,
+                        const std::string& operation) {
+  static std::unordered_map<std::string, double> firsts;
+  static const bool trace = qEnvironmentVariableIsSet("VELMARON_BENCH_TRACE");
+  const double first = bench::timedMs<T>(start, out);
+  if (!firsts.count(operation)) {
+    firsts[operation] = first;
+    firstCalls().push_back(operation);
+  }
+  state.counters["first_ms"] = firsts[operation];
   std::vector<double> runs;
-  for (auto _ : state) runs.push_back(bench::timedMs<T>(start, out));
+  for (auto _ : state) {
+    const long faults = bench::minorFaults();
+    const double cpu = processCpuMs();
+    runs.push_back(bench::timedMs<T>(start, out));
+    if (trace)
+      std::fprintf(stderr, "%s: %.2f ms, cpu %.2f ms, faults %ld\n", operation.c_str(), runs.back(),
+                   processCpuMs() - cpu, bench::minorFaults() - faults);
+  }
   return runs;
+}
+
+// Reports the operation's median call and, once, its first call, against one target.
+void reportWithFirst(benchmark::State& state, const std::string& operation, const std::vector<double>& runs,
+                     double targetMs, double floorMs) {
+  const int members = LargeClub::get().members();
+  // The operation's own line last: its counters are the benchmark's.
+  bench::report(state, operation + ", 1st call", members, {state.counters["first_ms"]}, targetMs, floorMs);
+  bench::report(state, operation, members, runs, targetMs, floorMs);
 }
 
 // ---- Floors ----
@@ -113,10 +158,12 @@ void BM_ClubStatistics(benchmark::State& state) {
   services::StatisticsService service(club.db());
   models::ClubStatistics stats;
   const auto runs =
-      run<models::ClubStatistics>(state, [&] { return service.getClubStatistics(club.clubId()); }, stats);
+      run<models::ClubStatistics>(state, [&] { return service.getClubStatistics(club.clubId()); }, stats,
+                                  "club statistics (home page)");
   const double floor = bench::medianMs([&] { plainStatistics(club.plain()); }, 5);
   state.counters["records"] = static_cast<double>(stats.attendanceRecordCount);
-  bench::report(state, "club statistics (home page)", club.members(), runs, scaled(100), floor);
+  // Under 100 ms for 1,000 members, and within twice the floor.
+  reportWithFirst(state, "club statistics (home page)", runs, std::min(scaled(100), 2 * floor), floor);
   // The memory one call takes above what the program holds.
   bench::startPeak();
   const double before = bench::resident().now;
@@ -125,7 +172,33 @@ void BM_ClubStatistics(benchmark::State& state) {
   state.counters["peak_mb"] = peakMb;
   bench::report(state, "club statistics: peak memory (MB, not ms)", club.members(), {peakMb}, scaled(50), 0);
 }
-BENCHMARK(BM_ClubStatistics)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClubStatistics)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// Five calls in a row, as a visit of the home page after another makes them: each
+// within 1.5 times the first, so no call pays again for what an earlier one read
+// (the pages of the mapped database file among them: `faults` counts the pages the
+// process had to map again during the call).
+void BM_ClubStatisticsFiveInARow(benchmark::State& state) {
+  LargeClub& club = LargeClub::get();
+  services::StatisticsService service(club.db());
+  const double floor = bench::medianMs([&] { plainStatistics(club.plain()); }, 5);
+  for (auto _ : state) {
+    double first = 0;
+    for (int call = 1; call <= 5; ++call) {
+      const long faultsBefore = bench::minorFaults();
+      const auto start = bench::Clock::now();
+      benchmark::DoNotOptimize(QCoro::waitFor(service.getClubStatistics(club.clubId())));
+      const double ms = bench::msSince(start);
+      const long faults = bench::minorFaults() - faultsBefore;
+      if (call == 1) first = ms;
+      state.counters["faults_" + std::to_string(call)] = static_cast<double>(faults);
+      // Target: 1.5 times the first call of the five.
+      bench::report(state, "club statistics, call " + std::to_string(call) + " of 5 in a row", club.members(), {ms},
+                    1.5 * first, floor);
+    }
+  }
+}
+BENCHMARK(BM_ClubStatisticsFiveInARow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // One member's 14 debts of the current season.
 void BM_StudentDebts(benchmark::State& state) {
@@ -140,7 +213,7 @@ void BM_StudentDebts(benchmark::State& state) {
         const QString& student = club.studentIds()[next++ % club.studentIds().size()];
         return service.getStudentDebts(club.clubId(), season, student);
       },
-      debts);
+      debts, "a member's debts");
   std::size_t plainNext = 0;
   const double floor = bench::medianMs(
       [&] {
@@ -151,7 +224,9 @@ void BM_StudentDebts(benchmark::State& state) {
                  {student, season});
         readRows(club.plain(), "SELECT * FROM registration_payments WHERE studentId = ? AND season = ?",
                  {student, season});
-        readRows(club.plain(), "SELECT * FROM training_payments WHERE studentId = ? AND year = ?",
+        // On the member's index, as the store reads a member's records: planned
+        // alone, SQLite takes the year's index and reads a year of the club.
+        readRows(club.plain(), "SELECT * FROM training_payments INDEXED BY training_student WHERE studentId = ? AND year = ?",
                  {student, season.left(4)});
       },
       501);
@@ -167,13 +242,13 @@ void BM_SeasonDashboard(benchmark::State& state) {
   const QString season = club.seasons().back();
   models::FinancialDashboard dashboard;
   const auto runs = run<models::FinancialDashboard>(
-      state, [&] { return service.getSeasonDashboard(club.clubId(), season); }, dashboard);
+      state, [&] { return service.getSeasonDashboard(club.clubId(), season); }, dashboard, "season dashboard");
   const double floor = bench::medianMs([&] { plainDashboard(club.plain(), season); }, 11);
   state.counters["entries"] = static_cast<double>(dashboard.transactionCount);
   state.counters["outstanding"] = static_cast<double>(dashboard.outstandingTotal.value_or(-1));
   bench::report(state, "season dashboard", club.members(), runs, scaled(40), floor);
 }
-BENCHMARK(BM_SeasonDashboard)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SeasonDashboard)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // The current season's journal, newest first.
 void BM_SeasonHistory(benchmark::State& state) {
@@ -182,12 +257,13 @@ void BM_SeasonHistory(benchmark::State& state) {
   const QString season = club.seasons().back();
   std::vector<models::FinancialTransaction> entries;
   const auto runs = run<std::vector<models::FinancialTransaction>>(
-      state, [&] { return service.getSeasonHistory(club.clubId(), season); }, entries);
+      state, [&] { return service.getSeasonHistory(club.clubId(), season); }, entries,
+      "season journal (getSeasonHistory)");
   const double floor = bench::medianMs([&] { plainSeasonJournal(club.plain(), season); }, 11);
   state.counters["entries"] = static_cast<double>(entries.size());
-  bench::report(state, "season journal (getSeasonHistory)", club.members(), runs, scaled(30), floor);
+  reportWithFirst(state, "season journal (getSeasonHistory)", runs, std::min(scaled(30), 2 * floor), floor);
 }
-BENCHMARK(BM_SeasonHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SeasonHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // The whole journal, newest first.
 void BM_History(benchmark::State& state) {
@@ -195,13 +271,13 @@ void BM_History(benchmark::State& state) {
   services::FinancialTransactionService service(club.db());
   std::vector<models::FinancialTransaction> entries;
   const auto runs = run<std::vector<models::FinancialTransaction>>(
-      state, [&] { return service.getHistory(club.clubId()); }, entries);
+      state, [&] { return service.getHistory(club.clubId()); }, entries, "whole journal (getHistory)");
   const double floor = bench::medianMs(
       [&] { readRows(club.plain(), "SELECT * FROM financial_transactions ORDER BY transactionDate DESC"); }, 5);
   state.counters["entries"] = static_cast<double>(entries.size());
-  bench::report(state, "whole journal (getHistory)", club.members(), runs, scaled(150), floor);
+  reportWithFirst(state, "whole journal (getHistory)", runs, std::min(scaled(150), 2 * floor), floor);
 }
-BENCHMARK(BM_History)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_History)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // Every member, by last name.
 void BM_MembersList(benchmark::State& state) {
@@ -209,7 +285,8 @@ void BM_MembersList(benchmark::State& state) {
   services::StudentService service(club.db());
   std::vector<models::Student> students;
   const auto runs =
-      run<std::vector<models::Student>>(state, [&] { return service.getStudents(club.clubId()); }, students);
+      run<std::vector<models::Student>>(state, [&] { return service.getStudents(club.clubId()); }, students,
+                                        "members list (getStudents)");
   const double floor = bench::medianMs([&] { plainMembersList(club.plain()); }, 21);
   state.counters["members"] = static_cast<double>(students.size());
   bench::report(state, "members list (getStudents)", club.members(), runs, scaled(5), floor);
@@ -235,7 +312,7 @@ void BM_FinancePageLoad(benchmark::State& state) {
                                (settings.id.isEmpty() ? 0 : 1));
   };
   int loaded = 0;
-  const auto runs = run<int>(state, load, loaded);
+  const auto runs = run<int>(state, load, loaded, "finance page load");
   const double floor = bench::medianMs(
       [&] {
         plainDashboard(club.plain(), season);
@@ -247,7 +324,7 @@ void BM_FinancePageLoad(benchmark::State& state) {
   // Any page's loads: under 100 ms for a club of 1,000 members.
   bench::report(state, "finance page load", club.members(), runs, scaled(100), floor);
 }
-BENCHMARK(BM_FinancePageLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FinancePageLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 }  // namespace
 

@@ -1,9 +1,11 @@
 // The embedded store at the size of a large club, beside the plain SQLite
 // operation that does the same work on the same rows (the floor): the same rows
 // found through an index, every column read as the store hands values over (texts
-// as QString), the same rows read and rewritten in one durable transaction. Each
-// benchmark reports `floor_ms` and `vs_sqlite`, its time over the floor's,
-// measured in the same run.
+// as QString), the same rows read and rewritten in one durable transaction. Run
+// with --members=N (250 to 2,000; 1,000 by default). Each benchmark reports
+// `floor_ms` and `vs_sqlite`, its time over the floor's, measured in the same run,
+// and a closing table gives each operation's median time beside its target (a
+// multiple of its floor) and its floor.
 #include <benchmark/benchmark.h>
 
 #include <QCoroTask>
@@ -12,7 +14,9 @@
 #include <chrono>
 #include <memory>
 
+#include "bench_report.h"
 #include "large_club.h"
+#include "large_club_main.h"
 #include "platform/store/embedded/embedded_store.h"
 
 namespace {
@@ -71,19 +75,26 @@ double secondsOf(F&& work, int repeat) {
 
 // Times `work` over the benchmark's iterations and reports it against `floor`,
 // timed `repeat` times just before them and as many just after: the machine's speed
-// drifts over seconds, and the mean of the two falls where the benchmark ran.
+// drifts over seconds, and the mean of the two falls where the benchmark ran. The
+// closing table's line holds the median run beside `targetRatio` times the floor.
 template <typename F, typename G>
-void measure(benchmark::State& state, F&& work, G&& floorWork, int repeat) {
+void measure(benchmark::State& state, const std::string& operation, double targetRatio, F&& work, G&& floorWork,
+             int repeat) {
   const double before = secondsOf(floorWork, repeat);
   double total = 0;
+  std::vector<double> runsMs;
   for (auto _ : state) {
     const auto start = Clock::now();
     work();
-    total += std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    total += seconds;
+    runsMs.push_back(seconds * 1000);
   }
   const double floor = (before + secondsOf(floorWork, repeat)) / 2;
   state.counters["floor_ms"] = floor * 1000;
   state.counters["vs_sqlite"] = total / static_cast<double>(state.iterations()) / floor;
+  bench::report(state, operation, bench::LargeClub::get().members(), runsMs, targetRatio * floor * 1000,
+                floor * 1000);
 }
 
 // One member's records among 200,000: a member's attendance history.
@@ -97,7 +108,7 @@ void BM_QueryOneMembersRecords(benchmark::State& state) {
     benchmark::DoNotOptimize(readRows(s));
   };
   std::size_t found = 0;
-  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor, 200);
+  measure(state, "one member's records", 2, [&] { found = c.engine().queryNow(q).size(); }, floor, 200);
   state.counters["documents"] = static_cast<double>(found);
 }
 BENCHMARK(BM_QueryOneMembersRecords)->Unit(benchmark::kMicrosecond);
@@ -114,7 +125,8 @@ void BM_QueryMemberAndDay(benchmark::State& state) {
     s.bind(1, member).bind(2, day);
     benchmark::DoNotOptimize(readRows(s));
   };
-  measure(state, [&] { benchmark::DoNotOptimize(c.engine().queryNow(q)); }, floor, 2000);
+  measure(state, "a member's record of a day", 2, [&] { benchmark::DoNotOptimize(c.engine().queryNow(q)); }, floor,
+          2000);
 }
 BENCHMARK(BM_QueryMemberAndDay)->Unit(benchmark::kMicrosecond);
 
@@ -146,7 +158,7 @@ void BM_QueryOneDay(benchmark::State& state) {
     benchmark::DoNotOptimize(readRows(s));
   };
   std::size_t found = 0;
-  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor, 50);
+  measure(state, "a day's records", 1.5, [&] { found = c.engine().queryNow(q).size(); }, floor, 50);
   state.counters["documents"] = static_cast<double>(found);
 }
 BENCHMARK(BM_QueryOneDay)->Unit(benchmark::kMillisecond);
@@ -164,7 +176,7 @@ void BM_QueryCommonValueThenDay(benchmark::State& state) {
     benchmark::DoNotOptimize(readRows(s));
   };
   std::size_t found = 0;
-  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor, 200);
+  measure(state, "a common value, then a day", 2, [&] { found = c.engine().queryNow(q).size(); }, floor, 200);
   state.counters["documents"] = static_cast<double>(found);
 }
 BENCHMARK(BM_QueryCommonValueThenDay)->Unit(benchmark::kMicrosecond);
@@ -204,6 +216,7 @@ void BM_BatchWriteOneDay(benchmark::State& state) {
       5);
   int round = 0;
   double total = 0;
+  std::vector<double> runsMs;
   for (auto _ : state) {
     std::vector<store::Write> writes;
     writes.reserve(existing.size());
@@ -211,11 +224,14 @@ void BM_BatchWriteOneDay(benchmark::State& state) {
     for (const auto& [path, student] : existing) writes.push_back({store::Write::Op::Merge, path, record(student, day, status)});
     const auto start = Clock::now();
     c.engine().commitNow(writes);
-    total += std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    total += seconds;
+    runsMs.push_back(seconds * 1000);
   }
   state.counters["documents"] = static_cast<double>(existing.size());
   state.counters["floor_ms"] = floor * 1000;
   state.counters["vs_sqlite"] = total / static_cast<double>(state.iterations()) / floor;
+  bench::report(state, "a day's records written again", c.members(), runsMs, 2 * floor * 1000, floor * 1000);
 }
 BENCHMARK(BM_BatchWriteOneDay)->Unit(benchmark::kMillisecond);
 
@@ -230,7 +246,7 @@ void BM_SelectOneFieldOfEveryRecord(benchmark::State& state) {
     benchmark::DoNotOptimize(readRows(s));
   };
   std::size_t found = 0;
-  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor, 3);
+  measure(state, "one field of every record", 2, [&] { found = c.engine().queryNow(q).size(); }, floor, 3);
   state.counters["documents"] = static_cast<double>(found);
 }
 BENCHMARK(BM_SelectOneFieldOfEveryRecord)->Unit(benchmark::kMillisecond);
@@ -245,7 +261,7 @@ void BM_SelectTwoFieldsOfTheJournal(benchmark::State& state) {
     benchmark::DoNotOptimize(readRows(s));
   };
   std::size_t found = 0;
-  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor, 10);
+  measure(state, "two fields of the journal", 2, [&] { found = c.engine().queryNow(q).size(); }, floor, 10);
   state.counters["documents"] = static_cast<double>(found);
 }
 BENCHMARK(BM_SelectTwoFieldsOfTheJournal)->Unit(benchmark::kMillisecond);
@@ -259,7 +275,7 @@ void BM_ReadWholeCollection(benchmark::State& state) {
     benchmark::DoNotOptimize(readRows(s));
   };
   std::size_t found = 0;
-  measure(state, [&] { found = c.engine().queryNow(q).size(); }, floor, 3);
+  measure(state, "every record whole", 2, [&] { found = c.engine().queryNow(q).size(); }, floor, 3);
   state.counters["documents"] = static_cast<double>(found);
 }
 BENCHMARK(BM_ReadWholeCollection)->Unit(benchmark::kMillisecond);
@@ -268,11 +284,5 @@ BENCHMARK(BM_ReadWholeCollection)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // Built before the first benchmark, so that no benchmark's time includes it.
-  bench::LargeClub::get();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runLargeClubBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // schema versions, index-driven equality queries, and SQL off the caller's thread.
 #include <QCoroTask>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -518,6 +519,23 @@ TEST_F(EmbeddedStoreTest, OperationsRunOffTheCallersThreadInOrderAndOutliveTheir
 // A writer's commits are copied from the log into the database file by a thread of
 // their own: every row reaches the file, and the log starts over instead of growing
 // with each commit.
+// A read awaited on a thread of its own resumes on that thread, read after read, and
+// one awaited on this thread afterwards resumes here.
+TEST_F(EmbeddedStoreTest, AwaitedReadsResumeOnTheThreadThatAwaitsThem) {
+  store::DocumentStore db(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
+  testsupport::wait(db.doc(QStringLiteral("c/d")).set({{QStringLiteral("n"), 1}}));
+  std::vector<QThread*> resumedOn;
+  QThread* reader = QThread::create([&] {
+    for (int i = 0; i < 3; ++i) resumedOn.push_back(testsupport::wait(threadAfterRead(db)));
+  });
+  reader->start();
+  ASSERT_TRUE(reader->wait(QDeadlineTimer(30000))) << "the reads on the other thread did not end";
+  ASSERT_EQ(resumedOn.size(), 3u);
+  for (QThread* t : resumedOn) EXPECT_EQ(t, reader);
+  EXPECT_EQ(testsupport::wait(threadAfterRead(db)), QThread::currentThread());
+  delete reader;
+}
+
 TEST_F(EmbeddedStoreTest, CommitsReachTheFileThroughBackgroundCheckpoints) {
   platform::sqlite::Database writer(file());
   writer.exec("CREATE TABLE t (v BLOB)");
@@ -544,6 +562,52 @@ TEST_F(EmbeddedStoreTest, CommitsReachTheFileThroughBackgroundCheckpoints) {
     for (int i = 0; i < 2000; ++i) writer.prepare("INSERT INTO t VALUES (?)").bindBlob(1, row).run();
   });
   EXPECT_GT(QFileInfo(file()).size(), before);
+}
+
+// The store's connections read its file through one mapping for the whole process,
+// which follows the file as it grows and stays right after other connections write.
+TEST_F(EmbeddedStoreTest, ConnectionsShareOneMappingOfTheFileThatFollowsItsWrites) {
+  store::DocumentStore db(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
+  const auto rows = db.collection(QStringLiteral("rows"));
+  int written = 0;
+  auto writeMore = [&](int count, const QString& mark) {
+    store::WriteBatch batch = db.batch();
+    for (int i = 0; i < count; ++i, ++written)
+      batch.set(rows.doc(QStringLiteral("r%1").arg(written, 5, 10, QLatin1Char('0'))),
+                {{QStringLiteral("mark"), mark}, {QStringLiteral("n"), written}, {QStringLiteral("pad"), QString(300, u'p')}});
+    testsupport::wait(batch.commit());
+    // Into the file itself, where mapped reads find them.
+    platform::sqlite::Database(file()).exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  };
+  // Reads issued together run on several connections at once.
+  auto readTogether = [&] {
+    std::vector<QCoro::Task<std::vector<store::DocumentSnapshot>>> reads;
+    for (int i = 0; i < 6; ++i) reads.push_back(rows.get());
+    std::vector<std::vector<store::DocumentSnapshot>> out;
+    for (auto& r : reads) out.push_back(testsupport::wait(std::move(r)));
+    return out;
+  };
+  for (const QString& mark : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}) {
+    writeMore(1500, mark);
+    // A document rewritten where it stands: its page changes in the file.
+    testsupport::wait(rows.doc(QStringLiteral("r00000")).set({{QStringLiteral("mark"), mark}, {QStringLiteral("n"), 0}}));
+    for (const auto& docs : readTogether()) {
+      ASSERT_EQ(docs.size(), std::size_t(written)) << mark.toStdString();
+      EXPECT_EQ(docs.front().get(QStringLiteral("mark")), store::Value(mark));
+      EXPECT_EQ(docs.back().get(QStringLiteral("mark")), store::Value(mark));
+      for (std::size_t i = 0; i < docs.size(); ++i)
+        ASSERT_EQ(docs[i].get(QStringLiteral("n")), store::Value(std::int64_t(i))) << mark.toStdString();
+    }
+  }
+#if defined(Q_OS_LINUX)
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray name = QFileInfo(file()).canonicalFilePath().toUtf8();
+  int mappings = 0;
+  for (const QByteArray& line : maps.readAll().split('\n'))
+    if (line.endsWith(" " + name)) ++mappings;
+  EXPECT_EQ(mappings, 1) << "each connection maps the file of its own";
+#endif
 }
 
 TEST_F(EmbeddedStoreTest, DamagedDocumentIsReportedAsDataLoss) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/sqlite/shared_mappings.h"
 #include "platform/store/embedded/write_rules.h"
 #include "platform/store/errors.h"
 #include "platform/store/paths.h"
@@ -205,10 +206,18 @@ std::int64_t changeCounter(platform::sqlite::Database& db) {
   return s.columnInt(0);
 }
 
+// The connections of a store read one shared mapping of its file (see
+// shareFileMappings); opened after this, they all do.
+const QString& sharingMappings(const QString& path) {
+  platform::sqlite::shareFileMappings();
+  return path;
+}
+
 void sizeForAClub(platform::sqlite::Database& db) {
   // Sized for a club's data: its working set stays cached, and reads come straight
   // from the mapped file instead of being copied. The mapping costs address space, not
-  // memory: a large club's file (about 160 MB) is mapped whole.
+  // memory: a large club's file (about 160 MB) is mapped whole, once for every
+  // connection of the process.
   db.exec("PRAGMA cache_size=-16384");
   db.exec("PRAGMA mmap_size=1073741824");
 }
@@ -216,7 +225,7 @@ void sizeForAClub(platform::sqlite::Database& db) {
 }  // namespace
 
 EmbeddedEngine::EmbeddedEngine(const QString& path, std::shared_ptr<SizeHints> hints)
-    : m_db(path), m_sizeHints(std::move(hints)) {
+    : m_db(sharingMappings(path)), m_sizeHints(std::move(hints)) {
   sizeForAClub(m_db);
 }
 

@@ -29,6 +29,7 @@ void ReadPool::post(std::uint64_t afterWrites, std::function<void()> job) {
   {
     std::lock_guard lock(m_mutex);
     m_jobs.push_back(Job{afterWrites, std::move(job)});
+    m_queued.store(m_jobs.size(), std::memory_order_release);
   }
   m_wake.notify_one();
 }
@@ -54,6 +55,10 @@ void ReadPool::loop() {
   std::unique_ptr<EmbeddedEngine> engine;
   for (;;) {
     Job job;
+    // Awake for a moment after each read, so that the next of a burst starts at once.
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (m_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
     {
       std::unique_lock lock(m_mutex);
       // The oldest job whose writes are done; jobs come in order, so when the oldest
@@ -62,6 +67,7 @@ void ReadPool::loop() {
       if (m_jobs.empty()) return;
       job = std::move(m_jobs.front());
       m_jobs.pop_front();
+      m_queued.store(m_jobs.size(), std::memory_order_release);
     }
     if (!engine) {
       // A connection that cannot open fails the job that needed it, and the next tries again.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -43,11 +45,17 @@ class ReadPool {
   };
   void loop();
 
+  // How long a thread that just finished stays awake for the next read before it
+  // sleeps: a page's reads come in bursts, and waking a sleeping thread costs more
+  // than a short read.
+  static constexpr std::chrono::microseconds kSpin{200};
+
   QString m_path;
   std::shared_ptr<SizeHints> m_hints;
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<Job> m_jobs;
+  std::atomic<std::size_t> m_queued{0};  // m_jobs.size(), read without the lock
   std::uint64_t m_writesDone = 0;
   bool m_stopping = false;
   std::vector<std::thread> m_threads;

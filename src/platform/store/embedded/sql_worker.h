@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -70,6 +71,18 @@ class SqlWorker {
   std::thread m_thread;
 };
 
+// What resumptions are posted to on the calling thread: one object per thread, made on
+// first use and deleted when a thread of Qt's ends (the main thread's lasts).
+inline QObject* resumer() {
+  thread_local QObject* receiver = [] {
+    auto* made = new QObject;
+    if (QThread* thread = QThread::currentThread())
+      QObject::connect(thread, &QThread::finished, made, &QObject::deleteLater, Qt::DirectConnection);
+    return made;
+  }();
+  return receiver;
+}
+
 // Awaiting it runs `work` on a thread that `post` hands it to (the worker, or one of
 // the readers); the awaiting coroutine suspends and is resumed from the event loop
 // of the thread that awaited, with the result or the exception of `work`.
@@ -86,8 +99,7 @@ class WorkerCall {
   void await_suspend(std::coroutine_handle<> awaiting) {
     auto state = m_state;
     state->awaiting = awaiting;
-    // Lives on the awaiting thread: what the worker posts the resumption to.
-    auto* receiver = new QObject;
+    QObject* receiver = resumer();
     m_post([state, receiver, work = std::move(m_work)] {
       try {
         if constexpr (std::is_void_v<T>) {
@@ -98,13 +110,7 @@ class WorkerCall {
       } catch (...) {
         state->error = std::current_exception();
       }
-      QMetaObject::invokeMethod(
-          receiver,
-          [state, receiver] {
-            receiver->deleteLater();
-            state->awaiting.resume();
-          },
-          Qt::QueuedConnection);
+      QMetaObject::invokeMethod(receiver, [state] { state->awaiting.resume(); }, Qt::QueuedConnection);
     });
   }
 
