@@ -1,8 +1,10 @@
 // The dues page and the finance page of the large club (1,000 members, 30,000 journal
 // entries), through their page states as the window runs them: each load from its
 // start to the moment its parts are on the state, and the longest time the event
-// loop stood still meanwhile (a 16 ms frame timer ticks on this thread). Target: a
-// page's loads under 100 ms; floor: plain SQLite reading the same rows.
+// loop stood still meanwhile (a 16 ms frame timer ticks on this thread). Targets: a
+// page's loads under 100 ms per 1,000 members, the window never still for over 50 ms,
+// a change of month within one frame; floor: plain SQLite reading the same rows. Run
+// with --members=N (250 to 2,000; 1,000 by default).
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "bench_report.h"
@@ -25,7 +28,10 @@ namespace {
 using bench::LargeClub;
 using bench::readRows;
 
-constexpr double kPageTargetMs = 100;
+// A page's loads: 100 ms for 1,000 members, in proportion for another club.
+double pageTargetMs() { return 100.0 * LargeClub::get().members() / 1000.0; }
+constexpr double kStallTargetMs = 50;
+constexpr double kFrameMs = 16;
 
 pages::ClubValue largeClub() {
   models::Club club;
@@ -71,20 +77,34 @@ void plainMembersAndJournal(platform::sqlite::Database& plain) {
   readRows(plain, "SELECT * FROM financial_transactions WHERE season = ? ORDER BY transactionDate DESC", {season()});
 }
 
+// The season after the current one, which the dues page reads too: a month's fee
+// paid in the next calendar year carries its key.
+QString nextSeason() { return pages::cotisations::nextSeason(season()).value_or(QString()); }
+
+void plainDuesReads(platform::sqlite::Database& plain) {
+  plainMembersAndJournal(plain);
+  readRows(plain, "SELECT * FROM financial_transactions WHERE season = ? ORDER BY transactionDate DESC",
+           {nextSeason()});
+}
+
 void plainSeasonDebts(platform::sqlite::Database& plain) {
   readRows(plain, "SELECT * FROM insurance_payments WHERE season = ?", {season()});
   readRows(plain, "SELECT * FROM registration_payments WHERE season = ?", {season()});
   readRows(plain, "SELECT * FROM training_payments WHERE year = ?", {season().left(4)});
 }
 
+// The operation's time beside its target and floor, and on a line of its own the
+// longest time the window's thread stood still meanwhile.
 void finish(benchmark::State& state, const char* operation, const std::vector<double>& runs, double gapMs,
             double floorMs) {
   state.counters["longest_gap_ms"] = gapMs;
-  bench::report(state, operation, LargeClub::get().members(), runs, kPageTargetMs, floorMs);
+  bench::report(state, operation, LargeClub::get().members(), runs, pageTargetMs(), floorMs);
+  bench::report(state, std::string(operation) + ", longest stall", LargeClub::get().members(), {gapMs},
+                kStallTargetMs, 0);
 }
 
-// The dues page: members, fees and the season's journal together, then the month's
-// figures and the member lines.
+// The dues page: members, fees and the season's journal with the next season's
+// together, then the month's figures and the member lines.
 void BM_CotisationsPageLoad(benchmark::State& state) {
   pages::CotisationsPageState page;
   page.useStore(LargeClub::get().db());
@@ -95,7 +115,7 @@ void BM_CotisationsPageLoad(benchmark::State& state) {
   double gap = 0;
   for (auto _ : state) runs = framedRuns([&] { return page.loadData(); }, 7, gap);
   if (page.figures().members == 0 || page.figures().paid == 0) state.SkipWithError("the page showed no dues");
-  const double floor = bench::medianMs([] { plainMembersAndJournal(LargeClub::get().plain()); }, 11);
+  const double floor = bench::medianMs([] { plainDuesReads(LargeClub::get().plain()); }, 11);
   finish(state, "dues page load", runs, gap, floor);
 }
 BENCHMARK(BM_CotisationsPageLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -115,7 +135,8 @@ void BM_CotisationsMonthChange(benchmark::State& state) {
     runs.push_back(bench::msSince(start));
     ++month;
   }
-  bench::report(state, "dues page month change", LargeClub::get().members(), runs, 16, 0);
+  // One frame, whatever the club's size.
+  bench::report(state, "dues page month change", LargeClub::get().members(), runs, kFrameMs, 0);
 }
 BENCHMARK(BM_CotisationsMonthChange)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(12);
 

@@ -1,16 +1,20 @@
 // The member financial sheet on the large club: the page's load (the members, the fee
 // settings and the season's journal, read together) with one member's figures, set
 // against plain SQLite reading the same rows; then the sheet's document, laid out
-// and written as PDF. Run with --members=N (250 to 2,000; 1,000 by default).
+// and written as PDF. The load's target is 100 ms per 1,000 members, with the
+// window's thread never still for over 50 ms. Run with --members=N (250 to 2,000;
+// 1,000 by default); no display is needed.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QCoroTask>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <vector>
 
 #include "bench_report.h"
+#include "frame_gaps.h"
 #include "large_club.h"
 #include "large_club_main.h"
 #include "models/belt_grades.h"
@@ -59,12 +63,15 @@ void BM_SheetLoad(benchmark::State& state) {
   std::vector<double> runs;
   std::size_t member = 0;
   std::size_t entries = 0;
+  double stall = 0;
   for (auto _ : state) {
+    bench::FrameGaps frames;
     const auto start = bench::Clock::now();
     const Loaded loaded = QCoro::waitFor(loadSheet(club.db(), club.clubId(), season));
     const models::FinancialReportCalculator sheet = figures(loaded, season, member++);
     benchmark::DoNotOptimize(sheet.totalDue());
     runs.push_back(bench::msSince(start));
+    stall = std::max(stall, frames.stop());
     entries = loaded.journal.size();
   }
   const double floor = bench::medianMs(
@@ -76,8 +83,11 @@ void BM_SheetLoad(benchmark::State& state) {
       },
       11);
   state.counters["entries"] = static_cast<double>(entries);
-  // Any page's loads: under 100 ms.
-  bench::report(state, "financial sheet load and figures", club.members(), runs, 100, floor);
+  state.counters["longest_stall_ms"] = stall;
+  // Any page's loads: under 100 ms for 1,000 members.
+  bench::report(state, "financial sheet load and figures", club.members(), runs, 100.0 * club.members() / 1000.0,
+                floor);
+  bench::report(state, "financial sheet load, longest stall", club.members(), {stall}, 50, 0);
 }
 BENCHMARK(BM_SheetLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -134,6 +144,8 @@ BENCHMARK(BM_SheetDocument)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Us
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);  // the PDF layer measures texts with fonts
+  // The PDF layer measures texts with fonts, which needs a platform but no display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   return bench::runLargeClubBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "pages/finance/cotisations_page_state.h"
 #include "pages/finance/finance_page_state.h"
 #include "pages/finance/finance_page_tariffs_state.h"
+#include "pages/finance/paiements_page_state.h"
 #include "services/financial_settings_service.h"
 #include "services/registration_payment_service.h"
 #include "support/wait.h"
@@ -255,6 +256,73 @@ TEST_F(FinanceDuesState, LoadsTheMonthOfTheSeason) {
   page.setSeasonText(QString());
   testsupport::wait(page.loadData());
   EXPECT_EQ(page.figures().paid, 0);
+}
+
+TEST(DuesFigures, TheSeasonAfterAKey) {
+  const std::pair<const char*, std::optional<QString>> cases[] = {
+      {"2026-2027", QStringLiteral("2027-2028")}, {"1999-2000", QStringLiteral("2000-2001")},
+      {"", std::nullopt},      {"2026", std::nullopt},        {"2026-", std::nullopt},
+      {"-2027", std::nullopt}, {"2026–2027", std::nullopt},   {"saison-2027", std::nullopt},
+      {"+2026-2027", std::nullopt}};
+  for (const auto& [season, next] : cases)
+    EXPECT_EQ(pages::cotisations::nextSeason(QString::fromUtf8(season)), next) << season;
+}
+
+class FinanceDuesPayments : public FinanceDuesState {
+ protected:
+  // A monthly fee recorded on the payment page on `day`, for `month` of `year`.
+  void recordMonthlyFee(const QString& studentId, const QDate& day, int month, int year) {
+  pages::PaiementsPageState payments;
+  payments.setClock([day] { return models::LocalDateTime(QDateTime(day, QTime(10, 0))); });
+  payments.setClub(club());
+  payments.load();
+  ASSERT_TRUE(waitUntil([&] { return !payments.loading(); })) << "the payment page's load";
+  int member = -1;
+  for (std::size_t i = 0; i < payments.students().size(); ++i)
+    if (payments.students()[i].id == studentId) member = static_cast<int>(i);
+  ASSERT_GE(member, 0);
+  payments.selectStudent(member);
+  payments.selectPaymentType(static_cast<int>(pages::paiements::paymentTypes().indexOf("training")));
+  payments.selectMonth(month - 1);
+  payments.selectYear(static_cast<int>(payments.yearItems().indexOf(QString::number(year))));
+  payments.savePayment();
+  ASSERT_TRUE(waitUntil([&] { return payments.pendingReceipt().has_value(); })) << "the payment's receipt";
+  payments.receiptLater();
+}
+};
+
+TEST_F(FinanceDuesPayments, AMonthsPayersFromTheSeasonTypedAndTheNextOne) {
+  createOfficer(QStringLiteral("tresorier@club.sn"), QStringLiteral("tresorier"));
+  signIn(QStringLiteral("tresorier@club.sn"));
+  financeui::setFees(15000, 5000, 40000);
+  const QString awa = addMember("Awa", "Diop");
+  const QString ibou = addMember("Ibou", "Fall");
+  const QString coumba = addMember("Coumba", "Sarr");
+  // December's fees: one paid in December (season 2026-2027), one in January (stamped
+  // 2027-2028), one two seasons on (2028-2029), which the page does not read.
+  recordMonthlyFee(awa, QDate(2026, 12, 3), 12, 2026);
+  recordMonthlyFee(ibou, QDate(2027, 1, 8), 12, 2026);
+  recordMonthlyFee(coumba, QDate(2028, 1, 8), 12, 2026);
+
+  CotisationsPageState page;
+  page.setClub(club());
+  page.setSeasonText(kSeason);
+  page.setPeriod(12, 2026);
+  testsupport::wait(page.loadData());
+  ASSERT_TRUE(page.showContent()) << page.errorText().toStdString();
+  EXPECT_EQ(page.figures(), (DuesFigures{3, 2, 1, 5000, 15000, 10000}));
+  EXPECT_EQ(page.collectedTotalText(), QStringLiteral("10000 FCFA"));
+  EXPECT_EQ(values(page.rows(), "subtitle"),
+            (QStringList{"VMR-0001 • Cotisation payée", "VMR-0002 • Cotisation payée",
+                         "VMR-0003 • Cotisation non payée"}));
+
+  // Typed one season on, the January payment still counts and the December one does not.
+  page.setSeasonText(QStringLiteral("2027-2028"));
+  testsupport::wait(page.loadData());
+  EXPECT_EQ(page.figures(), (DuesFigures{3, 2, 1, 5000, 15000, 10000}));
+  EXPECT_EQ(values(page.rows(), "subtitle"),
+            (QStringList{"VMR-0001 • Cotisation non payée", "VMR-0002 • Cotisation payée",
+                         "VMR-0003 • Cotisation payée"}));
 }
 
 TEST_F(FinanceDuesState, FailedLoadShowsItsErrorUntilARetryWorks) {

@@ -171,6 +171,26 @@ TEST_F(PaymentsPage, AFailedLoadSaysSoAndKeepsWhatThePageHeld) {
   EXPECT_EQ(page->students().size(), 2u);
 }
 
+TEST_F(PaymentsPage, AFailedLoadStandsInPlaceOfThePageUntilALoadWorks) {
+  writeDocument(QStringLiteral("clubs/club1/financial_settings/general"), {{"trainingMonthlyAmount", "cinq mille"}});
+  auto page = openPage();
+  EXPECT_FALSE(page->showContent()) << "a first load that failed shows no empty form";
+  EXPECT_TRUE(page->loadError().startsWith(QStringLiteral("Erreur de chargement : "))) << page->loadError().toStdString();
+
+  testsupport::wait(firestore().doc(QStringLiteral("clubs/club1/financial_settings/general")).remove());
+  reload(*page);
+  EXPECT_TRUE(page->showContent());
+  EXPECT_EQ(page->loadError(), QString());
+  EXPECT_EQ(page->students().size(), 2u);
+
+  // A later failure hides what the page held, which stays for the next load.
+  writeDocument(QStringLiteral("clubs/club1/financial_settings/general"), {{"trainingMonthlyAmount", "cinq mille"}});
+  reload(*page);
+  EXPECT_FALSE(page->showContent());
+  EXPECT_FALSE(page->loadError().isEmpty());
+  EXPECT_EQ(page->students().size(), 2u);
+}
+
 TEST_F(PaymentsPage, AMonthlyFeePaidInPartsThroughItsReceipt) {
   addEntry("e1", "s1", "Mars 2026", 2000);
   auto page = openPage();

@@ -121,6 +121,41 @@ class PaymentsWindow : public uitest::WindowTest {
   std::shared_ptr<sys::FakeFileWriter> writer;
 };
 
+TEST_F(PaymentsWindow, AFailedFirstLoadShowsItsFailureThenARetryTheForm) {
+  signIn(QStringLiteral("tresorier@club.sn"));
+  // Settings that cannot be read fail the page's load.
+  writeDocument(QStringLiteral("clubs/club1/financial_settings/general"), {{"trainingMonthlyAmount", "cinq mille"}});
+  ASSERT_NO_FATAL_FAILURE(openWindow(1024, 700));
+  ASSERT_TRUE(waitFor([&] { return shellReady(); }));
+  click(railEntry(QStringLiteral("Paiements")));
+  QQuickItem* failure = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    return isA(shellPage(), "PaiementsPage") && settled() &&
+           (failure = named(QStringLiteral("paiementsLoadError"))) != nullptr;
+  })) << "the failure in place of the page";
+  EXPECT_TRUE(failure->property("text").toString().startsWith(QStringLiteral("Erreur de chargement : ")))
+      << failure->property("text").toString().toStdString();
+  // No empty form, no empty history.
+  EXPECT_EQ(anywhere(QStringLiteral("savePaymentButton")), nullptr);
+  EXPECT_FALSE(shows(QStringLiteral("Aucun paiement enregistré pour cette saison.")));
+  EXPECT_FALSE(shows(QStringLiteral("0 opération(s)")));
+
+  // Mended, then "Réessayer": the form with the member.
+  testsupport::wait(firestore().doc(QStringLiteral("clubs/club1/financial_settings/general")).remove());
+  QQuickItem* retry = find([&](QQuickItem* item) {
+    return item->objectName() == QStringLiteral("retryButton") && hasAncestor(item, "PaiementsPage");
+  });
+  ASSERT_NE(retry, nullptr);
+  EXPECT_NE(text(QStringLiteral("Réessayer"), "PaiementsPage"), nullptr);
+  click(retry);
+  ASSERT_TRUE(waitFor([&] { return anywhere("savePaymentButton") != nullptr; })) << "the form after the retry; "
+      << (named(QStringLiteral("paiementsLoadError"))
+              ? named(QStringLiteral("paiementsLoadError"))->property("text").toString().toStdString()
+              : std::string("no failure shown"));
+  EXPECT_EQ(named(QStringLiteral("paiementsLoadError")), nullptr);
+  ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("studentBox"), QStringLiteral("Awa Diop • VMR-0001 • 10 ans")));
+}
+
 TEST_F(PaymentsWindow, FromTheRailThroughAPaymentToItsReceipt) {
   signIn(QStringLiteral("tresorier@club.sn"));
   ASSERT_NO_FATAL_FAILURE(openWindow(1440, 900));

@@ -40,7 +40,7 @@ Page {
         spacing: 8
         clip: true
         ScrollBar.vertical: ScrollBar {}
-        model: dues.lineCount
+        model: dues.lines
         // Pulled down past its top and let go: a reload.
         onDragEnded: if (verticalOvershoot < -72 && !dues.loading) dues.load()
 
@@ -48,8 +48,10 @@ Page {
         delegate: Item {
             id: row
             required property int index
-            readonly property var entry: row.index > 0 ? dues.rows[row.index - 1]
-                                                      : ({ title: "", subtitle: "", amount: "", paid: false })
+            required property string title
+            required property string subtitle
+            required property string amount
+            required property bool paid
             width: list.width
             implicitHeight: row.index === 0 ? top.implicitHeight + 8 : line.implicitHeight
 
@@ -65,12 +67,12 @@ Page {
                 visible: row.index > 0
                 x: list.columnX
                 width: list.columnWidth
-                icon: row.entry.paid ? "check" : "person_outline"
-                iconColor: row.entry.paid ? "#2E7D32" : "#C62828"
-                title: row.entry.title
-                subtitle: row.entry.subtitle
-                amount: row.entry.amount
-                amountColor: row.entry.paid ? "#2E7D32" : "#C62828"
+                icon: row.paid ? "check" : "person_outline"
+                iconColor: row.paid ? "#2E7D32" : "#C62828"
+                title: row.title
+                subtitle: row.subtitle
+                amount: row.amount
+                amountColor: row.paid ? "#2E7D32" : "#C62828"
             }
         }
     }

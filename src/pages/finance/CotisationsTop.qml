@@ -101,7 +101,7 @@ ColumnLayout {
 
     FinanceListCard {
         Layout.fillWidth: true
-        visible: top.dues.showContent && top.dues.rows.length === 0
+        visible: top.dues.noMembers
         icon: "person_off"
         title: "Aucun élève actif."
     }

@@ -49,6 +49,8 @@ Flickable {
             Layout.fillWidth: true
             visible: !root.finance.loading && root.finance.dashboardError !== ""
             text: root.finance.dashboardError
+            retry: true
+            onRetryRequested: root.finance.refresh()
         }
 
         Flow {

@@ -32,8 +32,10 @@ ListView {
         required property string amount
         required property string studentId
         readonly property bool heading: kind === "heading"
+        readonly property bool failed: kind === "error"
         width: list.width
-        implicitHeight: heading ? headingLabel.implicitHeight + 12 : card.implicitHeight
+        implicitHeight: heading ? headingLabel.implicitHeight + 12
+                      : failed ? failure.implicitHeight : card.implicitHeight
 
         Label {
             id: headingLabel
@@ -44,16 +46,28 @@ ListView {
             font.bold: true
             font.pixelSize: 18
         }
+        // A read that failed, in place of its list, with another try.
+        Loader {
+            id: failure
+            active: line.failed
+            visible: active
+            x: list.columnX
+            width: list.columnWidth
+            sourceComponent: FinanceErrorCard {
+                text: line.title
+                retry: true
+                onRetryRequested: list.finance.refresh()
+            }
+        }
         FinanceListCard {
             id: card
             objectName: line.kind === "member" ? "memberDebts" : ""
-            visible: !line.heading
+            visible: !line.heading && !line.failed
             x: list.columnX
             width: list.columnWidth
             icon: line.kind === "entry" ? "receipt"
-                : line.kind === "member" ? "person"
-                : line.kind === "error" ? "error_outline" : "receipt_long"
-            iconColor: line.kind === "error" ? Theme.error : Theme.primary
+                : line.kind === "member" ? "person" : "receipt_long"
+            iconColor: Theme.primary
             title: line.title
             subtitle: line.subtitle
             amount: line.amount

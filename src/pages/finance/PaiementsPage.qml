@@ -52,6 +52,17 @@ Page {
         running: payments.loading
     }
 
+    // A load that failed: its reason in place of the page, and another try.
+    FinanceErrorCard {
+        objectName: "paiementsLoadError"
+        anchors.centerIn: parent
+        width: Math.min(520, parent.width - 48)
+        visible: !payments.loading && payments.loadError !== ""
+        text: payments.loadError
+        retry: true
+        onRetryRequested: payments.load()
+    }
+
     component Card: Rectangle {
         default property alias content: cardColumn.data
         property alias spacing: cardColumn.spacing
@@ -78,7 +89,7 @@ Page {
 
         objectName: "paiementsScroller"
         anchors.fill: parent
-        visible: !payments.loading
+        visible: payments.showContent
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -430,17 +441,16 @@ Page {
             height: Math.max(0, Math.min(scroller.height, fullHeight - firstShown))
             interactive: false
             contentY: firstShown
-            model: payments.loading ? [] : payments.historyRows
+            model: payments.history
 
             delegate: PaiementsHistoryRow {
-                required property var modelData
                 required property int index
+                required icon
+                required title
+                required subtitle
+                required amount
                 width: rows.width
                 height: rows.rowHeight
-                icon: modelData.icon
-                title: modelData.title
-                subtitle: modelData.subtitle
-                amount: modelData.amount
                 last: index === rows.count - 1
             }
         }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QPointer>
+#include <algorithm>
 #include <exception>
 
 #include "models/french_months.h"
@@ -38,6 +39,22 @@ QSet<QString> paidMembers(const std::vector<FinancialTransaction>& entries, int 
   return paid;
 }
 
+std::optional<QString> nextSeason(const QString& season) {
+  const qsizetype dash = season.indexOf(u'-');
+  if (dash <= 0) return std::nullopt;
+  bool firstOk = false;
+  bool secondOk = false;
+  const int first = season.left(dash).toInt(&firstOk);
+  const int second = season.mid(dash + 1).toInt(&secondOk);
+  // Only plain digits: "+2026" or " 2026" name no season the payments stamp.
+  const auto digits = [](QStringView text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  };
+  if (!firstOk || !secondOk || !digits(QStringView(season).left(dash)) || !digits(QStringView(season).mid(dash + 1)))
+    return std::nullopt;
+  return QString::number(first + 1) + u'-' + QString::number(second + 1);
+}
+
 DuesFigures duesFigures(const std::vector<models::Student>& students, const std::vector<FinancialTransaction>& entries,
                         const std::optional<models::FinancialSettings>& settings, int month, int year) {
   const QSet<QString> paid = paidMembers(entries, month, year);
@@ -54,7 +71,8 @@ DuesFigures duesFigures(const std::vector<models::Student>& students, const std:
 
 }  // namespace cotisations
 
-CotisationsPageState::CotisationsPageState(QObject* parent) : QObject(parent), m_seasonText(finance::calendarSeason()) {
+CotisationsPageState::CotisationsPageState(QObject* parent)
+    : QObject(parent), m_seasonText(finance::calendarSeason()), m_lines(this) {
   const QDate today = QDate::currentDate();
   m_month = today.month();
   m_year = today.year();
@@ -121,26 +139,43 @@ store::DocumentStore CotisationsPageState::store() const {
   return m_store ? *m_store : cloud::CloudApp::instance().firestore();
 }
 
-void CotisationsPageState::recompute() {
-  m_figures = cotisations::duesFigures(m_students, m_entries, m_settings, m_month, m_year);
-  const QSet<QString> paid = cotisations::paidMembers(m_entries, m_month, m_year);
-  const QString amount = finance::fcfa(m_figures.expectedAmount);
-  QVariantList rows;
-  rows.reserve(static_cast<qsizetype>(m_students.size()));
-  for (const models::Student& s : m_students) {
-    const bool isPaid = paid.contains(s.id);
-    rows.append(QVariantMap{
-        {QStringLiteral("id"), s.id},
-        {QStringLiteral("title"), s.fullName()},
-        {QStringLiteral("subtitle"), s.code + QStringLiteral(" • ") +
-                                         (isPaid ? QStringLiteral("Cotisation payée")
-                                                 : QStringLiteral("Cotisation non payée"))},
-        {QStringLiteral("amount"), amount},
-        {QStringLiteral("paid"), isPaid}});
+void CotisationsPageState::indexEntries() {
+  m_months.clear();
+  for (const models::FinancialTransaction& t : m_entries) {
+    if (t.type != models::FinancialTransactionType::training) continue;
+    MonthPayers& month = m_months[t.reference];
+    month.members.insert(t.studentId);
+    month.collected += t.amount;
   }
-  const int lines = lineCount();
-  m_rows = std::move(rows);
+}
+
+void CotisationsPageState::recompute() {
+  // The month's payers come from the entries indexed at load, not a pass over them.
+  static const MonthPayers kNobody;
+  const auto found = m_months.constFind(models::monthReference(m_month, m_year));
+  const MonthPayers& month = found != m_months.cend() ? *found : kNobody;
+  cotisations::DuesFigures f;
+  f.members = static_cast<int>(m_students.size());
+  std::vector<bool> paid(m_students.size(), false);
+  for (std::size_t i = 0; i < m_students.size(); ++i) {
+    if (month.members.contains(m_students[i].id)) {
+      paid[i] = true;
+      ++f.paid;
+    }
+  }
+  f.unpaid = f.members - f.paid;
+  f.expectedAmount = m_settings ? m_settings->trainingMonthlyAmount : 0;
+  f.expectedTotal = f.expectedAmount * f.members;
+  f.collectedTotal = month.collected;
+  m_figures = f;
+  m_paid = paid;
+  m_lines.setPaid(std::move(paid));
   Q_EMIT figuresChanged();
+}
+
+void CotisationsPageState::resetLines() {
+  const int lines = lineCount();
+  m_lines.reset(&m_students, showContent(), m_paid, finance::fcfa(m_figures.expectedAmount));
   if (lineCount() != lines) Q_EMIT lineCountChanged();
 }
 
@@ -161,17 +196,31 @@ QCoro::Task<void> CotisationsPageState::loadData() {
   services::StudentService studentService(db);
   services::FinancialSettingsService settingsService(db);
   services::FinancialTransactionService journal(db);
-  try {
-    // The three reads start at once, each as its task is made.
-    auto studentsRead = studentService.getStudents(clubId);
-    auto settingsRead = settingsService.getOrCreateSettings(clubId);
-    auto entriesRead = journal.getSeasonHistory(clubId, season);
-    students = co_await studentsRead;
-    settings = co_await settingsRead;
-    entries = co_await entriesRead;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  // A month's fee is stamped with the season of the day it is recorded: December's,
+  // paid in January, carries the next season's key. The season after the one typed
+  // is read too, so that every payer of its months shows.
+  const std::optional<QString> next = cotisations::nextSeason(season);
+  // The reads start at once, each as its task is made; each is awaited to its end,
+  // whichever fails, so that none outlives its service.
+  auto studentsRead = studentService.getStudents(clubId);
+  auto settingsRead = settingsService.getOrCreateSettings(clubId);
+  auto entriesRead = journal.getSeasonHistory(clubId, season);
+  std::optional<QCoro::Task<std::vector<models::FinancialTransaction>>> nextRead;
+  if (next) nextRead.emplace(journal.getSeasonHistory(clubId, *next));
+  const auto attempt = [&failure](auto& task, auto& into) -> QCoro::Task<void> {
+    try {
+      into = co_await task;
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  std::vector<models::FinancialTransaction> nextEntries;
+  co_await attempt(studentsRead, students);
+  co_await attempt(settingsRead, settings);
+  co_await attempt(entriesRead, entries);
+  if (nextRead) co_await attempt(*nextRead, nextEntries);
+  entries.insert(entries.end(), std::make_move_iterator(nextEntries.begin()),
+                 std::make_move_iterator(nextEntries.end()));
   if (!self || generation != self->m_generation) co_return;
   if (failure) {
     // What an earlier load brought stays, hidden behind the message.
@@ -182,16 +231,19 @@ QCoro::Task<void> CotisationsPageState::loadData() {
   self->m_students = std::move(students);
   self->m_entries = std::move(entries);
   self->m_settings = std::move(settings);
+  self->indexEntries();
+  self->m_loading = false;
+  self->m_error.clear();
   self->recompute();
-  self->setLoadState(false, QString());
+  self->resetLines();
+  Q_EMIT self->stateChanged();
 }
 
 void CotisationsPageState::setLoadState(bool loading, const QString& error) {
-  const int lines = lineCount();
   m_loading = loading;
   m_error = error;
+  resetLines();
   Q_EMIT stateChanged();
-  if (lineCount() != lines) Q_EMIT lineCountChanged();
 }
 
 }  // namespace pages

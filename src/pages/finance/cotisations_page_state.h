@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QVariantList>
@@ -14,6 +15,7 @@
 #include "models/financial_transaction.h"
 #include "models/student.h"
 #include "pages/components/club_value.h"
+#include "pages/finance/cotisations_rows_model.h"
 #include "platform/store/document_store.h"
 
 namespace pages {
@@ -37,6 +39,9 @@ struct DuesFigures {
 
   friend bool operator==(const DuesFigures&, const DuesFigures&) = default;
 };
+// The season after a "2026-2027" key ("2027-2028"); none for a text of another shape.
+std::optional<QString> nextSeason(const QString& season);
+
 DuesFigures duesFigures(const std::vector<models::Student>& students,
                         const std::vector<models::FinancialTransaction>& entries,
                         const std::optional<models::FinancialSettings>& settings, int month, int year);
@@ -58,6 +63,8 @@ class CotisationsPageState : public QObject {
   Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
   Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
   Q_PROPERTY(bool showContent READ showContent NOTIFY stateChanged)
+  // The figures show, with no active member to list.
+  Q_PROPERTY(bool noMembers READ noMembers NOTIFY stateChanged)
   Q_PROPERTY(QString memberCountText READ memberCountText NOTIFY figuresChanged)
   Q_PROPERTY(QString paidCountText READ paidCountText NOTIFY figuresChanged)
   Q_PROPERTY(QString unpaidCountText READ unpaidCountText NOTIFY figuresChanged)
@@ -65,9 +72,9 @@ class CotisationsPageState : public QObject {
   Q_PROPERTY(QString collectedTotalText READ collectedTotalText NOTIFY figuresChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY periodChanged)
   Q_PROPERTY(QString headingText READ headingText NOTIFY periodChanged)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY figuresChanged)
   // The list's lines: the filters and figures first, then one per member while the
-  // figures show. A change of month keeps the count, so the first line stays.
+  // figures show. A change of month keeps the lines, so the first one stays.
+  Q_PROPERTY(pages::CotisationsRowsModel* lines READ lines CONSTANT)
   Q_PROPERTY(int lineCount READ lineCount NOTIFY lineCountChanged)
 
  public:
@@ -91,6 +98,7 @@ class CotisationsPageState : public QObject {
   bool loading() const { return m_loading; }
   const QString& errorText() const { return m_error; }
   bool showContent() const { return !m_loading && m_error.isEmpty(); }
+  bool noMembers() const { return showContent() && m_students.empty(); }
   const cotisations::DuesFigures& figures() const { return m_figures; }
   QString memberCountText() const { return QString::number(m_figures.members); }
   QString paidCountText() const { return QString::number(m_figures.paid); }
@@ -99,8 +107,10 @@ class CotisationsPageState : public QObject {
   QString collectedTotalText() const;
   QString periodText() const;
   QString headingText() const;
-  const QVariantList& rows() const { return m_rows; }
-  int lineCount() const { return showContent() ? static_cast<int>(m_rows.size()) + 1 : 1; }
+  // The member lines as the list shows them.
+  QVariantList rows() const { return m_lines.memberLines(); }
+  CotisationsRowsModel* lines() { return &m_lines; }
+  int lineCount() const { return m_lines.rowCount(); }
   const std::vector<models::Student>& students() const { return m_students; }
 
   // Reads another store than the default app's (benchmarks).
@@ -124,7 +134,14 @@ class CotisationsPageState : public QObject {
   void lineCountChanged();
 
  private:
+  // The training entries of each month reference: who paid it and what it brought.
+  struct MonthPayers {
+    QSet<QString> members;
+    std::int64_t collected = 0;
+  };
+  void indexEntries();
   void recompute();
+  void resetLines();
   void setLoadState(bool loading, const QString& error);
   store::DocumentStore store() const;
 
@@ -138,8 +155,10 @@ class CotisationsPageState : public QObject {
   std::vector<models::Student> m_students;
   std::vector<models::FinancialTransaction> m_entries;
   std::optional<models::FinancialSettings> m_settings;
+  QHash<QString, MonthPayers> m_months;
   cotisations::DuesFigures m_figures;
-  QVariantList m_rows;
+  std::vector<bool> m_paid;
+  CotisationsRowsModel m_lines;
   std::optional<store::DocumentStore> m_store;
   int m_generation = 0;
 };

@@ -66,6 +66,7 @@ Journal::Journal(std::vector<FinancialTransaction> entries, const std::vector<mo
   for (const FinancialTransaction& e : m_entries) {
     m_lowerReferences.push_back(models::text::lowerCased(e.reference));
     m_memberIndex.push_back(byId.value(e.studentId, -1));
+    m_total += e.amount;
   }
 }
 
@@ -97,12 +98,6 @@ std::vector<std::size_t> Journal::filter(const Filters& filters) const {
   return out;
 }
 
-std::int64_t Journal::total() const {
-  std::int64_t sum = 0;
-  for (const FinancialTransaction& e : m_entries) sum += e.amount;
-  return sum;
-}
-
 std::int64_t Journal::totalOf(const std::vector<std::size_t>& positions) const {
   std::int64_t sum = 0;
   for (std::size_t i : positions) sum += m_entries[i].amount;
@@ -112,7 +107,10 @@ std::int64_t Journal::totalOf(const std::vector<std::size_t>& positions) const {
 std::size_t Journal::remove(const QString& id) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < m_entries.size(); ++i) {
-    if (m_entries[i].id == id) continue;
+    if (m_entries[i].id == id) {
+      m_total -= m_entries[i].amount;
+      continue;
+    }
     if (kept != i) {
       m_entries[kept] = std::move(m_entries[i]);
       m_lowerReferences[kept] = std::move(m_lowerReferences[i]);

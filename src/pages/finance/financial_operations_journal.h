@@ -27,6 +27,8 @@ struct Filters {
   QString search;
   QString season;
   std::optional<models::FinancialTransactionType> type;
+
+  friend bool operator==(const Filters&, const Filters&) = default;
 };
 
 // The loaded journal, newest first, beside the club's members, with the lower-case
@@ -39,7 +41,8 @@ class Journal {
   const std::vector<models::FinancialTransaction>& entries() const { return m_entries; }
   // The positions of the entries that pass the filters, in the loaded order.
   std::vector<std::size_t> filter(const Filters& filters) const;
-  std::int64_t total() const;
+  // The sum of every entry, worked out as the journal is built or changed.
+  std::int64_t total() const { return m_total; }
   std::int64_t totalOf(const std::vector<std::size_t>& positions) const;
   // Takes out every entry with that identifier; how many there were.
   std::size_t remove(const QString& id);
@@ -72,6 +75,7 @@ class Journal {
   // Per entry, its member in m_members, or -1.
   std::vector<int> m_memberIndex;
   std::vector<Member> m_members;
+  std::int64_t m_total = 0;
 };
 
 // The list heading's count: "3 opération(s)".

@@ -70,8 +70,11 @@ void FinancialOperationsPageState::clearFilters() {
   refilter();
 }
 
-void FinancialOperationsPageState::refilter() {
-  m_listed = m_journal.filter(m_filters);
+void FinancialOperationsPageState::refilter() { showListed(m_journal.filter(m_filters)); }
+
+void FinancialOperationsPageState::showListed(std::vector<std::size_t> listed) {
+  m_listed = std::move(listed);
+  m_listedTotal = m_journal.totalOf(m_listed);
   m_model.reset(&m_journal, m_listed);
   Q_EMIT listChanged();
 }
@@ -110,17 +113,29 @@ QCoro::Task<void> FinancialOperationsPageState::readJournal(QString clubId, int 
     Q_EMIT self->loadingChanged();
     co_return;
   }
-  // Indexing a long journal for the search takes a moment: it runs off the window's
-  // thread, and so does freeing the journal it replaces.
-  QFuture<operations::Journal> indexing =
-      QtConcurrent::run([entries = std::move(entries), students = std::move(students)]() mutable {
-        return operations::Journal(std::move(entries), students);
+  // Indexing a long journal for the search, and its first filtering, take a moment:
+  // they run off the window's thread, and so does freeing the journal it replaces.
+  struct Indexed {
+    operations::Journal journal;
+    operations::Filters filters;
+    std::vector<std::size_t> listed;
+  };
+  QFuture<Indexed> indexing = QtConcurrent::run(
+      [entries = std::move(entries), students = std::move(students), filters = m_filters]() mutable {
+        Indexed out{operations::Journal(std::move(entries), students), filters, {}};
+        out.listed = out.journal.filter(out.filters);
+        return out;
       });
-  operations::Journal journal = co_await indexing;
+  Indexed indexed = co_await indexing;
   if (!self || generation != self->m_generation) co_return;
-  operations::Journal replaced = std::exchange(self->m_journal, std::move(journal));
-  // The list moves to the new journal before anything else hears of it.
-  self->refilter();
+  operations::Journal replaced = std::exchange(self->m_journal, std::move(indexed.journal));
+  // The list moves to the new journal before anything else hears of it; filters
+  // changed meanwhile are applied again.
+  if (indexed.filters == self->m_filters) {
+    self->showListed(std::move(indexed.listed));
+  } else {
+    self->refilter();
+  }
   static_cast<void>(QtConcurrent::run([replaced = std::move(replaced)] {}));
   self->m_loading = false;
   Q_EMIT self->loadingChanged();

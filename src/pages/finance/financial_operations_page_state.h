@@ -53,7 +53,7 @@ class FinancialOperationsPageState : public QObject {
   int typeIndex() const;
   void setTypeIndex(int index);
   static QStringList typeChoices() { return operations::typeChoices(); }
-  QString shownTotal() const { return operations::formatAmount(m_journal.totalOf(m_listed)); }
+  QString shownTotal() const { return operations::formatAmount(m_listedTotal); }
   QString operationsCount() const { return QString::number(m_listed.size()); }
   QString grandTotal() const { return operations::formatAmount(m_journal.total()); }
   QString countText() const { return operations::countText(m_listed.size()); }
@@ -85,6 +85,8 @@ class FinancialOperationsPageState : public QObject {
   QCoro::Task<void> readJournal(QString clubId, int generation);
   QCoro::Task<void> removeEntry(QString clubId, QString id);
   void refilter();
+  // Shows `listed`, positions in the journal that passed the filters.
+  void showListed(std::vector<std::size_t> listed);
 
   ClubValue m_club;
   int m_role = -1;
@@ -93,6 +95,7 @@ class FinancialOperationsPageState : public QObject {
   operations::Filters m_filters;
   operations::Journal m_journal;
   std::vector<std::size_t> m_listed;
+  std::int64_t m_listedTotal = 0;
   FinancialOperationsModel m_model;
   int m_generation = 0;
 };

@@ -1,9 +1,13 @@
 #include "pages/finance/paiements_page_state.h"
 
 #include <QHash>
+#include <QCoroFuture>
+#include <QFuture>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "models/belt_grades.h"
 #include "models/french_months.h"
@@ -43,7 +47,7 @@ void showMessage(const QPointer<PaiementsPageState>& page, const QString& text) 
 
 }  // namespace
 
-PaiementsPageState::PaiementsPageState(QObject* parent) : QObject(parent) {
+PaiementsPageState::PaiementsPageState(QObject* parent) : QObject(parent), m_history(this) {
   const QDate now = today();
   m_selectedMonth = now.month();
   m_selectedYear = now.year();
@@ -252,38 +256,14 @@ QString PaiementsPageState::totalText() const {
 }
 
 QString PaiementsPageState::historyCountText() const {
-  return QString::number(m_transactions.size()) + QStringLiteral(" opération(s)");
-}
-
-void PaiementsPageState::rebuildHistory() {
-  QHash<QString, QString> names;
-  names.reserve(static_cast<qsizetype>(m_students.size()));
-  for (const Student& s : m_students) names.insert(s.id, s.fullName());
-  std::vector<const FinancialTransaction*> entries;
-  entries.reserve(m_transactions.size());
-  for (const FinancialTransaction& e : m_transactions) entries.push_back(&e);
-  std::stable_sort(entries.begin(), entries.end(), [](const FinancialTransaction* a, const FinancialTransaction* b) {
-    return a->transactionDate > b->transactionDate;
-  });
-  QVariantList rows;
-  rows.reserve(static_cast<qsizetype>(entries.size()));
-  for (const FinancialTransaction* e : entries) {
-    const auto name = names.constFind(e->studentId);
-    rows.append(QVariantMap{
-        {QStringLiteral("icon"), e->type == models::FinancialTransactionType::training ? QStringLiteral("event_repeat")
-                                                                                        : QStringLiteral("payments")},
-        {QStringLiteral("title"),
-         (name != names.cend() ? *name : e->studentId) + QStringLiteral(" • ") + fees::journalTypeLabel(e->type)},
-        {QStringLiteral("subtitle"), e->reference + QStringLiteral(" • ") + models::formatDate(e->transactionDate)},
-        {QStringLiteral("amount"), fees::amountText(e->amount)}});
-  }
-  m_historyRows = std::move(rows);
-  Q_EMIT historyChanged();
+  return QString::number(m_history.rowCount()) + QStringLiteral(" opération(s)");
 }
 
 // ---- Loading ----
 
 void PaiementsPageState::load() {
+  m_loadError.clear();
+  m_loading = false;
   setLoading(true);
   readAll(m_club.id(), season(), ++m_generation);
 }
@@ -320,28 +300,54 @@ QCoro::Task<void> PaiementsPageState::readAll(QString clubId, QString season, in
   // A load overtaken by a newer one changes nothing.
   if (!self || generation != self->m_generation) co_return;
   if (failure) {
+    // What an earlier load brought stays, hidden behind the failure until a load works.
+    const QString text = QStringLiteral("Erreur de chargement : ") + members::errorText(failure);
+    self->m_loadError = text;
+    self->m_loading = true;
     self->setLoading(false);
-    showMessage(self, QStringLiteral("Erreur de chargement : ") + members::errorText(failure));
+    showMessage(self, text);
     co_return;
   }
-  std::vector<Student> active = models::activeMembers(std::move(students));
-  models::sortMembers(active);
 
+  // Sorting a large club's members and its season's journal, and the members' list
+  // texts, take a while: off the window's thread. The rows' texts are made as the
+  // list shows them.
+  struct Prepared {
+    std::vector<Student> students;
+    QStringList items;
+    std::vector<FinancialTransaction> entries;
+    fees::HistoryOrder order;
+  };
   const QDate now = self->today();
-  QStringList items;
-  items.reserve(static_cast<qsizetype>(active.size()));
-  for (const Student& s : active) items << studentItem(s, now);
+  QFuture<Prepared> preparing = QtConcurrent::run(
+      [now, students = std::move(students), entries = std::move(entries)]() mutable {
+        Prepared p;
+        p.students = models::activeMembers(std::move(students));
+        models::sortMembers(p.students);
+        p.items.reserve(static_cast<qsizetype>(p.students.size()));
+        for (const Student& s : p.students) p.items << studentItem(s, now);
+        p.order = fees::historyOrder(entries, p.students);
+        p.entries = std::move(entries);
+        return p;
+      });
+  Prepared prepared = co_await preparing;
+  if (!self || generation != self->m_generation) co_return;
+
   // The member chosen before stays chosen while still listed, with its fresh record.
   if (self->m_selectedStudent) {
-    const auto same = std::find_if(active.begin(), active.end(),
+    const auto same = std::find_if(prepared.students.begin(), prepared.students.end(),
                                    [&](const Student& s) { return s.id == self->m_selectedStudent->id; });
-    self->m_selectedStudent = same != active.end() ? std::optional<Student>(*same) : std::nullopt;
+    self->m_selectedStudent = same != prepared.students.end() ? std::optional<Student>(*same) : std::nullopt;
   }
-  self->m_students = std::move(active);
-  self->m_studentItems = std::move(items);
+  std::vector<Student> oldStudents = std::exchange(self->m_students, std::move(prepared.students));
+  self->m_studentItems = std::move(prepared.items);
   self->m_settings = std::move(settings);
-  self->m_transactions = std::move(entries);
-  self->rebuildHistory();
+  std::vector<FinancialTransaction> oldEntries =
+      self->m_history.reset(std::move(prepared.entries), std::move(prepared.order));
+  // What the last load held is freed off the window's thread too.
+  static_cast<void>(QtConcurrent::run([a = std::move(oldStudents), b = std::move(oldEntries)] {}));
+  self->m_loadError.clear();
+  Q_EMIT self->historyChanged();
   Q_EMIT self->studentsChanged();
   self->setLoading(false);
   self->updateAmount();
@@ -404,7 +410,7 @@ QCoro::Task<void> PaiementsPageState::writePayment(QString uid, std::int64_t amo
   receipt.dan = student.dan.value_or(QString());
   receipt.amountDue = m_paymentType == u"training" ? m_settings->trainingMonthlyAmount : amount;
   // The history loaded before this save: the entry being written is not in it.
-  receipt.advance = fees::advanceOf(m_transactions, student.id, type, reference);
+  receipt.advance = fees::advanceOf(m_history.entries(), student.id, type, reference);
   receipt.remainingAmount = fees::remainingAmount(receipt.amountDue, amount, receipt.advance);
 
   payment.record = fees::recordKind(m_paymentType);

@@ -17,6 +17,7 @@
 #include "models/student.h"
 #include "pages/components/club_value.h"
 #include "pages/finance/paiements_fee_model.h"
+#include "pages/finance/paiements_history_model.h"
 #include "platform/store/document_store.h"
 
 namespace pages {
@@ -28,6 +29,10 @@ class PaiementsPageState : public QObject {
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+  // Why the last load failed, shown in place of the page's content; empty after a
+  // load that worked.
+  Q_PROPERTY(QString loadError READ loadError NOTIFY loadingChanged)
+  Q_PROPERTY(bool showContent READ showContent NOTIFY loadingChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
   Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY clubChanged)
   // The members, as the "Pratiquant" list shows them.
@@ -61,8 +66,8 @@ class PaiementsPageState : public QObject {
   Q_PROPERTY(QVariantList fixedRows READ fixedRows NOTIFY studentsChanged)
   Q_PROPERTY(QString selectedLabel READ selectedLabel NOTIFY formChanged)
   Q_PROPERTY(QString totalText READ totalText NOTIFY formChanged)
-  // The history: rows {icon, title, subtitle, amount}, newest first.
-  Q_PROPERTY(QVariantList historyRows READ historyRows NOTIFY historyChanged)
+  // The history: rows with icon, title, subtitle and amount, newest first.
+  Q_PROPERTY(pages::PaiementsHistoryModel* history READ history CONSTANT)
   Q_PROPERTY(QString historyCountText READ historyCountText NOTIFY historyChanged)
   Q_PROPERTY(QString receiptText READ receiptText NOTIFY receiptActionsRequested)
 
@@ -74,6 +79,8 @@ class PaiementsPageState : public QObject {
   const ClubValue& club() const { return m_club; }
   void setClub(const ClubValue& club);
   bool loading() const { return m_loading; }
+  const QString& loadError() const { return m_loadError; }
+  bool showContent() const { return !m_loading && m_loadError.isEmpty(); }
   bool saving() const { return m_saving; }
   QString headerSubtitle() const;
   QString season() const;
@@ -107,13 +114,14 @@ class PaiementsPageState : public QObject {
   QVariantList fixedRows() const;
   QString selectedLabel() const { return paiements::paymentTypeLabel(m_paymentType); }
   QString totalText() const;
-  const QVariantList& historyRows() const { return m_historyRows; }
+  QVariantList historyRows() const { return m_history.rows(); }
+  PaiementsHistoryModel* history() { return &m_history; }
   QString historyCountText() const;
   const QString& receiptText() const { return m_receiptText; }
 
   // What the page holds, for its tests.
   const std::vector<models::Student>& students() const { return m_students; }
-  const std::vector<models::FinancialTransaction>& transactions() const { return m_transactions; }
+  const std::vector<models::FinancialTransaction>& transactions() const { return m_history.entries(); }
   const std::optional<models::FinancialSettings>& settings() const { return m_settings; }
   const std::optional<models::Student>& selectedStudent() const { return m_selectedStudent; }
   const QString& selectedGrade() const { return m_selectedGrade; }
@@ -168,7 +176,6 @@ class PaiementsPageState : public QObject {
   void finishSave();
   void updateAmount();
   bool childRegistration() const;
-  void rebuildHistory();
   void setLoading(bool loading);
   void setSaving(bool saving);
   store::DocumentStore store() const;
@@ -178,14 +185,14 @@ class PaiementsPageState : public QObject {
   std::function<models::LocalDateTime()> m_clock = &models::LocalDateTime::now;
   std::optional<store::DocumentStore> m_store;
   bool m_loading = true;
+  QString m_loadError;
   bool m_saving = false;
   int m_generation = 0;
 
   std::vector<models::Student> m_students;
-  std::vector<models::FinancialTransaction> m_transactions;
   std::optional<models::FinancialSettings> m_settings;
   QStringList m_studentItems;
-  QVariantList m_historyRows;
+  PaiementsHistoryModel m_history;
 
   std::optional<models::Student> m_selectedStudent;
   QString m_paymentType = QStringLiteral("registration");
