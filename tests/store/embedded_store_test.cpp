@@ -14,6 +14,7 @@
 #include "platform/sqlite/sqlite_db.h"
 #include "platform/store/document_store.h"
 #include "platform/store/embedded/embedded_store.h"
+#include "platform/store/ids.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
@@ -457,6 +458,115 @@ TEST_F(EmbeddedStoreTest, IdentifiersOfOneReadAreIndependentStrings) {
     EXPECT_TRUE(ids[0].endsWith(QStringLiteral("-changed")));
     EXPECT_EQ(docs[0].path(), QStringLiteral("m/") + docs[0].id());
   }
+}
+
+namespace {
+
+// Every text a snapshot holds: its identifier, its keys and its string values, at
+// any depth.
+void collectTexts(const store::Value& v, std::vector<QString>& out) {
+  switch (v.kind()) {
+    case store::Value::Kind::String: out.push_back(v.toString()); break;
+    case store::Value::Kind::Reference: out.push_back(v.toReference()); break;
+    case store::Value::Kind::Array:
+      for (const store::Value& item : v.toArray()) collectTexts(item, out);
+      break;
+    case store::Value::Kind::Map:
+      for (std::size_t i = 0; i < v.toMap().size(); ++i) {
+        out.push_back(v.toMap().keyAt(i));
+        collectTexts(v.toMap().valueAt(i), out);
+      }
+      break;
+    default: break;
+  }
+}
+
+std::vector<QString> textsOf(const std::vector<store::DocumentSnapshot>& docs) {
+  std::vector<QString> out;
+  for (const store::DocumentSnapshot& d : docs) {
+    out.push_back(d.id());
+    collectTexts(store::Value(d.data()), out);
+  }
+  return out;
+}
+
+// What a string built from `text` may hold at most: room for what it holds and its
+// growth, not the storage of its neighbours.
+qsizetype roomFor(qsizetype size) { return 2 * (size + 1) + 16; }
+
+}  // namespace
+
+// A text from a read, appended to, stays small: short ASCII texts (identifiers,
+// times), texts that documents repeat, long texts and others, from every shape of
+// read, whether a copy is appended to or two texts are joined (a full name).
+TEST_F(EmbeddedStoreTest, ATextFromAStoreReadAppendedToStaysSmall) {
+  using store::Value;
+  auto backend = std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file()));
+  store::DocumentStore db(backend);
+  constexpr int kMembers = 400;
+  store::WriteBatch batch = db.batch();
+  for (int i = 0; i < kMembers; ++i) {
+    store::Map fields{
+        {QStringLiteral("firstName"), QStringLiteral("Awa%1").arg(i)},
+        {QStringLiteral("lastName"), i % 7 == 0 ? QStringLiteral("Éloïse-%1").arg(i) : QStringLiteral("Diallo%1").arg(i)},
+        {QStringLiteral("status"), QString::fromLatin1(i % 3 ? "present" : "absent")},
+        {QStringLiteral("time"), QStringLiteral("18:%1:%2").arg(i / 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'))},
+        {QStringLiteral("note"), QString(300 + i, QChar(u'a' + i % 26))},
+        {QStringLiteral("group"), store::Map{{QStringLiteral("code"), QStringLiteral("G%1").arg(i % 40)}}},
+        {QStringLiteral("tags"), store::Array{Value(QStringLiteral("t%1").arg(i)), Value(QStringLiteral("club"))}},
+    };
+    batch.set(db.doc(QStringLiteral("members/%1").arg(store::autoId())), fields);
+  }
+  testsupport::wait(batch.commit());
+  const auto members = db.collection(QStringLiteral("members"));
+  const QString status = QStringLiteral("status");
+
+  const std::vector<std::pair<const char*, store::Query>> reads = {
+      {"whole collection", members},
+      {"one equality filter", members.whereEqualTo(status, QStringLiteral("present"))},
+      {"two equality filters",
+       members.whereEqualTo(status, QStringLiteral("present")).whereEqualTo(QStringLiteral("group.code"), QStringLiteral("G1"))},
+      {"ordered", members.orderBy(QStringLiteral("lastName"))},
+      {"limited", members.limit(50)},
+      {"one field from the value index", members.select({status})},
+      {"two fields", members.select({QStringLiteral("firstName"), QStringLiteral("time")})},
+  };
+  std::vector<std::pair<std::string, std::vector<QString>>> read;
+  for (const auto& [name, q] : reads) read.emplace_back(name, textsOf(testsupport::wait(q.get())));
+  const auto all = testsupport::wait(members.get());
+  ASSERT_EQ(all.size(), std::size_t(kMembers));
+  std::vector<store::DocumentSnapshot> one;
+  for (int i = 0; i < 20; ++i) one.push_back(testsupport::wait(db.doc(all[std::size_t(i)].path()).get()));
+  read.emplace_back("one document", textsOf(one));
+  read.emplace_back("a page of the listing", textsOf(backend->listDocuments(QStringLiteral("members"), 300, {})));
+  std::vector<QString> counted;
+  for (const auto& c : testsupport::wait(members.select({status, QStringLiteral("time")}).countDistinct()))
+    collectTexts(Value(c.fields), counted);
+  read.emplace_back("counted values", counted);
+
+  for (const auto& [name, texts] : read) {
+    ASSERT_FALSE(texts.empty()) << name;
+    int big = 0;
+    for (const QString& text : texts) {
+      QString grown = text;
+      grown.append(u'!');
+      if (grown.capacity() > roomFor(grown.size())) ++big;
+      const QString joined = text + QLatin1Char(' ') + text;
+      if (joined.capacity() > roomFor(joined.size())) ++big;
+    }
+    EXPECT_EQ(big, 0) << name << ": " << texts.size() << " texts";
+  }
+
+  // The members' full names, as the pages build them.
+  qsizetype held = 0;
+  qsizetype needed = 0;
+  for (const auto& d : all) {
+    const QString full = d.get(QStringLiteral("firstName")).toString() + QLatin1Char(' ') +
+                         d.get(QStringLiteral("lastName")).toString();
+    held += full.capacity();
+    needed += full.size();
+  }
+  EXPECT_LT(held, 3 * needed);
 }
 
 QCoro::Task<QThread*> threadAfterRead(store::DocumentStore db) {

@@ -439,14 +439,13 @@ std::optional<std::vector<DocumentSnapshot>> EmbeddedEngine::projectFromIndex(co
   const bool everyDocument = !query.orderBy;
   const bool cut = everyDocument && query.limit;
   std::vector<std::pair<std::int64_t, QString>> named;
-  TextArena names;
   auto readNames = [&] {
     named.reserve(expected);
     Statement s = m_db.prepare("SELECT id, name FROM documents WHERE coll = ? ORDER BY name");
     s.bind(1, coll);
     while (s.step()) {
       if (cut && named.size() >= static_cast<std::size_t>(*query.limit)) break;
-      named.emplace_back(s.columnInt(0), names.take(s.columnView(1)));
+      named.emplace_back(s.columnInt(0), ownText(s.columnView(1)));
     }
   };
 
@@ -741,8 +740,7 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     // The last size of a whole collection read: the next one reserves it at once.
     if (plainScan && !byName) result.reserve(std::min<std::size_t>(m_sizeHints->get(coll), 1u << 20));
 
-    TextArena names;
-    auto readFound = [&] {
+      auto readFound = [&] {
       Statement s = m_db.prepare(sql);
       if (intersected) {
         QByteArray ids = "[";
@@ -776,7 +774,7 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
         Map data = decoded ? decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *decoded, &m_keys)
                            : decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys);
         if (query.orderBy && !lookupField(data, query.orderBy->field)) continue;
-        result.emplace_back(query.collectionPath, names.take(name), std::optional<Map>(std::move(data)));
+        result.emplace_back(query.collectionPath, ownText(name), std::optional<Map>(std::move(data)));
       }
     };
     // The intersection and the documents it names come from one snapshot.
@@ -805,10 +803,9 @@ std::vector<DocumentSnapshot> EmbeddedEngine::listDocuments(const QString& colle
     if (coll == 0) return result;
     Statement s = m_db.prepare("SELECT name, data FROM documents WHERE coll = ? AND name > ? ORDER BY name LIMIT ?");
     s.bind(1, coll).bind(2, after).bind(3, pageSize);
-    TextArena names;
-    while (s.step()) {
+      while (s.step()) {
       const std::string_view blob = s.columnView(1);
-      result.emplace_back(collectionPath, names.take(s.columnView(0)),
+      result.emplace_back(collectionPath, ownText(s.columnView(0)),
                           std::optional<Map>(decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys)));
     }
     return result;

@@ -400,7 +400,7 @@ QString KeyCache::text(std::string_view utf8, std::size_t slot) {
       return pair[i].text;
     }
   }
-  QString fresh = m_arena.take(utf8);
+  QString fresh = ownText(utf8);
   // Now and then the place tries again, in case its texts have started to repeat.
   const unsigned char misses = ++m_textMisses[slot];
   if (misses <= kMissesBeforeKeepingStops || misses % 32 == 0) {
@@ -411,11 +411,10 @@ QString KeyCache::text(std::string_view utf8, std::size_t slot) {
   return fresh;
 }
 
-// ---- TextArena ----
+// ---- Texts ----
 
-QString TextArena::take(std::string_view utf8) {
+QString ownText(std::string_view utf8) {
   const auto n = static_cast<qsizetype>(utf8.size());
-  if (n > kBlock / 4) return fromUtf8(utf8);
   // Eight bytes at a time, in loops of fixed length that the compiler turns into
   // vector code.
   const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -428,20 +427,14 @@ QString TextArena::take(std::string_view utf8) {
   }
   for (; i < n; ++i) high |= in[i];
   if (high & 0x8080808080808080u) return fromUtf8(utf8);
-  if (m_used + n + 1 > kBlock) {
-    m_block = QString(kBlock, Qt::Uninitialized);
-    m_used = 0;
-  }
-  char16_t* out = m_block.data_ptr().data() + m_used;
+  if (n == 0) return QStringLiteral("");  // empty, not null
+  QString out(n, Qt::Uninitialized);
+  char16_t* to = reinterpret_cast<char16_t*>(out.data());
   for (i = 0; i + 8 <= n; i += 8) {
-    for (int k = 0; k < 8; ++k) out[i + k] = in[i + k];
+    for (int k = 0; k < 8; ++k) to[i + k] = in[i + k];
   }
-  for (; i < n; ++i) out[i] = in[i];
-  out[n] = u'\0';
-  m_used += n + 1;
-  QString::DataPointer& block = m_block.data_ptr();
-  block.d_ptr()->ref();
-  return QString(QString::DataPointer(block.d_ptr(), out, n));
+  for (; i < n; ++i) to[i] = in[i];
+  return out;
 }
 
 // ---- FieldSelection ----

@@ -13,20 +13,10 @@
 
 namespace store::embedded {
 
-// Short texts of one read packed into a few shared blocks instead of one
-// allocation each: making and freeing a large result costs a block per few hundred
-// texts. Each is a string of its own over its block (ended by a null, as a string
-// must be); changing one detaches it as any shared string. A block lives as long as
-// one of its strings does.
-class TextArena {
- public:
-  QString take(std::string_view utf8);
-
- private:
-  static constexpr qsizetype kBlock = 8192;
-  QString m_block;
-  qsizetype m_used = kBlock;
-};
+// A text of its own, with room for its characters and no more: what is built from it
+// (a copy appended to, two texts joined) is sized by what it holds. ASCII, the
+// usual case, is widened without the UTF-8 decoder.
+QString ownText(std::string_view utf8);
 
 // Texts shared across the documents one engine decodes: documents of one
 // collection hold the same keys at the same places and repeat short values (a
@@ -34,7 +24,7 @@ class TextArena {
 // looked for where it was last seen (its slot), which costs a comparison, not a
 // hash. Keys, and values seen twice in one place, come from pools for the whole
 // process, whose strings are never freed and so are copied without counting
-// references; other short values come from a shared block.
+// references; other values are strings of their own.
 class KeyCache {
  public:
   QString key(std::string_view utf8, std::size_t slot);
@@ -67,7 +57,6 @@ class KeyCache {
   // Misses in a row (counting round): a place whose text differs in every document
   // (an identifier, a time) mostly stops replacing what it holds.
   unsigned char m_textMisses[kSlots] = {};
-  TextArena m_arena;
 };
 
 // The fields a read asks for, as a tree of field path segments; a segment selected
