@@ -2,7 +2,7 @@
 // its floor: plain SQLite doing the same work on a table holding the same rows (the
 // day's lookup, then one row per member written in one transaction, with the store's
 // file settings and its checkpoints off the commits). Run with --members=N (250 to
-// 2,000; 1,000 by default).
+// 2,000; 1,000 by default); the targets scale with N, the stall's does not.
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDateTime>
@@ -11,15 +11,16 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 #include "bench_report.h"
+#include "frame_gaps.h"
+#include "large_club.h"
+#include "large_club_main.h"
 #include "platform/sqlite/background_checkpoints.h"
 #include "platform/sqlite/sqlite_db.h"
 #include "platform/store/document_store.h"
@@ -68,6 +69,9 @@ struct Club {
     db = std::make_unique<store::DocumentStore>(engine);
     plain = std::make_unique<platform::sqlite::Database>(dir.filePath(QStringLiteral("plain.sqlite")));
     plainCheckpoints = std::make_unique<platform::sqlite::BackgroundCheckpoints>(*plain);
+    // The store's connection sizes: its page cache and its mapping of the file.
+    plain->exec("PRAGMA cache_size=-16384");
+    plain->exec("PRAGMA mmap_size=1073741824");
     plain->exec(R"sql(
       CREATE TABLE attendance (id TEXT PRIMARY KEY, clubId TEXT, studentId TEXT, date TEXT, status TEXT,
         session TEXT, note TEXT, recordedBy TEXT, createdAt TEXT, updatedAt TEXT);
@@ -123,33 +127,57 @@ services::AttendanceStatuses dayStatuses(int shift) {
   return statuses;
 }
 
-// The floor of one save: the day's rows looked up, then each member's row written
-// (over the found one, or new) in one transaction.
+// The floor of one save: the day's rows looked up, then in one transaction each
+// member's row written as the store writes its record: a new row for a member with
+// none that day, else the found row updated where its values change (the status and
+// the update time; the store's merge leaves the other index rows alone).
 void plainSave(Club& club, const QString& day, int shift) {
   platform::sqlite::Database& plain = *club.plain;
-  QHash<QString, std::pair<QString, QString>> found;  // member -> id, createdAt
+  QHash<QString, QString> found;  // member -> id
   bench::readRows(plain, "SELECT * FROM attendance WHERE date = ?", {day}, [&](sqlite3_stmt* s) {
     const auto column = [s](int c) {
       return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
     };
-    if (!found.contains(column(2))) found.insert(column(2), {column(0), column(8)});
+    if (!found.contains(column(2))) found.insert(column(2), column(0));
   });
   const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
   plain.writeTransaction([&] {
     for (int m = 0; m < members; ++m) {
       const QString student = memberId(m);
+      const QString status = QString::fromLatin1(statusOf(m + shift));
       const auto it = found.constFind(student);
-      plain.prepare("INSERT OR REPLACE INTO attendance VALUES (?, ?, ?, ?, ?, NULL, NULL, NULL, ?, ?)")
-          .bind(1, it != found.cend() ? it->first : plainId(club.random))
-          .bind(2, kClub)
-          .bind(3, student)
-          .bind(4, day)
-          .bind(5, QString::fromLatin1(statusOf(m + shift)))
-          .bind(6, it != found.cend() ? it->second : now)
-          .bind(7, now)
-          .run();
+      if (it != found.cend()) {
+        plain.prepare("UPDATE attendance SET status = ?, updatedAt = ? WHERE id = ?")
+            .bind(1, status)
+            .bind(2, now)
+            .bind(3, *it)
+            .run();
+      } else {
+        plain.prepare("INSERT INTO attendance VALUES (?, ?, ?, ?, ?, NULL, NULL, NULL, ?, ?)")
+            .bind(1, plainId(club.random))
+            .bind(2, kClub)
+            .bind(3, student)
+            .bind(4, day)
+            .bind(5, status)
+            .bind(6, now)
+            .bind(7, now)
+            .run();
+      }
     }
   });
+}
+
+// The window thread's longest stall during the saves, against a frame budget.
+void reportStall(benchmark::State& state, const std::string& operation, double stallMs) {
+  state.counters["longest_stall_ms"] = stallMs;
+  auto& all = bench::lines();
+  const bench::Line line{operation + " (longest stall)", members, stallMs, 50.0, 0};
+  const auto same = std::find_if(all.begin(), all.end(), [&](const bench::Line& l) { return l.operation == line.operation; });
+  if (same != all.end()) {
+    *same = line;
+  } else {
+    all.push_back(line);
+  }
 }
 
 // A day not saved yet: a new record for every member.
@@ -157,12 +185,15 @@ void BM_SaveNewDay(benchmark::State& state) {
   Club& club = Club::get();
   services::AttendanceService service(*club.db);
   std::vector<double> runs;
+  double stall = 0;
   for (auto _ : state) {
     const QString day = dayKey(club.nextDay++);
     services::AttendanceStatuses statuses = dayStatuses(club.nextDay);
+    bench::FrameGaps frames;
     const auto start = bench::Clock::now();
     QCoro::waitFor(service.saveAttendanceBatch(kClub, day, std::move(statuses)));
     runs.push_back(bench::msSince(start));
+    stall = std::max(stall, frames.stop());
   }
   const double floor = bench::medianMs(
       [&] {
@@ -171,6 +202,7 @@ void BM_SaveNewDay(benchmark::State& state) {
       },
       7);
   bench::report(state, "attendance save, new day", members, runs, 100.0 * members / 1000, floor);
+  reportStall(state, "attendance save, new day", stall);
 }
 
 // The same day saved again: every member's record found and rewritten.
@@ -180,15 +212,19 @@ void BM_SaveSameDayAgain(benchmark::State& state) {
   const QString day = dayKey(kStoredDays - 1);
   int shift = 0;
   std::vector<double> runs;
+  double stall = 0;
   for (auto _ : state) {
     services::AttendanceStatuses statuses = dayStatuses(++shift);
+    bench::FrameGaps frames;
     const auto start = bench::Clock::now();
     QCoro::waitFor(service.saveAttendanceBatch(kClub, day, std::move(statuses)));
     runs.push_back(bench::msSince(start));
+    stall = std::max(stall, frames.stop());
   }
   int plainShift = 0;
   const double floor = bench::medianMs([&] { plainSave(club, day, ++plainShift); }, 7);
   bench::report(state, "attendance save, same day again", members, runs, 100.0 * members / 1000, floor);
+  reportStall(state, "attendance save, same day again", stall);
 }
 
 BENCHMARK(BM_SaveNewDay)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -198,25 +234,9 @@ BENCHMARK(BM_SaveSameDayAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--members=", 0) == 0) {
-      members = std::atoi(arg.c_str() + 10);
-      if (members < 250 || members > 2000) {
-        std::fprintf(stderr, "a club has 250 to 2,000 members\n");
-        return 1;
-      }
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Club::get();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench::printLines();
-  return 0;
+  // This club is its own (400 days of one day's records), built at the size asked for.
+  return bench::runLargeClubBenchmarks(argc, argv, [] {
+    members = bench::LargeClub::configuredMembers();
+    Club::get();
+  });
 }

@@ -4,7 +4,8 @@
 // The page builds its services on the default cloud app, so the club's members and
 // attendance records are copied into a default app on the embedded store first.
 // Floors: plain SQLite reading the same rows, and writing the day's rows in one
-// transaction after the day's lookup. Run with --members=N (250 to 2,000).
+// transaction after the day's lookup. Run with --members=N (250 to 2,000); the time
+// targets scale with N, the stalls' do not.
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDateTime>
@@ -25,6 +26,7 @@
 #include "frame_gaps.h"
 #include "large_club.h"
 #include "large_club_main.h"
+#include "page_bench.h"
 #include "pages/attendance/attendance_page_state.h"
 #include "platform/cloud/cloud_app.h"
 #include "platform/cloud/deployment_settings.h"
@@ -76,21 +78,10 @@ class SheetClub {
   QDate m_day;
 };
 
-// Runs the event loop until `done` holds, with a 16 ms timer ticking on this thread;
-// gives the run's time and the longest gap between two ticks, in milliseconds.
-struct Run {
-  double ms = 0;
-  double longestGapMs = 0;
-};
+using Run = bench::PageRun;
 
 Run runUntil(const std::function<void()>& start, const std::function<bool()>& done) {
-  QElapsedTimer run;
-  run.start();
-  bench::FrameGaps frames;
-  start();
-  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  const double gap = frames.stop();
-  return {static_cast<double>(run.nsecsElapsed()) / 1e6, gap};
+  return bench::runPage(start, done);
 }
 
 pages::ClubValue clubValue() {
@@ -115,34 +106,46 @@ double plainOpenMs(const QString& day) {
       7);
 }
 
-// The floor of a save: the day's rows looked up, then each listed member's row written
-// over the found one in one transaction.
+// The floor of a save: the day's rows looked up, then in one transaction each listed
+// member's row written as the store writes its record: the found row updated where
+// its values change (the status, which each run turns over as the page's runs do, and
+// the update time), a new row for a member with none that day.
 double plainSaveMs(const QString& day, const std::vector<QString>& members) {
   platform::sqlite::Database& plain = LargeClub::get().plain();
+  bool absent = false;
   return bench::medianMs(
       [&] {
-        QHash<QString, std::pair<QString, QString>> found;  // member -> id, createdAt
-        bench::readRows(plain, "SELECT id, studentId, createdAt FROM attendance WHERE date = ?", {day},
-                        [&](sqlite3_stmt* s) {
-                          const auto column = [s](int c) {
-                            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
-                                                     sqlite3_column_bytes(s, c));
-                          };
-                          if (!found.contains(column(1))) found.insert(column(1), {column(0), column(2)});
-                        });
+        absent = !absent;
+        const QString status = absent ? QStringLiteral("absent") : QStringLiteral("present");
+        QHash<QString, QString> found;  // member -> id
+        bench::readRows(plain, "SELECT * FROM attendance WHERE date = ?", {day}, [&](sqlite3_stmt* s) {
+          const auto column = [s](int c) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                     sqlite3_column_bytes(s, c));
+          };
+          if (!found.contains(column(2))) found.insert(column(2), column(0));
+        });
         const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
         plain.writeTransaction([&] {
           for (const QString& member : members) {
             const auto it = found.constFind(member);
-            plain.prepare("INSERT OR REPLACE INTO attendance VALUES (?, ?, ?, ?, ?, ?, ?)")
-                .bind(1, it != found.cend() ? it->first : member + day)
-                .bind(2, LargeClub::get().clubId())
-                .bind(3, member)
-                .bind(4, day)
-                .bind(5, QStringLiteral("present"))
-                .bind(6, it != found.cend() ? it->second : now)
-                .bind(7, now)
-                .run();
+            if (it != found.cend()) {
+              plain.prepare("UPDATE attendance SET status = ?, updatedAt = ? WHERE id = ?")
+                  .bind(1, status)
+                  .bind(2, now)
+                  .bind(3, *it)
+                  .run();
+            } else {
+              plain.prepare("INSERT INTO attendance VALUES (?, ?, ?, ?, ?, ?, ?)")
+                  .bind(1, member + day)
+                  .bind(2, LargeClub::get().clubId())
+                  .bind(3, member)
+                  .bind(4, day)
+                  .bind(5, status)
+                  .bind(6, now)
+                  .bind(7, now)
+                  .run();
+            }
           }
         });
       },
@@ -151,8 +154,7 @@ double plainSaveMs(const QString& day, const std::vector<QString>& members) {
 
 void BM_OpenSheet(benchmark::State& state) {
   SheetClub& club = SheetClub::get();
-  std::vector<double> runs;
-  double longestGap = 0;
+  std::vector<Run> runs;
   int listed = 0;
   for (auto _ : state) {
     AttendancePageState page;
@@ -160,15 +162,12 @@ void BM_OpenSheet(benchmark::State& state) {
     page.setDate(club.day());
     const Run run = runUntil([&] { page.load(); }, [&] { return open(page); });
     if (page.day() != AttendancePageState::Day::Ready) state.SkipWithError("the day was not read");
-    runs.push_back(run.ms);
-    longestGap = std::max(longestGap, run.longestGapMs);
+    runs.push_back(run);
     listed = page.listedCount();
   }
   state.counters["listed"] = listed;
-  state.counters["longest_gap_ms"] = longestGap;
-  bench::report(state, "attendance sheet, open: longest frame gap", LargeClub::get().members(), {longestGap}, 50.0, 0);
-  bench::report(state, "attendance sheet, open", LargeClub::get().members(), runs, 100.0,
-                plainOpenMs(club.day().toString(QStringLiteral("yyyy-MM-dd"))));
+  bench::reportPage(state, "attendance sheet, open", runs, 100.0,
+                    plainOpenMs(club.day().toString(QStringLiteral("yyyy-MM-dd"))));
 }
 BENCHMARK(BM_OpenSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
@@ -183,23 +182,18 @@ void BM_SaveSheet(benchmark::State& state) {
     state.SkipWithError("the sheet cannot be saved");
     return;
   }
-  std::vector<double> runs;
-  double longestGap = 0;
+  std::vector<Run> runs;
   bool absent = false;
   for (auto _ : state) {
     absent = !absent;
     absent ? page.setAllAbsent() : page.setAllPresent();
-    const Run run = runUntil([&] { page.save(); }, [&] { return !page.saving(); });
-    runs.push_back(run.ms);
-    longestGap = std::max(longestGap, run.longestGapMs);
+    runs.push_back(runUntil([&] { page.save(); }, [&] { return !page.saving(); }));
   }
   std::vector<QString> members;
   for (const models::Student& s : page.listed()) members.push_back(s.id);
   state.counters["listed"] = static_cast<double>(members.size());
-  state.counters["longest_gap_ms"] = longestGap;
-  bench::report(state, "attendance sheet, save: longest frame gap", LargeClub::get().members(), {longestGap}, 50.0, 0);
-  bench::report(state, "attendance sheet, save", LargeClub::get().members(), runs, 100.0,
-                plainSaveMs(club.day().toString(QStringLiteral("yyyy-MM-dd")), members));
+  bench::reportPage(state, "attendance sheet, save", runs, 100.0,
+                    plainSaveMs(club.day().toString(QStringLiteral("yyyy-MM-dd")), members));
 }
 BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
@@ -221,7 +215,7 @@ void BM_ServiceSave(benchmark::State& state) {
     QCoro::waitFor(service.saveAttendanceBatch(large.clubId(), day, std::move(statuses)));
     runs.push_back(bench::msSince(start));
   }
-  bench::report(state, "attendance service save (every member)", large.members(), runs, 100.0, 0);
+  bench::report(state, "attendance service save (every member)", large.members(), runs, bench::scaledTarget(100.0), 0);
 }
 BENCHMARK(BM_ServiceSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 

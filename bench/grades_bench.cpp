@@ -1,12 +1,13 @@
-// The grades pages on the large club (1,000 members): the list's load (the members'
-// read, the active ones kept, a card each) with the longest stall of the window's
-// thread meanwhile, the search redone at each keystroke, and a member's grade sheet
-// reading its promotions among those of the whole club. The list's load is set against
-// the plain SQLite read of the same rows, its floor.
+// The grades pages on the large club: the list's load through its page state and the
+// default app (the members' read, the active ones kept and made searchable, the
+// cards' model), with the longest stall of the window's thread meanwhile; a
+// keystroke of the search on the loaded page, with the first screen of cards made;
+// and a member's grade sheet reading its promotions among those of the whole club.
+// The list's load is set against the plain SQLite read of the same rows, its floor.
+// Run with --members=N (250 to 2,000); page targets scale with N.
 #include <QCoreApplication>
 #include <QCoroTask>
-#include <QElapsedTimer>
-#include <QTimer>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,9 +17,9 @@
 #include "large_club.h"
 #include "large_club_main.h"
 #include "models/belt_grades.h"
+#include "page_bench.h"
 #include "pages/grades/grade_student_page_state.h"
 #include "pages/grades/grades_page_state.h"
-#include "pages/members/students_page_state.h"
 #include "services/grade_service.h"
 #include "services/student_service.h"
 
@@ -27,72 +28,56 @@ namespace {
 using bench::LargeClub;
 
 constexpr double kPageTargetMs = 100;
-constexpr double kFrameStallTargetMs = 50;
 constexpr double kKeystrokeTargetMs = 16;
 constexpr int kPromotionsPerMember = 3;
+// The cards a window shows at once, whose texts a keystroke makes.
+constexpr int kCardsOnScreen = 20;
 
-// What the list does on opening: the read, then its own work on this thread.
-QCoro::Task<QVariantList> loadList(services::StudentService& service, QString clubId) {
-  const std::vector<models::Student> active = models::activeMembers(co_await service.getStudents(clubId));
-  co_return pages::grades::cardRows(active);
-}
+bool loaded(const pages::GradesPageState& page) { return !page.loading(); }
 
 void BM_GradesListLoad(benchmark::State& state) {
   LargeClub& club = LargeClub::get();
-  services::StudentService service(club.db());
-  std::vector<double> runs;
-  double longestGapMs = 0;
-  qsizetype cards = 0;
+  std::vector<bench::PageRun> runs;
+  int cards = 0;
   for (auto _ : state) {
-    // A 16 ms timer stands for the frames: the longest gap between its ticks is how
-    // long the window's thread stood still.
-    QElapsedTimer sinceTick;
-    QTimer frame;
-    frame.setTimerType(Qt::PreciseTimer);
-    frame.setInterval(16);
-    double gap = 0;
-    QObject::connect(&frame, &QTimer::timeout, [&] {
-      gap = std::max(gap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-      sinceTick.restart();
-    });
-    sinceTick.start();
-    frame.start();
-    const auto begin = bench::Clock::now();
-    cards = QCoro::waitFor(loadList(service, club.clubId())).size();
-    runs.push_back(bench::msSince(begin));
-    gap = std::max(gap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-    frame.stop();
-    longestGapMs = std::max(longestGapMs, gap);
+    pages::GradesPageState page;
+    page.setProperty("club", QVariant::fromValue(bench::largeClubValue()));
+    runs.push_back(bench::runPage([&] { page.load(); }, [&] { return loaded(page); }));
+    cards = page.listedCount();
   }
+  if (cards == 0) state.SkipWithError("no member was listed");
   const double floor = bench::medianMs(
       [&] { bench::readRows(club.plain(), "SELECT * FROM students WHERE clubId = ? ORDER BY lastName", {club.clubId()}); },
       5);
-  // The load's line last, so that the benchmark's own counters are the load's.
-  bench::report(state, "grades list: longest stall of the window", club.members(), {longestGapMs},
-                kFrameStallTargetMs, 0);
-  bench::report(state, "grades list: load the members", club.members(), runs, kPageTargetMs, floor);
-  state.counters["cards"] = static_cast<double>(cards);
-  state.counters["longest_gap_ms"] = longestGapMs;
+  bench::reportPage(state, "grades list: load the members", runs, kPageTargetMs, floor);
+  state.counters["cards"] = cards;
 }
 BENCHMARK(BM_GradesListLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-// One keystroke: the search over the listed members and their cards.
+// One keystroke on the loaded list: the search over the members and the first
+// screen of cards.
 void BM_GradesSearch(benchmark::State& state) {
-  LargeClub& club = LargeClub::get();
-  services::StudentService service(club.db());
-  const std::vector<models::Student> active =
-      models::activeMembers(QCoro::waitFor(service.getStudents(club.clubId())));
-  const QString queries[] = {QStringLiteral("a"), QStringLiteral("jaune"), QStringLiteral("8e"), QStringLiteral("vmr-05")};
+  pages::GradesPageState page;
+  page.setProperty("club", QVariant::fromValue(bench::largeClubValue()));
+  bench::runPage([&] { page.load(); }, [&] { return loaded(page); });
+  const QString queries[] = {QStringLiteral("a"), QStringLiteral("jaune"), QStringLiteral("8e"),
+                             QStringLiteral("vmr-05"), QString()};
   std::vector<double> runs;
   for (auto _ : state) {
     for (const QString& query : queries) {
       const auto begin = bench::Clock::now();
-      benchmark::DoNotOptimize(pages::grades::cardRows(
-          pages::grades::filterStudents(active, pages::members::normalizedQuery(query))));
+      page.setSearchText(query);
+      const pages::GradesRowsModel& model = *page.rowsModel();
+      for (int row = 0; row < std::min(kCardsOnScreen, model.rowCount()); ++row) {
+        for (int role : {pages::GradesRowsModel::TitleRole, pages::GradesRowsModel::SubtitleRole,
+                         pages::GradesRowsModel::InitialRole})
+          benchmark::DoNotOptimize(model.data(model.index(row), role));
+      }
       runs.push_back(bench::msSince(begin));
     }
   }
-  bench::report(state, "grades list: one keystroke of search", club.members(), runs, kKeystrokeTargetMs, 0);
+  bench::report(state, "grades list: one keystroke of search", LargeClub::get().members(), runs, kKeystrokeTargetMs,
+                0);
 }
 BENCHMARK(BM_GradesSearch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -141,7 +126,8 @@ void BM_GradeSheetHistory(benchmark::State& state) {
     runs.push_back(bench::msSince(begin));
   }
   state.counters["promotions"] = static_cast<double>(rows);
-  bench::report(state, "grade sheet: one history, 3 per member", club.members(), runs, kPageTargetMs, 0);
+  bench::report(state, "grade sheet: one history, 3 per member", club.members(), runs, bench::scaledTarget(kPageTargetMs),
+                0);
 }
 BENCHMARK(BM_GradeSheetHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -149,5 +135,8 @@ BENCHMARK(BM_GradeSheetHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  return bench::runLargeClubBenchmarks(argc, argv);
+  QTemporaryDir folder;
+  const int status = bench::runLargeClubBenchmarks(argc, argv, [&folder] { bench::openDefaultAppOnLargeClub(folder); });
+  cloud::CloudApp::shutdownAll();
+  return status;
 }

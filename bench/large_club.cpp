@@ -103,7 +103,7 @@ void createPlainTables(platform::sqlite::Database& db) {
   )sql");
 }
 
-int configuredMembers = LargeClub::kDefaultMembers;
+int membersToBuild = LargeClub::kDefaultMembers;
 QString configuredFolder;
 
 }  // namespace
@@ -115,8 +115,10 @@ LargeClub& LargeClub::get() {
 
 void LargeClub::setMembers(int members) {
   if (members < 250 || members > 2000) throw std::invalid_argument("a large club has 250 to 2,000 members");
-  configuredMembers = members;
+  membersToBuild = members;
 }
+
+int LargeClub::configuredMembers() { return membersToBuild; }
 
 void LargeClub::setFolder(const QString& folder) { configuredFolder = folder; }
 
@@ -184,7 +186,7 @@ void LargeClub::build() {
     static const char* lastNames[] = {"Diallo", "Traoré", "Koné", "Ouédraogo", "Sawadogo", "Camara", "Bamba", "Zongo"};
     static const char* genders[] = {"Masculin", "Féminin", "masculin", "FÉMININ", "Feminin"};
     const QStringList& grades = models::colourGrades();
-    for (int m = 0; m < configuredMembers; ++m) {
+    for (int m = 0; m < membersToBuild; ++m) {
       models::Student s;
       s.id = ids.next();
       s.clubId = m_clubId;

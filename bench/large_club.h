@@ -30,6 +30,8 @@ class LargeClub {
   static LargeClub& get();
   // The number of members of the club get() builds; before its first call.
   static void setMembers(int members);
+  // The number of members set (by setMembers or the command line), without building the club.
+  static int configuredMembers();
   // Takes "--members=N" out of the command line (before the benchmark library reads
   // it) and sets the number of members; refuses a number outside 250 to 2,000.
   static void takeMembersArgument(int& argc, char** argv);

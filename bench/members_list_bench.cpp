@@ -1,40 +1,35 @@
-// The members list of the large club (1,000 members): the read, then the search and
-// the grouping by grade and age that the page redoes at each keystroke. The read is
-// set against the plain SQLite read of the same rows, its floor.
+// The members list of the large club: the members' read (getStudents), the page's
+// load through its state and the default app with the window thread's longest stall,
+// and the search and grouping by grade and age that the page redoes at each
+// keystroke. The read and the load are set against the plain SQLite read of the same
+// rows, their floor. Run with --members=N (250 to 2,000); the read's and the load's
+// targets scale with N, the stall's and the keystroke's do not.
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <chrono>
-#include <stdexcept>
 #include <vector>
 
+#include "bench_report.h"
 #include "large_club.h"
+#include "large_club_main.h"
+#include "page_bench.h"
 #include "pages/members/students_page_state.h"
 #include "services/student_service.h"
 
 namespace {
 
 using bench::LargeClub;
-using Clock = std::chrono::steady_clock;
 namespace members = pages::members;
 
+constexpr double kReadTargetMs = 5;
+constexpr double kPageTargetMs = 100;
+constexpr double kKeystrokeTargetMs = 16;
+
 double plainReadMs() {
-  sqlite3* db = LargeClub::get().plain().handle();
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT * FROM students ORDER BY lastName", -1, &stmt, nullptr) != SQLITE_OK)
-    throw std::runtime_error(sqlite3_errmsg(db));
-  const auto start = Clock::now();
-  const int columns = sqlite3_column_count(stmt);
-  while (sqlite3_step(stmt) == SQLITE_ROW)
-    for (int c = 0; c < columns; ++c)
-      if (sqlite3_column_type(stmt, c) == SQLITE_TEXT)
-        benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                                   sqlite3_column_bytes(stmt, c)));
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  sqlite3_finalize(stmt);
-  return ms;
+  return bench::medianMs([] { bench::readRows(LargeClub::get().plain(), "SELECT * FROM students ORDER BY lastName"); },
+                         7);
 }
 
 std::vector<models::Student> loaded() {
@@ -49,20 +44,32 @@ void BM_LoadMembers(benchmark::State& state) {
   LargeClub& club = LargeClub::get();
   services::StudentService service(club.db());
   std::size_t count = 0;
-  double total = 0;
+  std::vector<double> runs;
   for (auto _ : state) {
-    const auto begin = Clock::now();
+    const auto begin = bench::Clock::now();
     count = QCoro::waitFor(service.getStudents(club.clubId())).size();
-    total += std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    runs.push_back(bench::msSince(begin));
   }
-  const double floor = plainReadMs();
-  const double ms = total / static_cast<double>(state.iterations());
   state.counters["members"] = static_cast<double>(count);
-  state.counters["ms"] = ms;
-  state.counters["floor_ms"] = floor;
-  state.counters["vs_sqlite"] = ms / floor;
+  bench::report(state, "members list: getStudents", club.members(), runs, bench::scaledTarget(kReadTargetMs),
+                plainReadMs());
 }
 BENCHMARK(BM_LoadMembers)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MembersPageLoad(benchmark::State& state) {
+  std::vector<bench::PageRun> runs;
+  int listed = 0;
+  for (auto _ : state) {
+    pages::StudentsPageState page;
+    page.setClub(bench::largeClubValue());
+    runs.push_back(bench::runPage([&] { page.load(); }, [&] { return !page.loading(); }));
+    listed = page.listedCount();
+  }
+  if (listed == 0) state.SkipWithError("no member was listed");
+  state.counters["listed"] = listed;
+  bench::reportPage(state, "members page load", runs, kPageTargetMs, plainReadMs());
+}
+BENCHMARK(BM_MembersPageLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 // Search and grouping, with the member lines' texts, for an empty query and a few
 // typed ones.
@@ -71,14 +78,19 @@ void BM_FilterAndGroup(benchmark::State& state) {
   const QString queries[] = {QString(), QStringLiteral("a"), QStringLiteral("ma"), QStringLiteral("vmr-05")};
   const QString& query = queries[state.range(0)];
   std::size_t listed = 0;
+  std::vector<double> runs;
   for (auto _ : state) {
+    const auto begin = bench::Clock::now();
     const std::vector<models::Student> filtered = members::filterStudents(students, members::normalizedQuery(query));
     listed = filtered.size();
     for (const members::GradeSection& section : members::groupStudents(filtered))
       for (const members::AgeBlock& block : section.blocks)
         for (const models::Student& s : block.students) benchmark::DoNotOptimize(members::tileSubtitle(s));
+    runs.push_back(bench::msSince(begin));
   }
   state.counters["listed"] = static_cast<double>(listed);
+  bench::report(state, "members list: keystroke '" + query.toStdString() + "'", LargeClub::get().members(), runs,
+                kKeystrokeTargetMs, 0);
 }
 BENCHMARK(BM_FilterAndGroup)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
@@ -86,10 +98,8 @@ BENCHMARK(BM_FilterAndGroup)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  LargeClub::get();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  QTemporaryDir folder;
+  const int status = bench::runLargeClubBenchmarks(argc, argv, [&folder] { bench::openDefaultAppOnLargeClub(folder); });
+  cloud::CloudApp::shutdownAll();
+  return status;
 }

@@ -3,7 +3,8 @@
 // runs them: each load's time until the page shows its figures, and the longest
 // time the event loop stood still meanwhile (a 16 ms frame timer keeps ticking).
 // The journal's filters, redone at each keystroke over the 30,000 entries, are timed
-// on their own. Floors are plain SQLite reading the same rows.
+// on their own. Floors are plain SQLite reading the same rows. Run with --members=N
+// (250 to 2,000); load targets scale with N, the stall's does not.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include "bench_report.h"
 #include "large_club.h"
 #include "large_club_main.h"
+#include "page_bench.h"
 #include "models/club.h"
 #include "pages/finance/financial_operations_page_state.h"
 #include "pages/finance/financial_statistics_page_state.h"
@@ -36,7 +38,6 @@ constexpr double kPageTargetMs = 100;
 // The journal page listing the whole journal: the target of that read (getHistory),
 // which its load includes.
 constexpr double kWholeJournalPageMs = 150;
-constexpr double kFrameMs = 50;
 constexpr double kKeystrokeMs = 16;
 
 pages::ClubValue club() {
@@ -47,54 +48,17 @@ pages::ClubValue club() {
   return pages::ClubValue(c);
 }
 
-struct Run {
-  double ms = 0;
-  double longestGapMs = 0;
-};
+using Run = bench::PageRun;
 
-// Starts a load with `start` and runs the event loop until `done`, with a frame timer
-// ticking on this thread.
 Run timedLoad(const std::function<void()>& start, const std::function<bool()>& done) {
-  QElapsedTimer sinceTick;
-  QTimer frame;
-  frame.setTimerType(Qt::PreciseTimer);
-  frame.setInterval(16);
-  double gap = 0;
-  QObject::connect(&frame, &QTimer::timeout, [&] {
-    gap = std::max(gap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-    sinceTick.restart();
-  });
-  QElapsedTimer run;
-  run.start();
-  sinceTick.start();
-  frame.start();
-  start();
-  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  const double ms = static_cast<double>(run.nsecsElapsed()) / 1e6;
-  gap = std::max(gap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-  frame.stop();
-  return {ms, gap};
+  return bench::runPage(start, done);
 }
 
+// The load's time against its target for 1,000 members, scaled to the club's size,
+// and its longest stall.
 void reportLoad(benchmark::State& state, const std::string& operation, const std::vector<Run>& runs, double floorMs,
                 double targetMs = kPageTargetMs) {
-  std::vector<double> times, gaps;
-  for (const Run& r : runs) {
-    times.push_back(r.ms);
-    gaps.push_back(r.longestGapMs);
-  }
-  bench::report(state, operation, LargeClub::get().members(), times, targetMs, floorMs);
-  const double worstGap = *std::max_element(gaps.begin(), gaps.end());
-  state.counters["longest_gap_ms"] = worstGap;
-  // The window's thread: its longest stall against a frame budget.
-  bench::Line line{operation + " (longest stall)", LargeClub::get().members(), worstGap, kFrameMs, 0};
-  auto& all = bench::lines();
-  const auto same = std::find_if(all.begin(), all.end(), [&](const bench::Line& l) { return l.operation == line.operation; });
-  if (same != all.end()) {
-    *same = line;
-  } else {
-    all.push_back(line);
-  }
+  bench::reportPage(state, operation, runs, targetMs, floorMs);
 }
 
 void BM_StatisticsPageLoad(benchmark::State& state) {
@@ -182,7 +146,8 @@ void BM_OperationsPageWork(benchmark::State& state) {
     benchmark::DoNotOptimize(journal.filter({}).size());
     runs.push_back(bench::msSince(begin));
   }
-  bench::report(state, "journal page's own work (index and list)", large.members(), runs, kPageTargetMs, 0);
+  bench::report(state, "journal page's own work (index and list)", large.members(), runs,
+                bench::scaledTarget(kPageTargetMs), 0);
 }
 BENCHMARK(BM_OperationsPageWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -236,16 +201,8 @@ BENCHMARK(BM_FinancialStatisticsPageLoad)->Unit(benchmark::kMillisecond)->UseRea
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir folder;
-  const int status = bench::runLargeClubBenchmarks(argc, argv, [&folder] {
-    // The large club's store copied to a data folder of the default app, which the
-    // pages' services use.
-    LargeClub& large = LargeClub::get();
-    {
-      platform::sqlite::Database source(large.databaseFile());
-      source.exec(("VACUUM INTO '" + folder.filePath(QStringLiteral("velmaron.db")).toStdString() + "'").c_str());
-    }
-    QCoro::waitFor(cloud::CloudApp::initializeDefault(cloud::DeploymentSettings::embeddedDefaults(folder.path())));
-  });
+  // The pages' services use the default app, on a copy of the large club's store.
+  const int status = bench::runLargeClubBenchmarks(argc, argv, [&folder] { bench::openDefaultAppOnLargeClub(folder); });
   cloud::CloudApp::shutdownAll();
   return status;
 }

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -172,6 +173,85 @@ TEST_F(EmbeddedStoreTest, SeveralEqualityFiltersFindWhatEveryFilterPasses) {
 // reading the documents gives, kind for kind (1 and 1.0, -0.0, a timestamp's parts,
 // texts too long to index, kinds never indexed), and every document, with or
 // without the field, in the order and number the query asks for.
+// A batch's value-index rows are written together at its end: a document written
+// several times in one batch, or removed and made again, must leave the rows of its
+// last state only, whatever its row identifier.
+TEST_F(EmbeddedStoreTest, ABatchLeavesTheIndexRowsOfItsDocumentsLastState) {
+  using store::Map;
+  using store::Value;
+  using Step = std::function<void(store::DocumentStore&, store::WriteBatch&)>;
+  auto ref = [](store::DocumentStore& db, const char* id) { return db.doc(QStringLiteral("rows/") + QLatin1String(id)); };
+  auto set = [&](const char* id, Map data) {
+    return Step([=](store::DocumentStore& db, store::WriteBatch& b) { b.set(ref(db, id), data); });
+  };
+  auto merge = [&](const char* id, Map data) {
+    return Step([=](store::DocumentStore& db, store::WriteBatch& b) {
+      b.set(ref(db, id), data, store::SetOptions{.merge = true});
+    });
+  };
+  auto update = [&](const char* id, Map data) {
+    return Step([=](store::DocumentStore& db, store::WriteBatch& b) { b.update(ref(db, id), data); });
+  };
+  auto remove = [&](const char* id) {
+    return Step([=](store::DocumentStore& db, store::WriteBatch& b) { b.remove(ref(db, id)); });
+  };
+  const Map a{{QStringLiteral("x"), std::int64_t(1)}, {QStringLiteral("y"), QStringLiteral("a")}};
+  struct Case {
+    const char* name;
+    std::vector<Step> before;  // committed first, one batch
+    std::vector<Step> batch;
+  };
+  const Case cases[] = {
+      {"made then merged", {}, {set("d1", a), merge("d1", {{QStringLiteral("y"), QStringLiteral("b")}})}},
+      {"made, removed, made again", {}, {set("d1", a), remove("d1"), set("d1", {{QStringLiteral("x"), std::int64_t(2)}})}},
+      {"changed and changed back", {set("d1", a)},
+       {update("d1", {{QStringLiteral("x"), std::int64_t(2)}}), update("d1", {{QStringLiteral("x"), std::int64_t(1)}})}},
+      {"the last row removed and another document made with its values", {set("d0", a), set("d1", a)},
+       {remove("d1"), set("d2", a)}},
+      {"removed, then made again with other values", {set("d1", a)},
+       {remove("d1"), set("d1", {{QStringLiteral("y"), QStringLiteral("a")}, {QStringLiteral("z"), true}})}},
+      {"made and removed", {set("d0", a)}, {set("d1", a), merge("d1", {{QStringLiteral("z"), true}}), remove("d1")}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString dbFile = path(QStringLiteral("index%1.db").arg(++n));
+    store::DocumentStore db(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(dbFile)));
+    for (const auto* steps : {&c.before, &c.batch}) {
+      if (steps->empty()) continue;
+      store::WriteBatch batch = db.batch();
+      for (const Step& step : *steps) step(db, batch);
+      testsupport::wait(batch.commit());
+    }
+    const auto rows = db.collection(QStringLiteral("rows"));
+    const std::vector<store::DocumentSnapshot> all = testsupport::wait(rows.get());
+    // Every value any case writes: the filter finds exactly the documents that hold it.
+    const std::pair<QString, Value> probes[] = {
+        {QStringLiteral("x"), Value(std::int64_t(1))}, {QStringLiteral("x"), Value(std::int64_t(2))},
+        {QStringLiteral("y"), Value(QStringLiteral("a"))}, {QStringLiteral("y"), Value(QStringLiteral("b"))},
+        {QStringLiteral("z"), Value(true)}};
+    for (const auto& [field, value] : probes) {
+      QStringList expected;
+      for (const auto& d : all) {
+        const Value* v = d.data().find(field);
+        if (v && Value::storeEquals(*v, value)) expected << d.id();
+      }
+      QStringList found;
+      for (const auto& d : testsupport::wait(rows.whereEqualTo(field, value).get())) found << d.id();
+      expected.sort();
+      found.sort();
+      EXPECT_EQ(found, expected) << field.toStdString();
+    }
+    // And the index holds one row per field of each document, no more.
+    std::size_t fields = 0;
+    for (const auto& d : all) fields += d.data().size();
+    platform::sqlite::Database raw(dbFile);
+    platform::sqlite::Statement count = raw.prepare("SELECT count(*) FROM field_index");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(static_cast<std::size_t>(count.columnInt(0)), fields);
+  }
+}
+
 TEST_F(EmbeddedStoreTest, OneFieldProjectionsMatchTheDocuments) {
   using store::Value;
   store::DocumentStore db(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));

@@ -294,7 +294,37 @@ TEST_F(GradesPages, ListsActiveMembersAndReloadsWhenTheSheetCloses) {
   ASSERT_TRUE(waitUntil([&] { return page.listedCount() == 0; })) << "the search still asks for JAUNE";
   page.setSearchText(QString());
   ASSERT_EQ(page.listedCount(), 1);
-  EXPECT_EQ(page.rows()[0].toMap()[QStringLiteral("subtitle")].toString(), awa.code + QStringLiteral(" • Verte • 6e KUP"));
+  const pages::GradesRowsModel& cards = *page.rowsModel();
+  EXPECT_EQ(cards.data(cards.index(0), pages::GradesRowsModel::SubtitleRole).toString(),
+            awa.code + QStringLiteral(" • Verte • 6e KUP"));
+}
+
+// The view reads the cards from the page's model, which makes each card's texts when
+// asked: they are the listed members' cards, in order, after a search too.
+TEST_F(GradesPages, TheModelsCardsAreTheListedMembersCards) {
+  add(member("", "Awa", "Diop", "Jaune", "8e KUP"));
+  add(member("", "Fatou", "Kane", "Noire", "1er KUP", QStringLiteral("3")));
+  add(member("", "Ibou", "Sarr", "Verte", "6e KUP"));
+  GradesPageState page;
+  page.setProperty("club", QVariant::fromValue(club()));
+  page.load();
+  ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
+  for (const char* typed : {"", "a", "noire", "zzz"}) {
+    SCOPED_TRACE(typed);
+    page.setSearchText(QString::fromUtf8(typed));
+    const pages::GradesRowsModel& model = *page.rowsModel();
+    const QVariantList cards = grades::cardRows(page.listed());
+    ASSERT_EQ(model.rowCount(), cards.size());
+    for (int row = 0; row < model.rowCount(); ++row) {
+      const QVariantMap card = cards[row].toMap();
+      const QModelIndex at = model.index(row);
+      EXPECT_EQ(model.data(at, pages::GradesRowsModel::IdRole), card[QStringLiteral("id")]);
+      EXPECT_EQ(model.data(at, pages::GradesRowsModel::TitleRole), card[QStringLiteral("title")]);
+      EXPECT_EQ(model.data(at, pages::GradesRowsModel::SubtitleRole), card[QStringLiteral("subtitle")]);
+      EXPECT_EQ(model.data(at, pages::GradesRowsModel::InitialRole), card[QStringLiteral("initial")]);
+    }
+  }
+  EXPECT_EQ(page.listedCount(), 0) << "nobody matches the last search";
 }
 
 TEST_F(GradesPages, PromotionKeepsWhatChangedMeanwhileAndTakesUpTheNewGrade) {

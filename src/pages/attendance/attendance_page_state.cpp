@@ -1,7 +1,12 @@
 #include "pages/attendance/attendance_page_state.h"
 
+#include <QCoroFuture>
+#include <QFuture>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include "models/belt_grades.h"
 #include "pages/attendance/attendance_status.h"
@@ -90,17 +95,37 @@ void AttendancePageState::load() {
 
 QCoro::Task<void> AttendancePageState::readStudents(QString clubId) {
   QPointer<AttendancePageState> self(this);
-  std::vector<models::Student> students;
+  // The listed members, their lines and the day's defaults: for a large club, made
+  // off the window's thread.
+  struct Sheet {
+    std::vector<models::Student> listed;
+    AttendanceRowsModel::Lines lines;
+    QHash<QString, QString> statuses;
+  };
+  std::optional<Sheet> sheet;
   std::exception_ptr failure;
   try {
     services::StudentService service;
-    students = co_await service.getStudents(clubId);
+    std::vector<models::Student> students = co_await service.getStudents(clubId);
+    QFuture<Sheet> preparing = QtConcurrent::run([students = std::move(students)]() mutable {
+      Sheet made;
+      std::vector<AttendanceRowsModel::Row> rows;
+      for (models::Student& s : students) {
+        if (!s.active) continue;
+        rows.push_back({s.id, s.fullName()});
+        made.listed.push_back(std::move(s));
+      }
+      made.lines = AttendanceRowsModel::lines(std::move(rows));
+      made.statuses = presentStatuses(made.listed);
+      return made;
+    });
+    sheet = co_await preparing;
   } catch (...) {
     failure = std::current_exception();
   }
   if (!self) co_return;
   self->m_loading = false;
-  if (failure) {
+  if (!sheet) {
     // The sheet stays empty, with nothing to save, and says why: a read that failed
     // is no club without members.
     self->m_membersError = QStringLiteral("Impossible de charger les élèves : ") + members::errorText(failure);
@@ -109,24 +134,24 @@ QCoro::Task<void> AttendancePageState::readStudents(QString clubId) {
     co_return;
   }
   self->m_membersError.clear();
-  self->m_listed.clear();
-  std::vector<AttendanceRowsModel::Row> rows;
-  for (models::Student& s : students) {
-    if (!s.active) continue;
-    rows.push_back({s.id, s.fullName()});
-    self->m_listed.push_back(std::move(s));
-  }
+  std::vector<models::Student> replaced = std::exchange(self->m_listed, std::move(sheet->listed));
   self->m_membersRead = true;
-  self->resetStatuses();
-  self->m_rows->setRows(std::move(rows));
+  self->m_statuses = std::move(sheet->statuses);
+  self->m_rows->setLines(std::move(sheet->lines));
+  static_cast<void>(QtConcurrent::run([replaced = std::move(replaced)] {}));
   self->loadDay();
+}
+
+QHash<QString, QString> AttendancePageState::presentStatuses(const std::vector<models::Student>& listed) {
+  QHash<QString, QString> statuses;
+  statuses.reserve(static_cast<qsizetype>(listed.size()));
+  for (const models::Student& s : listed) statuses.insert(s.id, attendance::kPresent);
+  return statuses;
 }
 
 void AttendancePageState::resetStatuses() {
   // Entries of another day, listed or not, have nothing to say about this one.
-  m_statuses.clear();
-  m_statuses.reserve(static_cast<qsizetype>(m_listed.size()));
-  for (const models::Student& s : m_listed) m_statuses.insert(s.id, attendance::kPresent);
+  m_statuses = presentStatuses(m_listed);
 }
 
 void AttendancePageState::loadDay() {

@@ -111,6 +111,8 @@ class AttendancePageState : public QObject {
   QCoro::Task<void> readHistory(QString clubId, QString studentId, QString name, int generation);
   void setAll(const QString& status);
   void resetStatuses();
+  // Every listed member present.
+  static QHash<QString, QString> presentStatuses(const std::vector<models::Student>& listed);
   void loadDay();
 
   ClubValue m_club;

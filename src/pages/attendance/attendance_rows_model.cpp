@@ -35,12 +35,17 @@ QHash<int, QByteArray> AttendanceRowsModel::roleNames() const {
           {ChoiceRole, "choice"}};
 }
 
-void AttendanceRowsModel::setRows(std::vector<Row> rows) {
+AttendanceRowsModel::Lines AttendanceRowsModel::lines(std::vector<Row> rows) {
+  Lines made{std::move(rows), {}};
+  made.index.reserve(static_cast<qsizetype>(made.rows.size()));
+  for (std::size_t i = 0; i < made.rows.size(); ++i) made.index.insert(made.rows[i].id, static_cast<int>(i));
+  return made;
+}
+
+void AttendanceRowsModel::setLines(Lines lines) {
   beginResetModel();
-  m_rows = std::move(rows);
-  m_index.clear();
-  m_index.reserve(static_cast<qsizetype>(m_rows.size()));
-  for (std::size_t i = 0; i < m_rows.size(); ++i) m_index.insert(m_rows[i].id, static_cast<int>(i));
+  m_rows = std::move(lines.rows);
+  m_index = std::move(lines.index);
   endResetModel();
 }
 

@@ -30,7 +30,16 @@ class AttendanceRowsModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  void setRows(std::vector<Row> rows);
+  // The lines with their lookup by member, which a large club's sheet makes off the
+  // window's thread.
+  struct Lines {
+    std::vector<Row> rows;
+    QHash<QString, int> index;
+  };
+  static Lines lines(std::vector<Row> rows);
+
+  void setRows(std::vector<Row> rows) { setLines(lines(std::move(rows))); }
+  void setLines(Lines lines);
   const std::vector<Row>& rows() const { return m_rows; }
   // The line of the member, or -1.
   int indexOf(const QString& id) const;

@@ -99,7 +99,10 @@ Page {
 
             delegate: Item {
                 id: row
-                required property var modelData
+                required property string studentId
+                required property string title
+                required property string subtitle
+                required property string initial
                 width: list.width
                 height: card.implicitHeight
 
@@ -110,28 +113,28 @@ Page {
                     width: page.columnWidth
                     tappable: true
                     padding: 12
-                    Accessible.name: row.modelData.title
-                    onTapped: grades.openStudent(row.modelData.id)
+                    Accessible.name: row.title
+                    onTapped: grades.openStudent(row.studentId)
 
                     RowLayout {
                         anchors.fill: parent
                         spacing: 14
                         StudentAvatar {
                             radiusSize: 22
-                            initial: row.modelData.initial
+                            initial: row.initial
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
                             Label {
                                 Layout.fillWidth: true
-                                text: row.modelData.title
+                                text: row.title
                                 font.bold: true
                                 elide: Text.ElideRight
                             }
                             Label {
                                 Layout.fillWidth: true
-                                text: row.modelData.subtitle
+                                text: row.subtitle
                                 font.pixelSize: 13
                                 color: Theme.onSurfaceVariant
                                 elide: Text.ElideRight

@@ -1,9 +1,13 @@
 #include "pages/grades/grades_page_state.h"
 
+#include <QCoroFuture>
+#include <QFuture>
 #include <QPointer>
 #include <exception>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "models/belt_grades.h"
 #include "models/text_rules.h"
@@ -19,15 +23,27 @@ using models::Student;
 
 std::vector<Student> filterStudents(const std::vector<Student>& students, const QString& query) {
   if (query.isEmpty()) return students;
-  std::vector<Student> out;
+  return filterStudents(students, searchKeys(students), query);
+}
+
+std::vector<std::array<QString, 4>> searchKeys(const std::vector<Student>& students) {
+  std::vector<std::array<QString, 4>> keys;
+  keys.reserve(students.size());
   for (const Student& s : students) {
-    const QString fields[] = {s.fullName(), s.code, s.grade, s.kup};
-    for (const QString& field : fields) {
-      if (models::text::lowerCased(field).contains(query)) {
-        out.push_back(s);
-        break;
-      }
-    }
+    keys.push_back({models::text::lowerCased(s.fullName()), models::text::lowerCased(s.code),
+                    models::text::lowerCased(s.grade), models::text::lowerCased(s.kup)});
+  }
+  return keys;
+}
+
+std::vector<Student> filterStudents(const std::vector<Student>& students, const std::vector<std::array<QString, 4>>& keys,
+                                    const QString& query) {
+  if (query.isEmpty()) return students;
+  std::vector<Student> out;
+  for (std::size_t i = 0; i < students.size() && i < keys.size(); ++i) {
+    const auto& fields = keys[i];
+    if (std::any_of(fields.begin(), fields.end(), [&](const QString& field) { return field.contains(query); }))
+      out.push_back(students[i]);
   }
   return out;
 }
@@ -61,8 +77,7 @@ void GradesPageState::setSearchText(const QString& text) {
 }
 
 void GradesPageState::rebuild() {
-  m_listed = grades::filterStudents(m_students, m_query);
-  m_rows = grades::cardRows(m_listed);
+  m_rows->setStudents(grades::filterStudents(m_students, m_searchKeys, m_query));
   Q_EMIT listChanged();
 }
 
@@ -70,24 +85,39 @@ void GradesPageState::load() { readStudents(m_club.id(), ++m_generation); }
 
 QCoro::Task<void> GradesPageState::readStudents(QString clubId, int generation) {
   QPointer<GradesPageState> self(this);
-  std::optional<std::vector<models::Student>> students;
+  struct Read {
+    std::vector<models::Student> students;
+    std::vector<std::array<QString, 4>> keys;
+  };
+  std::optional<Read> read;
   std::exception_ptr failure;
   try {
     services::StudentService service;
-    students = models::activeMembers(co_await service.getStudents(clubId));
+    std::vector<models::Student> all = co_await service.getStudents(clubId);
+    // A large club's members are sorted out and made searchable off the window's thread.
+    QFuture<Read> preparing = QtConcurrent::run([all = std::move(all)]() mutable {
+      Read r{models::activeMembers(std::move(all)), {}};
+      r.keys = grades::searchKeys(r.students);
+      return r;
+    });
+    read = co_await preparing;
   } catch (...) {
     failure = std::current_exception();
   }
   // The last read started wins; one it overtook changes nothing.
   if (!self || generation != self->m_generation) co_return;
-  if (students) {
+  if (read) {
     self->m_loadError.clear();
-    self->m_students = std::move(*students);
+    std::vector<models::Student> replaced = std::exchange(self->m_students, std::move(read->students));
+    self->m_searchKeys = std::move(read->keys);
     self->rebuild();
+    // The members the list no longer shows are freed off the window's thread too.
+    static_cast<void>(QtConcurrent::run([replaced = std::move(replaced)] {}));
   } else {
     // A read that failed lists nobody and says so, rather than show an empty club.
     self->m_loadError = QStringLiteral("Impossible de charger les élèves : ") + members::errorText(failure);
     self->m_students.clear();
+    self->m_searchKeys.clear();
     self->rebuild();
   }
   if (self->m_loading) {

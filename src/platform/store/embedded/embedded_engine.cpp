@@ -821,7 +821,46 @@ std::vector<DocumentSnapshot> EmbeddedEngine::listDocuments(const QString& colle
   });
 }
 
-void EmbeddedEngine::writeIndex(std::int64_t coll, std::int64_t doc, const Map* before, const Map* after) {
+namespace {
+
+// One value-index row a commit adds (+1) or takes away (-1).
+struct IndexChange {
+  std::int64_t coll;
+  QByteArray field;  // UTF-8
+  IndexEntry entry;
+  std::int64_t doc;
+  int delta;
+};
+
+// Orders rows as the index's key mostly does, so that a commit's rows reach the
+// index's pages in order; equal rows come together and their changes add up.
+bool indexRowLess(const IndexChange& a, const IndexChange& b) {
+  if (a.coll != b.coll) return a.coll < b.coll;
+  if (const int c = a.field.compare(b.field)) return c < 0;
+  if (a.entry.rank != b.entry.rank) return a.entry.rank < b.entry.rank;
+  if (a.entry.type != b.entry.type) return a.entry.type < b.entry.type;
+  switch (a.entry.type) {
+    case IndexEntry::Type::Integer:
+      if (a.entry.integer != b.entry.integer) return a.entry.integer < b.entry.integer;
+      break;
+    case IndexEntry::Type::Real:
+      // Equal bits are one row (as the index's equality has it); any order otherwise.
+      if (const int c = std::memcmp(&a.entry.real, &b.entry.real, sizeof(double))) return c < 0;
+      break;
+    default:
+      if (const int c = a.entry.bytes.compare(b.entry.bytes)) return c < 0;
+      break;
+  }
+  return a.doc < b.doc;
+}
+
+bool sameIndexRow(const IndexChange& a, const IndexChange& b) {
+  return a.coll == b.coll && a.doc == b.doc && a.field == b.field && a.entry == b.entry;
+}
+
+// Notes the value-index rows that change from `before` to `after`.
+void noteIndexChanges(std::vector<IndexChange>& changes, std::int64_t coll, std::int64_t doc, const Map* before,
+                      const Map* after) {
   // Only the rows that change are written: a merge that rewrites the same values
   // leaves the index alone.
   auto entryOf = [](const Map* m, const QString& key) -> std::optional<IndexEntry> {
@@ -833,29 +872,49 @@ void EmbeddedEngine::writeIndex(std::int64_t coll, std::int64_t doc, const Map* 
   if (before) {
     for (std::size_t i = 0; i < before->size(); ++i) {
       const QString& key = before->keyAt(i);
-      const IndexEntry old = indexEntry(before->valueAt(i));
+      IndexEntry old = indexEntry(before->valueAt(i));
       if (entryOf(after, key) == old) continue;
-      Statement s = m_db.prepare(
-          "DELETE FROM field_index WHERE coll = ? AND name = ? AND rank = ? AND value = ? AND doc = ?");
-      s.bind(1, coll).bind(2, key);
-      bindEntry(s, 3, old);
-      s.bind(5, doc);
-      s.run();
+      changes.push_back(IndexChange{coll, key.toUtf8(), std::move(old), doc, -1});
     }
   }
   if (after) {
     for (std::size_t i = 0; i < after->size(); ++i) {
       const QString& key = after->keyAt(i);
-      const IndexEntry fresh = indexEntry(after->valueAt(i));
+      IndexEntry fresh = indexEntry(after->valueAt(i));
       if (entryOf(before, key) == fresh) continue;
-      Statement s = m_db.prepare("INSERT INTO field_index (coll, name, rank, value, doc) VALUES (?, ?, ?, ?, ?)");
-      s.bind(1, coll).bind(2, key);
-      bindEntry(s, 3, fresh);
-      s.bind(5, doc);
-      s.run();
+      changes.push_back(IndexChange{coll, key.toUtf8(), std::move(fresh), doc, +1});
     }
   }
 }
+
+// Writes the noted rows.
+void writeIndexChanges(platform::sqlite::Database& db, std::vector<IndexChange>& changes) {
+  // A commit's index rows are written together at its end, in the index's order:
+  // each row's page is then at hand for the next, instead of one seek across the
+  // whole index per row. Rows that a later write of the same commit takes back (a
+  // document written twice, or removed and made again) cancel out.
+  std::sort(changes.begin(), changes.end(), indexRowLess);
+  Statement insert = db.prepare("INSERT INTO field_index (coll, name, rank, value, doc) VALUES (?, ?, ?, ?, ?)");
+  Statement remove =
+      db.prepare("DELETE FROM field_index WHERE coll = ? AND name = ? AND rank = ? AND value = ? AND doc = ?");
+  for (std::size_t at = 0; at < changes.size();) {
+    const IndexChange& row = changes[at];
+    int delta = 0;
+    std::size_t next = at;
+    for (; next < changes.size() && sameIndexRow(changes[next], row); ++next) delta += changes[next].delta;
+    if (delta != 0) {
+      Statement& s = delta > 0 ? insert : remove;
+      s.rewind();
+      s.bind(1, row.coll).bindText(2, row.field);
+      bindEntry(s, 3, row.entry);
+      s.bind(5, row.doc);
+      s.run();
+    }
+    at = next;
+  }
+}
+
+}  // namespace
 
 void EmbeddedEngine::applyWrites(const std::vector<Write>& writes) {
   Statement seq = m_db.prepare("UPDATE meta SET value = value + 1 WHERE key = 'change_seq' RETURNING value");
@@ -864,18 +923,19 @@ void EmbeddedEngine::applyWrites(const std::vector<Write>& writes) {
   seq.run();
   const Timestamp now = Timestamp::now();
   const std::int64_t nowUs = now.toMicroseconds();
+  std::vector<IndexChange> indexChanges;
+  indexChanges.reserve(writes.size() * 10);
 
   for (const Write& w : writes) {
     const auto [parent, name] = splitDocumentPath(w.path);
     const bool removing = w.op == Write::Op::Delete;
     const std::int64_t coll = collectionId(parent, !removing);
     std::optional<Stored> stored = readStored(coll, name);
-    std::optional<Map> before = stored ? std::optional<Map>(stored->data) : std::nullopt;
-    std::optional<Map> after = applyWrite(w, before, now);
+    std::optional<Map> after = applyWrite(w, stored ? std::optional<Map>(stored->data) : std::nullopt, now);
 
     if (!after) {
       if (!stored) continue;
-      writeIndex(coll, stored->rowId, &stored->data, nullptr);
+      noteIndexChanges(indexChanges, coll, stored->rowId, &stored->data, nullptr);
       m_db.prepare("DELETE FROM documents WHERE id = ?").bind(1, stored->rowId).run();
       continue;
     }
@@ -887,7 +947,7 @@ void EmbeddedEngine::applyWrites(const std::vector<Write>& writes) {
           .bind(3, nowUs)
           .bind(4, stored->rowId)
           .run();
-      writeIndex(coll, stored->rowId, &stored->data, &*after);
+      noteIndexChanges(indexChanges, coll, stored->rowId, &stored->data, &*after);
     } else {
       m_db.prepare(
               "INSERT INTO documents (coll, name, data, version, created_us, updated_us) VALUES (?, ?, ?, ?, ?, ?)")
@@ -898,9 +958,10 @@ void EmbeddedEngine::applyWrites(const std::vector<Write>& writes) {
           .bind(5, nowUs)
           .bind(6, nowUs)
           .run();
-      writeIndex(coll, m_db.lastInsertRowId(), nullptr, &*after);
+      noteIndexChanges(indexChanges, coll, m_db.lastInsertRowId(), nullptr, &*after);
     }
   }
+  writeIndexChanges(m_db, indexChanges);
 }
 
 void EmbeddedEngine::commit(const std::vector<Write>& writes) {

@@ -78,7 +78,6 @@ class EmbeddedEngine {
   bool scanBeside(const std::function<void(platform::sqlite::Database&)>& beside, const std::function<void()>& here);
   std::optional<Stored> readStored(std::int64_t coll, const QString& name);
   void applyWrites(const std::vector<Write>& writes);
-  void writeIndex(std::int64_t coll, std::int64_t doc, const Map* before, const Map* after);
 
   platform::sqlite::Database m_db;
   std::unique_ptr<platform::sqlite::Database> m_helper;

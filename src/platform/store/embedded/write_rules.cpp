@@ -70,6 +70,17 @@ Map applyFields(Map result, const FieldWrites& fields, const std::vector<QString
   return result;
 }
 
+// Whether the data's values are all plain: no server timestamp, no map that holds
+// anything. Such a write sets its top-level fields as they are (the common case).
+bool isFlat(const Map& data) {
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const Value& v = data.valueAt(i);
+    if (v.kind() == Value::Kind::ServerTimestamp) return false;
+    if (v.kind() == Value::Kind::Map && !v.toMap().isEmpty()) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<Map> applyWrite(const Write& write, const std::optional<Map>& existing, const Timestamp& now) {
@@ -77,6 +88,7 @@ std::optional<Map> applyWrite(const Write& write, const std::optional<Map>& exis
   FieldWrites fields;
   switch (write.op) {
     case Write::Op::Set: {
+      if (isFlat(write.data)) return write.data;
       Map result;
       for (std::size_t i = 0; i < write.data.size(); ++i) {
         if (auto kept = withoutSentinels(write.data.valueAt(i))) result.insert(write.data.keyAt(i), std::move(*kept));
@@ -85,6 +97,17 @@ std::optional<Map> applyWrite(const Write& write, const std::optional<Map>& exis
       return applyFields(std::move(result), {}, stamps, now);
     }
     case Write::Op::Merge:
+      if (isFlat(write.data)) {
+        if (!existing) return write.data;
+        // Each field taken out and put back at the end, as the general path does.
+        Map result = existing.value_or(Map());
+        result.reserve(result.size() + write.data.size());
+        for (std::size_t i = 0; i < write.data.size(); ++i) {
+          result.remove(write.data.keyAt(i));
+          result.append(write.data.keyAt(i), write.data.valueAt(i));
+        }
+        return result;
+      }
       collectMergeLeaves(write.data, {}, fields);
       collectSentinels(Value(write.data), {}, stamps);
       return applyFields(existing.value_or(Map()), fields, stamps, now);
