@@ -57,7 +57,9 @@ QString cellPlace(const Sheet& sheet, std::size_t row, std::size_t column) {
 void writeCell(lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t column, const Cell& cell, const QString& place) {
   lxw_error error = LXW_NO_ERROR;
   if (const auto* text = std::get_if<QString>(&cell)) {
-    const QByteArray utf8 = Workbook::fitCellText(*text).toUtf8();
+    // The writer takes a text up to its first NUL, and writes U+FFFE and U+FFFF as
+    // they are, which leaves the sheet's XML ill-formed.
+    const QByteArray utf8 = Workbook::fitCellText(Workbook::xmlText(*text)).toUtf8();
     error = worksheet_write_string(worksheet, row, column, utf8.constData(), nullptr);
   } else if (const auto* boolean = std::get_if<bool>(&cell)) {
     error = worksheet_write_boolean(worksheet, row, column, *boolean ? 1 : 0, nullptr);
@@ -116,6 +118,41 @@ Sheet& Workbook::sheet(const QString& name) {
     if (sheet.m_name.compare(name, Qt::CaseInsensitive) == 0) return sheet;
   }
   return m_sheets.emplace_back(name);
+}
+
+namespace {
+
+// The other C0 controls are allowed: the writer gives them as their escape (_x0001_),
+// which spreadsheet programs read back as the character.
+bool xmlChar(char16_t unit) { return unit != 0 && unit != 0xFFFE && unit != 0xFFFF; }
+
+}  // namespace
+
+QString Workbook::xmlText(const QString& text) {
+  const qsizetype size = text.size();
+  qsizetype i = 0;
+  // Most texts are clean: handed back untouched.
+  for (; i < size; ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    if (c.isSurrogate() || !xmlChar(c.unicode())) break;
+  }
+  if (i == size) return text;
+  QString kept = text.left(i);
+  kept.reserve(size);
+  for (; i < size; ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+      kept += c;
+      kept += text.at(++i);
+    } else if (!c.isSurrogate() && xmlChar(c.unicode())) {
+      kept += c;
+    }
+  }
+  return kept;
 }
 
 QString Workbook::fitCellText(const QString& text) {

@@ -60,6 +60,9 @@ class Workbook {
   // file itself.
   QByteArray encode() const;
 
+  // The text without the characters that XML 1.0 cannot hold and the writer cannot
+  // escape: NUL, U+FFFE, U+FFFF and unpaired surrogates.
+  static QString xmlText(const QString& text);
   // The text as a cell can hold it: unchanged when it fits, otherwise cut and marked.
   static QString fitCellText(const QString& text);
 
