@@ -288,15 +288,29 @@ QString studentIdOf(const Json& entry) {
   return QString::fromStdString(entry["id"].get<std::string>());
 }
 
-Json assemble(const QString& clubId, Json club, std::optional<Json> counter, Json collections, Json photos) {
+// The club's counters other than the member counter (the receipt numbers of each
+// year), which a rebuilt club needs as much so as not to give a number twice.
+Json otherCounters(Json listing) {
+  Json others = Json::array();
+  for (Json& entry : listing) {
+    if (entry.is_object() && entry.contains("id") && entry["id"] == "students") continue;
+    others.push_back(std::move(entry));
+  }
+  return others;
+}
+
+Json assemble(const QString& clubId, Json club, std::optional<Json> counter, Json counters, Json collections,
+              Json photos) {
   Json map = Json::object();
-  map.get_ref<Json::object_t&>().reserve(8);
+  map.get_ref<Json::object_t&>().reserve(9);
   map["format"] = BackupRestService::kFormat.toStdString();
   map["formatVersion"] = BackupRestService::kFormatVersion;
   map["createdAt"] = BackupRestService::formatCreatedAt(nowMicros()).toStdString();
   map["clubId"] = clubId.toStdString();
   map["club"] = std::move(club);
   map["counterStudents"] = counter ? std::move(*counter) : Json(nullptr);
+  // Only when there are any: a club without them keeps the file it always had.
+  if (!counters.empty()) map["counters"] = std::move(counters);
   map["collections"] = std::move(collections);
   map["photos"] = std::move(photos);
   return map;
@@ -502,6 +516,7 @@ QCoro::Task<BackupData> BackupRestService::readBackup(QString clubId) {
 
   const QStringList counterPath{QStringLiteral("clubs"), clubId, QStringLiteral("counters"), QStringLiteral("students")};
   std::optional<Json> counter = co_await getDocument(counterPath, session);
+  Json counters = otherCounters(co_await getCollection(QStringLiteral("counters"), clubPath, session));
 
   int skipped = 0;
   Json photos = Json::object();
@@ -525,7 +540,8 @@ QCoro::Task<BackupData> BackupRestService::readBackup(QString clubId) {
     }
     if (bytes && !bytes->isEmpty()) photos[studentId.toStdString()] = bytes->toBase64().toStdString();
   }
-  co_return BackupData{assemble(clubId, std::move(*club), std::move(counter), std::move(collections), std::move(photos)),
+  co_return BackupData{assemble(clubId, std::move(*club), std::move(counter), std::move(counters),
+                                std::move(collections), std::move(photos)),
                        skipped};
 }
 
