@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -32,6 +33,31 @@ class Sheet {
   QString m_name;
   std::vector<Row> m_rows;
   QMap<int, double> m_widths;
+};
+
+// A workbook written as its rows come, straight to a scratch file: rows go out in
+// order within each sheet, sheets may be filled in any order, and nothing but the
+// finished file is held in memory. Sheet names compare without regard to case.
+class WorkbookWriter {
+ public:
+  WorkbookWriter();
+  ~WorkbookWriter();
+  WorkbookWriter(const WorkbookWriter&) = delete;
+  WorkbookWriter& operator=(const WorkbookWriter&) = delete;
+
+  // The sheet of that name, added after the others when there is none; throws
+  // SpreadsheetException when the writer refuses the name.
+  int sheet(const QString& name);
+  const QString& sheetName(int sheet) const;
+  // A width must be given before the sheet's first row.
+  void setColumnWidth(int sheet, int column, double width);
+  void appendRow(int sheet, const Row& row);
+  // The XLSX file's bytes; the writer cannot be used after.
+  QByteArray finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
 };
 
 // A workbook built in memory, then written in one go by encode(). It starts with one
