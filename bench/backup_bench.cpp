@@ -23,6 +23,8 @@
 #include "large_club.h"
 #include "large_club_main.h"
 #include "platform/archive/gzip.h"
+#include "platform/system/fake_save_file_dialog.h"
+#include "platform/system/system_services.h"
 #include "services/backup_stream.h"
 
 namespace {
@@ -148,6 +150,36 @@ void BM_FullBackup(benchmark::State& state) {
               static_cast<double>(fileBytes) / 1e6);
 }
 BENCHMARK(BM_FullBackup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same read and pack, the save dialog then closed: the stall of the stream alone,
+// without the file's write (which the file storage makes on the window's thread).
+void BM_BackupStreamOnly(benchmark::State& state) {
+  bench::BackupReader& s = bench::BackupReader::get();
+  const QString clubId = LargeClub::get().clubId();
+  auto dialog = std::make_shared<platform::system::FakeSaveFileDialog>();
+  dialog->setAnswer(std::nullopt);
+  platform::system::SystemServices::setSaveFileDialog(dialog);
+  std::vector<double> runs;
+  double longestGapMs = 0;
+  for (auto _ : state) {
+    const auto begin = bench::Clock::now();
+    const double gap = longestStallMs([&] {
+      try {
+        QCoro::waitFor(s.service->saveBackup(clubId));
+      } catch (const services::BackupCancelledException&) {
+      }
+    });
+    runs.push_back(bench::msSince(begin));
+    longestGapMs = std::max(longestGapMs, gap);
+  }
+  platform::system::SystemServices::reset();
+  state.counters["longest_stall_ms"] = longestGapMs;
+  const double floor = floorMs();
+  bench::report(state, "backup stream: read, JSON, gzip", LargeClub::get().members(), runs, 2 * floor, floor);
+  std::printf("backup stream at %d members: longest stall %.1f ms (target < %.0f ms)\n", LargeClub::get().members(),
+              longestGapMs, kStallTargetMs);
+}
+BENCHMARK(BM_BackupStreamOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
