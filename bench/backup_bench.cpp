@@ -151,6 +151,15 @@ void BM_FullBackup(benchmark::State& state) {
 }
 BENCHMARK(BM_FullBackup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// A save whose dialog is closed; the cancellation is caught inside, since waitFor
+// never returns from a task that throws.
+QCoro::Task<void> cancelledSave(services::BackupRestService& service, QString clubId) {
+  try {
+    co_await service.saveBackup(std::move(clubId));
+  } catch (const services::BackupCancelledException&) {
+  }
+}
+
 // The same read and pack, the save dialog then closed: the stall of the stream alone,
 // without the file's write (which the file storage makes on the window's thread).
 void BM_BackupStreamOnly(benchmark::State& state) {
@@ -163,12 +172,7 @@ void BM_BackupStreamOnly(benchmark::State& state) {
   double longestGapMs = 0;
   for (auto _ : state) {
     const auto begin = bench::Clock::now();
-    const double gap = longestStallMs([&] {
-      try {
-        QCoro::waitFor(s.service->saveBackup(clubId));
-      } catch (const services::BackupCancelledException&) {
-      }
-    });
+    const double gap = longestStallMs([&] { QCoro::waitFor(cancelledSave(*s.service, clubId)); });
     runs.push_back(bench::msSince(begin));
     longestGapMs = std::max(longestGapMs, gap);
   }
