@@ -1,8 +1,9 @@
-// The large club's two exports: its backup data map, read from the store once before
-// the benchmarks, written as a workbook (every record) and as a report (200 records per
-// collection), through the save-dialog and file-writer fakes. Target: a few seconds
-// each. The floor is writing the same map as JSON text, the least any export of it
-// costs.
+// The large club's two exports as the backup page makes them: from the button to the
+// file, the club read through the embedded store's REST interface (after the
+// account's checks) straight into the workbook (every record) or the report (200
+// records per collection), then saved through the save-dialog and file-writer fakes.
+// Prints each export's time beside its target and the heap's peak above the program
+// (RssAnon).
 //
 //   bench_exports [--members=N] [--write=folder]
 //
@@ -16,8 +17,9 @@
 #include <cstring>
 #include <memory>
 
+#include "anon_memory.h"
+#include "backup_reader.h"
 #include "bench_report.h"
-#include "club_data_map.h"
 #include "large_club.h"
 #include "platform/system/fake_file_writer.h"
 #include "platform/system/fake_save_file_dialog.h"
@@ -27,52 +29,54 @@
 namespace {
 
 using bench::LargeClub;
-using Json = nlohmann::ordered_json;
 
-constexpr double kTargetMs = 5000;  // "a few seconds"
+constexpr double kWorkbookTargetMs = 5000;
+constexpr double kReportTargetMs = 2000;
+constexpr double kPeakTargetMb = 300;
 
 const QString kSaved = QStringLiteral("/export");
-
-Json& clubData() {
-  static Json data = QCoro::waitFor(bench::clubDataMap(LargeClub::get().db(), LargeClub::get().clubId()));
-  return data;
-}
 
 std::shared_ptr<platform::system::FakeFileWriter>& writer() {
   static std::shared_ptr<platform::system::FakeFileWriter> fake;
   return fake;
 }
 
-double floorMs() {
-  static const double ms = bench::medianMs([] { benchmark::DoNotOptimize(clubData().dump().size()); }, 3);
-  return ms;
+using Export = QCoro::Task<services::SavedExport> (services::ExportService::*)(services::BackupRestService&, QString,
+                                                                               QString);
+
+QCoro::Task<services::SavedExport> runOnce(Export method) {
+  services::ExportService service;
+  return (service.*method)(*bench::BackupReader::get().service, LargeClub::get().clubId(),
+                           QStringLiteral("velmaron_club"));
 }
 
-using Export = QCoro::Task<QString> (services::ExportService::*)(nlohmann::ordered_json, QString);
-
-void runExport(benchmark::State& state, Export method, const char* operation) {
+void runExport(benchmark::State& state, Export method, const char* operation, double targetMs) {
   std::vector<double> runs;
+  double peakBytes = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    Json copy = clubData();  // the page hands its own map over
-    state.ResumeTiming();
+    bench::startPeak();
+    bench::AnonPeak peak;
     const auto start = bench::Clock::now();
-    services::ExportService service;
-    const QString path = QCoro::waitFor((service.*method)(std::move(copy), QStringLiteral("velmaron_club")));
+    const services::SavedExport saved = QCoro::waitFor(runOnce(method));
     runs.push_back(bench::msSince(start));
-    benchmark::DoNotOptimize(path.size());
+    peak.stop();
+    peakBytes = std::max(peakBytes, peak.peakAbove());
+    benchmark::DoNotOptimize(saved.path.size());
   }
   state.counters["bytes"] = static_cast<double>(writer()->files().value(kSaved).size());
-  bench::report(state, operation, LargeClub::get().members(), runs, kTargetMs, floorMs());
+  state.counters["heap_peak_mb"] = peakBytes / 1e6;
+  bench::report(state, operation, LargeClub::get().members(), runs, targetMs, 0);
+  std::printf("%s at %d members: heap peak %.1f MB above the program (target < %.0f MB)\n", operation,
+              LargeClub::get().members(), peakBytes / 1e6, kPeakTargetMb);
 }
 
 void BM_ExportWorkbook(benchmark::State& state) {
-  runExport(state, &services::ExportService::exportExcel, "workbook export (every record)");
+  runExport(state, &services::ExportService::exportExcel, "workbook export, store to file", kWorkbookTargetMs);
 }
 BENCHMARK(BM_ExportWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ExportReport(benchmark::State& state) {
-  runExport(state, &services::ExportService::exportWord, "report export (200 records per collection)");
+  runExport(state, &services::ExportService::exportWord, "report export, store to file", kReportTargetMs);
 }
 BENCHMARK(BM_ExportReport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -92,8 +96,7 @@ QString takeWriteFolder(int& argc, char** argv) {
 }
 
 bool writeSample(const QString& folder, const QString& name, Export method) {
-  services::ExportService service;
-  QCoro::waitFor((service.*method)(clubData(), QStringLiteral("velmaron_club")));
+  QCoro::waitFor(runOnce(method));
   QFile file(QDir(folder).filePath(name));
   if (!file.open(QIODevice::WriteOnly) || file.write(writer()->files().value(kSaved)) < 0) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
@@ -124,12 +127,8 @@ int main(int argc, char** argv) {
   platform::system::SystemServices::setSaveFileDialog(dialog);
   platform::system::SystemServices::setFileWriter(writer());
 
-  // Built and read before the first benchmark, so that no benchmark's time includes it.
-  LargeClub::get();
-  const auto start = bench::Clock::now();
-  std::size_t records = 0;
-  for (const auto& [name, list] : clubData()["collections"].items()) records += list.size();
-  std::printf("large club data map: %zu records read in %.0f ms\n", records, bench::msSince(start));
+  // Built before the first benchmark, so that no benchmark's time includes it.
+  bench::BackupReader::get();
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

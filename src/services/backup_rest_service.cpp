@@ -11,6 +11,8 @@
 
 #include "platform/archive/gzip.h"
 #include "platform/filestorage/file_storage.h"
+#include "platform/http/in_process_route.h"
+#include "platform/store/embedded/embedded_rest_route.h"
 #include "platform/system/system_services.h"
 
 namespace services {
@@ -288,18 +290,15 @@ QString studentIdOf(const Json& entry) {
   return QString::fromStdString(entry["id"].get<std::string>());
 }
 
-Json assemble(const QString& clubId, Json club, std::optional<Json> counter, Json collections, Json photos) {
-  Json map = Json::object();
-  map.get_ref<Json::object_t&>().reserve(8);
-  map["format"] = BackupRestService::kFormat.toStdString();
-  map["formatVersion"] = BackupRestService::kFormatVersion;
-  map["createdAt"] = BackupRestService::formatCreatedAt(nowMicros()).toStdString();
-  map["clubId"] = clubId.toStdString();
-  map["club"] = std::move(club);
-  map["counterStudents"] = counter ? std::move(*counter) : Json(nullptr);
-  map["collections"] = std::move(collections);
-  map["photos"] = std::move(photos);
-  return map;
+// The club's counters other than the member counter (the receipt numbers of each
+// year), which a rebuilt club needs as much so as not to give a number twice.
+Json otherCounters(Json listing) {
+  Json others = Json::array();
+  for (Json& entry : listing) {
+    if (entry.is_object() && entry.contains("id") && entry["id"] == "students") continue;
+    others.push_back(std::move(entry));
+  }
+  return others;
 }
 
 }  // namespace
@@ -501,6 +500,72 @@ QCoro::Task<Json> BackupRestService::buildBackupData(QString clubId) {
 }
 
 QCoro::Task<BackupData> BackupRestService::readBackup(QString clubId) {
+  auto sink = std::make_shared<backupstream::MapSink>();
+  StreamedBackup streamed = co_await streamBackup(std::move(clubId), sink);
+  co_return BackupData{sink->finish(std::move(streamed.head)), streamed.skippedPhotos};
+}
+
+namespace {
+
+// One listing page as it came: handed over in process by the embedded store, or the
+// cloud's answer, decoded off the window's thread.
+struct FetchedPage {
+  std::shared_ptr<const store::embedded::RestListing> listing;
+  http::Response response;
+};
+
+// A page ready to write, and the next page's token.
+struct ReadyPage {
+  std::shared_ptr<const store::embedded::RestListing> listing;
+  Json entries = Json::array();
+  QString nextToken;
+};
+
+// Writes one page into the sink: the collection's start before its first page, its
+// end after its last. Runs on a worker; returns what stopped it.
+std::exception_ptr writePage(backupstream::ClubSink& sink, const std::string& name, const ReadyPage& page, bool first,
+                             bool last, std::size_t count) {
+  try {
+    if (first) sink.beginCollection(name);
+    if (page.listing) {
+      for (const store::DocumentSnapshot& document : page.listing->documents) {
+        const QByteArray id = document.id().toUtf8();
+        sink.document(std::string_view(id.constData(), static_cast<std::size_t>(id.size())),
+                      backupstream::StoredFields(document.data(), page.listing->databaseName));
+      }
+    } else {
+      for (const Json& entry : page.entries)
+        sink.document(entry["id"].get_ref<const std::string&>(), backupstream::JsonFields(entry["data"]));
+    }
+    if (last) sink.endCollection(count);
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+// GET of one listing page. Takes what it needs by value: it may still be running
+// when the read it belongs to has failed.
+QCoro::Task<FetchedPage> fetchPage(std::shared_ptr<http::HttpClient> client, QUrl url,
+                                                      http::Headers headers, QString pathText) {
+  FetchedPage page;
+  if (auto* local = dynamic_cast<http::InProcessHttpClient*>(client.get())) {
+    http::InProcessAnswer answer = co_await local->getInProcess(url, headers);
+    // A listing has no "absent": its 404 is an error like any other.
+    BackupRestService::ensureSuccess(answer.response, pathText);
+    page.listing = std::dynamic_pointer_cast<const store::embedded::RestListing>(answer.payload);
+    if (!page.listing) page.response = std::move(answer.response);
+  } else {
+    page.response = co_await client->get(url, headers, BackupRestService::kRequestDeadline);
+    BackupRestService::ensureSuccess(page.response, pathText);
+  }
+  co_return page;
+}
+
+}  // namespace
+
+QCoro::Task<StreamedBackup> BackupRestService::streamBackup(QString clubId,
+                                                            std::shared_ptr<backupstream::ClubSink> sink) {
   const std::optional<QString> token = co_await m_auth.getIdToken();
   if (!token || token->isEmpty()) throw platform::StateError(QStringLiteral("Utilisateur non authentifie."));
   const std::optional<auth::AuthUser> user = m_auth.currentUser();
@@ -517,19 +582,108 @@ QCoro::Task<BackupData> BackupRestService::readBackup(QString clubId) {
   std::optional<Json> club = co_await getDocument(clubPath, session);
   if (!club) throw platform::GeneralException(QStringLiteral("Le club à sauvegarder est introuvable."));
 
-  Json collections = Json::object();
-  collections.get_ref<Json::object_t&>().reserve(static_cast<std::size_t>(collectionNames().size()));
-  for (const QString& name : collectionNames())
-    collections[name.toStdString()] = co_await getCollection(name, clubPath, session);
+  // The collections, one page after the other: while a page is written into the
+  // sink (off the window's thread) the next one is read.
+  std::vector<QString> studentIds;
+  const QStringList& names = collectionNames();
+  std::exception_ptr failure;
+  std::optional<QCoro::Task<FetchedPage>> pending;
+  std::optional<QFuture<std::exception_ptr>> writing;
+  int collection = 0;
+  QString pageToken;
+  std::size_t count = 0;  // documents of the collection before this page
+  bool firstPage = true;
+  try {
+    const auto request = [&](int index, const QString& tokenText, const QString& bearer) {
+      QStringList segments = clubPath;
+      segments << names[index];
+      Query query{{QStringLiteral("pageSize"), QString::number(kPageSize)}};
+      if (!tokenText.isEmpty()) query.append({QStringLiteral("pageToken"), tokenText});
+      return fetchPage(m_rest.http, documentsUri(segments, query), headers(bearer), segments.join(u'/'));
+    };
+    QString bearer = co_await session.token();
+    pending.emplace(request(0, QString(), bearer));
+    for (;;) {
+      QCoro::Task<FetchedPage> arriving = std::move(*pending);
+      pending.reset();
+      FetchedPage fetched = co_await std::move(arriving);
+      ReadyPage page;
+      if (fetched.listing) {
+        page.nextToken = fetched.listing->nextPageToken;
+        page.listing = std::move(fetched.listing);
+      } else {
+        // Parsed and decoded off the window's thread, which only takes the entries over.
+        QFuture<DecodedPage> decoding = QtConcurrent::run(
+            [response = std::move(fetched.response), already = count] { return decodePage(response, already); });
+        DecodedPage decoded = co_await decoding;
+        if (decoded.error) std::rethrow_exception(decoded.error);
+        page.entries = std::move(decoded.entries);
+        page.nextToken = decoded.nextToken;
+      }
+      const std::size_t inPage = page.listing ? page.listing->documents.size() : page.entries.size();
+      if (collection == 0) {
+        if (page.listing) {
+          for (const store::DocumentSnapshot& document : page.listing->documents) studentIds.push_back(document.id());
+        } else {
+          for (const Json& entry : page.entries) studentIds.push_back(studentIdOf(entry));
+        }
+      }
+      const bool last = page.nextToken.isEmpty();
+      const int current = collection;
+      const bool first = firstPage;
+      const std::size_t total = count + inPage;
+      if (last) {
+        ++collection;
+        count = 0;
+        firstPage = true;
+      } else {
+        count = total;
+        firstPage = false;
+      }
+      pageToken = page.nextToken;
+      if (collection < names.size()) {
+        bearer = co_await session.token();
+        pending.emplace(request(collection, pageToken, bearer));
+      }
+      if (writing) {
+        QFuture<std::exception_ptr> previous = *writing;
+        writing.reset();
+        const std::exception_ptr error = co_await previous;
+        if (error) std::rethrow_exception(error);
+      }
+      auto ready = std::make_shared<ReadyPage>(std::move(page));
+      writing.emplace(QtConcurrent::run([sink, ready, name = names[current].toStdString(), first, last, total] {
+        return writePage(*sink, name, *ready, first, last, total);
+      }));
+      if (!pending) break;
+    }
+    QFuture<std::exception_ptr> lastWrite = *writing;
+    writing.reset();
+    const std::exception_ptr error = co_await lastWrite;
+    if (error) std::rethrow_exception(error);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    // Nothing of this read may still run once it has failed.
+    if (pending) {
+      try {
+        QCoro::Task<FetchedPage> abandoned = std::move(*pending);
+        pending.reset();
+        co_await std::move(abandoned);
+      } catch (...) {
+      }
+    }
+    if (writing) co_await *writing;
+    std::rethrow_exception(failure);
+  }
 
   const QStringList counterPath{QStringLiteral("clubs"), clubId, QStringLiteral("counters"), QStringLiteral("students")};
   std::optional<Json> counter = co_await getDocument(counterPath, session);
+  Json counters = otherCounters(co_await getCollection(QStringLiteral("counters"), clubPath, session));
 
   int skipped = 0;
-  Json photos = Json::object();
-  const Json& students = collections[collectionNames().constFirst().toStdString()];
-  for (const Json& entry : students) {
-    const QString studentId = studentIdOf(entry);
+  for (const QString& studentId : studentIds) {
     if (studentId.isEmpty()) continue;
     try {
       // An identifier that cannot name a photo key has no photo.
@@ -545,10 +699,19 @@ QCoro::Task<BackupData> BackupRestService::readBackup(QString clubId) {
       ++skipped;
       continue;
     }
-    if (bytes && !bytes->isEmpty()) photos[studentId.toStdString()] = bytes->toBase64().toStdString();
+    if (bytes && !bytes->isEmpty()) sink->photo(studentId.toStdString(), bytes->toBase64());
   }
-  co_return BackupData{assemble(clubId, std::move(*club), std::move(counter), std::move(collections), std::move(photos)),
-                       skipped};
+
+  StreamedBackup streamed;
+  streamed.head.format = kFormat.toStdString();
+  streamed.head.formatVersion = kFormatVersion;
+  streamed.head.createdAt = formatCreatedAt(nowMicros()).toStdString();
+  streamed.head.clubId = clubId.toStdString();
+  streamed.head.club = std::move(*club);
+  streamed.head.counterStudents = counter ? std::move(*counter) : Json(nullptr);
+  streamed.head.counters = std::move(counters);
+  streamed.skippedPhotos = skipped;
+  co_return streamed;
 }
 
 QString BackupRestService::formatCreatedAt(qint64 microsSinceEpoch) {
@@ -578,18 +741,21 @@ QByteArray BackupRestService::compress(const Json& map) {
 }
 
 QCoro::Task<std::pair<QByteArray, int>> BackupRestService::packBackup(QString clubId) {
-  BackupData data = co_await readBackup(std::move(clubId));
-  // Serialising and compressing a large club takes a while: off the window's thread,
-  // which also frees the map there.
-  auto map = std::make_shared<Json>(std::move(data.map));
-  QFuture<QByteArray> packed = QtConcurrent::run([map]() mutable {
-    QByteArray bytes = compress(*map);
-    map.reset();
-    return bytes;
-  });
-  map.reset();
-  QByteArray bytes = co_await packed;
-  co_return std::make_pair(std::move(bytes), data.skippedPhotos);
+  // Written and compressed as it is read; only the compressed file is held.
+  auto sink = std::make_shared<backupstream::BackupFileSink>();
+  StreamedBackup streamed = co_await streamBackup(std::move(clubId), sink);
+  auto head = std::make_shared<backupstream::BackupHead>(std::move(streamed.head));
+  QFuture<std::pair<QByteArray, std::exception_ptr>> packed =
+      QtConcurrent::run([sink, head]() -> std::pair<QByteArray, std::exception_ptr> {
+        try {
+          return {sink->finish(*head), nullptr};
+        } catch (...) {
+          return {QByteArray(), std::current_exception()};
+        }
+      });
+  auto [bytes, error] = co_await packed;
+  if (error) std::rethrow_exception(error);
+  co_return std::make_pair(std::move(bytes), streamed.skippedPhotos);
 }
 
 QCoro::Task<SavedBackup> BackupRestService::saveBackup(QString clubId) {

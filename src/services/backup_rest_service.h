@@ -15,6 +15,7 @@
 #include "platform/cloud/cloud_app.h"
 #include "platform/core/errors.h"
 #include "platform/http/http_client.h"
+#include "services/backup_stream.h"
 #include "services/auth_service.h"
 #include "services/student_photo_service.h"
 
@@ -28,6 +29,13 @@ namespace services {
 // not be read.
 struct BackupData {
   nlohmann::ordered_json map;
+  int skippedPhotos = 0;
+};
+
+// What the read gives besides what it streamed: the club, its counters and the time
+// of the read's end, and how many stored photos were left out.
+struct StreamedBackup {
+  backupstream::BackupHead head;
   int skippedPhotos = 0;
 };
 
@@ -70,6 +78,9 @@ class BackupRestService {
   QCoro::Task<Json> buildBackupData(QString clubId);
   // The same with the count of unreadable photos left out.
   QCoro::Task<BackupData> readBackup(QString clubId);
+  // The same read, after the same checks, handed to `sink` page by page as it comes
+  // (the sink's calls run on a worker, one at a time); nothing holds the whole club.
+  QCoro::Task<StreamedBackup> streamBackup(QString clubId, std::shared_ptr<backupstream::ClubSink> sink);
   // Asks where to save and writes the backup there; fails with BackupCancelledException
   // when the dialog is closed. The file is replaced atomically.
   QCoro::Task<SavedBackup> saveBackup(QString clubId);

@@ -10,6 +10,8 @@
 
 #include "platform/system/system_services.h"
 #include "quillforge/docx_generator.h"
+#include "services/backup_rest_service.h"
+#include "services/backup_stream.h"
 
 namespace services {
 
@@ -48,7 +50,200 @@ QByteArray take(Built built) {
   return std::move(built.bytes);
 }
 
+// A value's text as the exports show it (see ExportService::formatValue): a map as
+// "key: value" joined by " | ", a list as its items joined by ", ", nothing as the
+// empty text.
+class FormatText final : public backupstream::ValueEvents {
+ public:
+  explicit FormatText(std::string& out) : m_out(out) {}
+
+  void null() override { before(); }
+  void boolean(bool value) override {
+    before();
+    m_out += value ? "true" : "false";
+  }
+  void integer(std::int64_t value) override {
+    before();
+    m_out += std::to_string(value);
+  }
+  void unsignedInteger(std::uint64_t value) override {
+    before();
+    m_out += std::to_string(value);
+  }
+  void floating(double value) override {
+    before();
+    // The JSON writer's form: the shortest text that reads back the same, 5.0 for five.
+    m_out += Json(value).dump();
+  }
+  void string(std::string_view utf8) override {
+    before();
+    m_out += utf8;
+  }
+  void beginObject(std::size_t) override {
+    before();
+    m_frames.push_back({true, true});
+  }
+  void key(std::string_view utf8) override {
+    Frame& frame = m_frames.back();
+    if (!frame.first) m_out += " | ";
+    frame.first = false;
+    m_out += utf8;
+    m_out += ": ";
+  }
+  void endObject() override { m_frames.pop_back(); }
+  void beginArray(std::size_t) override {
+    before();
+    m_frames.push_back({true, false});
+  }
+  void endArray() override { m_frames.pop_back(); }
+
+ private:
+  using Json = nlohmann::ordered_json;
+  struct Frame {
+    bool first;
+    bool object;
+  };
+  // A list's items are separated; a member's value follows its key.
+  void before() {
+    if (m_frames.empty() || m_frames.back().object) return;
+    if (!m_frames.back().first) m_out += ", ";
+    m_frames.back().first = false;
+  }
+
+  std::string& m_out;
+  std::vector<Frame> m_frames;
+};
+
+QString formatted(const backupstream::Fields& data) {
+  std::string text;
+  FormatText format(text);
+  data.emitTo(format);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString utf8Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
 }  // namespace
+
+// The workbook written as the club is read: each collection's sheet as its pages
+// come, the summary (which holds the time of the read's end) last.
+class WorkbookSink final : public backupstream::ClubSink {
+ public:
+  WorkbookSink() : m_summary(m_writer.sheet(kSummarySheet)) {}
+
+  void beginCollection(const std::string& name) override {
+    m_sheet = m_writer.sheet(ExportService::safeSheetName(ExportService::label(utf8Text(name))));
+  }
+  void document(std::string_view id, const backupstream::Fields& data) override {
+    if (!m_started) {
+      // Every record the reader gives is an entry of "id" and "data".
+      m_started = true;
+      m_writer.setColumnWidth(m_sheet, 0, kColumnWidth);
+      m_writer.setColumnWidth(m_sheet, 1, kColumnWidth);
+      m_writer.appendRow(m_sheet, {QStringLiteral("id"), QStringLiteral("data")});
+    }
+    m_writer.appendRow(m_sheet, {utf8Text(id), formatted(data)});
+  }
+  void endCollection(std::size_t count) override {
+    if (!m_started) {
+      m_writer.appendRow(m_sheet, {QStringLiteral("Nombre d’enregistrements"), static_cast<std::int64_t>(count)});
+    }
+    m_started = false;
+  }
+  void photo(std::string_view, const QByteArray&) override {}
+
+  QByteArray finish(const backupstream::BackupHead& head) {
+    m_writer.appendRow(m_summary, {QStringLiteral("Velmaron — Export du club")});
+    m_writer.appendRow(m_summary, {QStringLiteral("Club ID"), utf8Text(head.clubId)});
+    m_writer.appendRow(m_summary, {QStringLiteral("Date de génération"), utf8Text(head.createdAt)});
+    for (const auto& [key, value] : ExportService::map(head.club).items()) {
+      m_writer.appendRow(m_summary, {ExportService::text(key), ExportService::formatValue(value)});
+    }
+    return m_writer.finish();
+  }
+
+ private:
+  spreadsheet::WorkbookWriter m_writer;
+  int m_summary;
+  int m_sheet = 0;
+  bool m_started = false;
+};
+
+// The report's rows, gathered as the club is read: at most the first 200 records of
+// each collection, and how many there are.
+class ReportSink final : public backupstream::ClubSink {
+ public:
+  void beginCollection(const std::string& name) override { m_sections.push_back({utf8Text(name), {}, 0}); }
+  void document(std::string_view id, const backupstream::Fields& data) override {
+    Section& section = m_sections.back();
+    if (static_cast<std::size_t>(section.rows.size()) < ExportService::kReportRecordLimit) section.rows.append(QStringList{utf8Text(id), formatted(data)});
+    ++section.count;
+  }
+  void endCollection(std::size_t) override {}
+  void photo(std::string_view, const QByteArray&) override {}
+
+  QByteArray finish(const backupstream::BackupHead& head) const {
+    DocxDocument document;
+    document.append(DocxParagraph::heading(QStringLiteral("Velmaron — Rapport du club"), 1, DocxAlignment::center));
+    document.append(DocxParagraph::text(QStringLiteral("Date de génération : ") + utf8Text(head.createdAt),
+                                        DocxAlignment::center));
+    document.append(DocxParagraph::heading(QStringLiteral("Informations du club"), 2));
+    ExportService::addMapToDocument(document, ExportService::map(head.club));
+    for (const Section& section : m_sections) {
+      if (section.count == 0) continue;
+      document.append(DocxParagraph::heading(ExportService::label(section.name), 2, DocxAlignment::left, true));
+      QList<QStringList> rows;
+      rows.reserve(section.rows.size() + 1);
+      rows.append(QStringList{QStringLiteral("id"), QStringLiteral("data")});
+      rows.append(section.rows);
+      document.append(DocxTable::simple(rows));
+      if (section.count > ExportService::kReportRecordLimit) {
+        document.append(DocxParagraph::text(QStringLiteral(
+            "Affichage limité aux 200 premiers enregistrements. L’export Excel contient l’intégralité des données.")));
+      }
+    }
+    return quillforge::DocxGenerator(QStringLiteral("Arial"), 22).generate(document);
+  }
+
+ private:
+  struct Section {
+    QString name;
+    QList<QStringList> rows;
+    std::size_t count;
+  };
+  std::vector<Section> m_sections;
+};
+
+namespace {
+
+// Reads the club into `sink`, then has `finish` make the file's bytes off the
+// window's thread.
+template <typename Sink>
+QCoro::Task<std::pair<QByteArray, int>> readInto(BackupRestService& reader, QString clubId) {
+  auto sink = std::make_shared<Sink>();
+  StreamedBackup streamed = co_await reader.streamBackup(std::move(clubId), sink);
+  auto head = std::make_shared<backupstream::BackupHead>(std::move(streamed.head));
+  QFuture<Built> future = QtConcurrent::run([sink, head] { return attempt([&] { return sink->finish(*head); }); });
+  QByteArray bytes = take(co_await future);
+  co_return std::make_pair(std::move(bytes), streamed.skippedPhotos);
+}
+
+}  // namespace
+
+QCoro::Task<SavedExport> ExportService::exportExcel(BackupRestService& reader, QString clubId, QString suggestedName) {
+  auto [bytes, skipped] = co_await readInto<WorkbookSink>(reader, std::move(clubId));
+  if (bytes.isEmpty()) throw platform::GeneralException(QStringLiteral("Impossible de générer le fichier Excel."));
+  QString path = co_await save(std::move(bytes), QStringLiteral("Classeur Excel"), QStringLiteral("xlsx"),
+                               std::move(suggestedName));
+  co_return SavedExport{std::move(path), skipped};
+}
+
+QCoro::Task<SavedExport> ExportService::exportWord(BackupRestService& reader, QString clubId, QString suggestedName) {
+  auto [bytes, skipped] = co_await readInto<ReportSink>(reader, std::move(clubId));
+  QString path = co_await save(std::move(bytes), QStringLiteral("Document Word"), QStringLiteral("docx"),
+                               std::move(suggestedName));
+  co_return SavedExport{std::move(path), skipped};
+}
 
 // The data moves into the worker's call; no temporary with a destructor lives across
 // the awaits.

@@ -18,6 +18,14 @@ class ExportCancelledException : public platform::AppException {
   ExportCancelledException();
 };
 
+class BackupRestService;
+
+// A saved export and the stored photos its read left out.
+struct SavedExport {
+  QString path;
+  int skippedPhotos = 0;
+};
+
 // Turns the club's backup data into a workbook (XLSX) or a report (DOCX) and saves it
 // where the user chooses. Each collection's records are shown as they are stored: an
 // "id" column and a "data" column holding the record's fields as one text.
@@ -27,12 +35,18 @@ class ExportService {
   // cancelled; spreadsheet, dialog and file errors pass through.
   QCoro::Task<QString> exportExcel(nlohmann::ordered_json data, QString suggestedName);
   QCoro::Task<QString> exportWord(nlohmann::ordered_json data, QString suggestedName);
+  // The same files made from the club as `reader` reads it (its checks first), page
+  // by page, without a map of the whole club.
+  QCoro::Task<SavedExport> exportExcel(BackupRestService& reader, QString clubId, QString suggestedName);
+  QCoro::Task<SavedExport> exportWord(BackupRestService& reader, QString clubId, QString suggestedName);
 
   // The report keeps this many records per collection; the workbook keeps them all.
   static constexpr std::size_t kReportRecordLimit = 200;
 
  private:
   using Json = nlohmann::ordered_json;
+  friend class WorkbookSink;
+  friend class ReportSink;
 
   // Built off the window's thread: a large club takes a moment.
   static QByteArray workbookBytes(const Json& data);

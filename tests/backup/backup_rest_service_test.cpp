@@ -92,7 +92,8 @@ TEST_F(BackupRestServiceTest, SendsOneRequestPerEmptyCollectionAndReadsInTheFixe
 
   QStringList expected{QStringLiteral("users/u1"), QStringLiteral("clubs/xyz")};
   for (const QString& name : BackupRestService::collectionNames()) expected << QStringLiteral("clubs/xyz/") + name;
-  expected << QStringLiteral("clubs/xyz/counters/students");
+  // Then every counter of the club, the receipt counters beside the member counter.
+  expected << QStringLiteral("clubs/xyz/counters/students") << QStringLiteral("clubs/xyz/counters");
   EXPECT_EQ(requested(), expected);
 
   std::vector<std::string> keys;

@@ -4,16 +4,19 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include "backup_fixture.h"
+#include "finance_payments/payment_fixtures.h"
 #include "platform/auth/embedded_auth_client.h"
 #include "platform/http/in_process_route.h"
 #include "platform/prefs/preferences_store.h"
 #include "platform/system/fake_save_file_dialog.h"
 #include "platform/system/system_services.h"
 #include "services/backup_rest_service.h"
+#include "services/payment_recording_service.h"
 #include "support/cloud_fixture.h"
 
 using backuptest::errorOf;
@@ -42,6 +45,29 @@ QByteArray gunzip(const QByteArray& compressed) {
   inflateEnd(&stream);
   return out;
 }
+
+// The backup's text with its time of creation replaced, as the golden file has it.
+QString withoutCreatedAt(const QByteArray& json) {
+  static const QRegularExpression createdAt(QStringLiteral("\n  \"createdAt\": \"[^\"]*\",\n"));
+  return QString::fromUtf8(json).replace(createdAt, QStringLiteral("\n  \"createdAt\": \"<createdAt>\",\n"));
+}
+
+// The embedded store's REST interface as a server would give it, its listings as
+// text: what the cloud's answers go through.
+class TextOnlyHttpClient : public http::HttpClient {
+ public:
+  explicit TextOnlyHttpClient(std::shared_ptr<http::HttpClient> inner) : m_inner(std::move(inner)) {}
+  QCoro::Task<http::Response> get(QUrl url, http::Headers headers, std::chrono::milliseconds deadline) override {
+    return m_inner->get(std::move(url), std::move(headers), deadline);
+  }
+  QCoro::Task<http::Response> post(QUrl url, http::Headers headers, QByteArray body,
+                                   std::chrono::milliseconds deadline) override {
+    return m_inner->post(std::move(url), std::move(headers), std::move(body), deadline);
+  }
+
+ private:
+  std::shared_ptr<http::HttpClient> m_inner;
+};
 
 QByteArray readFile(const QString& path) {
   QFile file(path);
@@ -137,6 +163,36 @@ TEST_F(EmbeddedBackupTest, RestInterfaceServesTheOwnProfileAndClubOnly) {
   EXPECT_EQ(get(QStringLiteral("users/") + uid, t).status, 200);
 }
 
+TEST_F(EmbeddedBackupTest, RestInterfaceAnswersPathsOutsideTheCloudsReachAsInvalid) {
+  signInOfficer(QStringLiteral("a@club.test"));
+  write(QStringLiteral("clubs/club1"), {{"name", "Un"}});
+  write(QStringLiteral("clubs/club1/students/s1"), {{"firstName", "Awa"}});
+  write(QStringLiteral("clubs/club1/students/s1/private/p"), {{"secret", "x"}});
+  write(QStringLiteral("other/doc"), {{"n", 1}});
+  const QString t = token();
+
+  const QStringList invalid{QStringLiteral("clubs/club1/students/s1/private/p"),
+                            QStringLiteral("clubs/club1/students/s1/private"),
+                            QStringLiteral("clubs/club1/.."),
+                            QStringLiteral("clubs/club1/students/.."),
+                            QStringLiteral("clubs/club1/students/."),
+                            QStringLiteral("clubs/club1/%2E%2E"),
+                            QStringLiteral("clubs/club1//students"),
+                            QStringLiteral("clubs/club1/students/"),
+                            QStringLiteral("./clubs/club1"),
+                            QStringLiteral("other/doc"),
+                            QStringLiteral("other"),
+                            QStringLiteral("users/x/private"),
+                            QString()};
+  for (const QString& p : invalid) {
+    const http::Response r = get(p, t);
+    EXPECT_EQ(r.status, 400) << p.toStdString();
+    const Json body = Json::parse(r.body.toStdString(), nullptr, false);
+    EXPECT_EQ(body.is_object() ? body["error"]["status"] : Json(), "INVALID_ARGUMENT") << p.toStdString();
+  }
+  EXPECT_EQ(get(QStringLiteral("clubs/club1/students/s1"), t).status, 200);
+}
+
 TEST_F(EmbeddedBackupTest, RestInterfaceRefusesForgedAndMissingTokens) {
   signInOfficer(QStringLiteral("a@club.test"));
   write(QStringLiteral("clubs/club1"), {{"name", "Un"}});
@@ -230,4 +286,79 @@ TEST_F(EmbeddedBackupTest, SavedFileIsTheGzipOfTheJsonAndACancelWritesNothing) {
   EXPECT_TRUE(parsed["collections"]["students"][0]["data"]["ratio"].is_null()) << "NaN has no JSON form";
   EXPECT_EQ(parsed["photos"], (Json{{"s1", "/9j/4AAQ"}}));
   EXPECT_EQ(gunzip(BackupRestService::compress(parsed)), QByteArray::fromStdString(BackupRestService::toJsonText(parsed)));
+}
+
+TEST_F(EmbeddedBackupTest, BackupHoldsTheReceiptCountersBesideTheMemberCounter) {
+  signInOfficer(QStringLiteral("a@club.test"), QStringLiteral("C1"));
+  write(QStringLiteral("clubs/C1"), {{"name", "Un"}, {"active", true}});
+  write(QStringLiteral("clubs/C1/counters/students"), {{"count", 2}});
+  services::PaymentRecordingService payments(firestore());
+  for (const models::LocalDateTime& moment :
+       {paymenttest::at(2026, 3, 5, 10, 0, 0, 0), paymenttest::at(2026, 4, 1, 9, 0, 0, 0),
+        paymenttest::at(2027, 1, 2, 9, 0, 0, 0)}) {
+    const services::PaymentToRecord p = paymenttest::payment(moment, 5000);
+    wait(payments.recordPayment(p));
+  }
+
+  const Json map = wait(BackupRestService().buildBackupData(QStringLiteral("C1")));
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : map.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"format", "formatVersion", "createdAt", "clubId", "club", "counterStudents",
+                                            "counters", "collections", "photos"}));
+  EXPECT_EQ(map["counterStudents"], (Json{{"id", "students"}, {"data", {{"count", 2}}}}));
+  const Json& counters = map["counters"];
+  ASSERT_EQ(counters.size(), 2u) << counters.dump();
+  EXPECT_EQ(counters[0]["id"], "receipts_2026");
+  EXPECT_EQ(counters[0]["data"]["lastNumber"], 2);
+  EXPECT_EQ(counters[1]["id"], "receipts_2027");
+  EXPECT_EQ(counters[1]["data"]["lastNumber"], 1);
+  EXPECT_EQ(map["collections"]["payment_receipts"].size(), 3u);
+}
+
+TEST_F(EmbeddedBackupTest, StreamedFileIsTheGoldenJsonAndTheMapsText) {
+  signInOfficer(QStringLiteral("a@club.test"));
+  writeSmallClub();
+  const QString target = path(QStringLiteral("small.vmrbackup"));
+  m_dialog->setAnswer(target);
+  wait(BackupRestService().saveBackup(QStringLiteral("club1")));
+  const QByteArray json = gunzip(readFile(target));
+
+  QFile golden(QStringLiteral(VELMARON_BACKUP_GOLDEN_DIR "/small_club.json"));
+  ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "golden file";
+  EXPECT_EQ(withoutCreatedAt(json), QString::fromUtf8(golden.readAll()));
+
+  Json map = wait(BackupRestService().buildBackupData(QStringLiteral("club1")));
+  map["createdAt"] = "<createdAt>";
+  EXPECT_EQ(withoutCreatedAt(json), QString::fromStdString(BackupRestService::toJsonText(map)));
+}
+
+TEST_F(EmbeddedBackupTest, PagesHandedOverInProcessGiveTheFileOfTheRestText) {
+  signInOfficer(QStringLiteral("a@club.test"));
+  writeSmallClub();
+  store::WriteBatch batch = firestore().batch();
+  for (int i = 0; i < 2300; ++i) {
+    batch.set(firestore().doc(QStringLiteral("clubs/club1/attendance/d%1").arg(i, 4, 10, QChar(u'0'))),
+              {{"n", i}, {"ratio", i / 7.0}, {"note", QStringLiteral("é\t\"%1\"\u0001").arg(i)}});
+  }
+  wait(batch.commit());
+  services::PaymentToRecord receipt = paymenttest::payment(paymenttest::at(2026, 3, 5), 5000);
+  receipt.entry.clubId = receipt.receipt.clubId = QStringLiteral("club1");
+  wait(services::PaymentRecordingService(firestore()).recordPayment(receipt));
+
+  const cloud::StoreRestAccess rest = cloud::CloudApp::instance().storeRest();
+  ASSERT_NE(dynamic_cast<http::InProcessHttpClient*>(rest.http.get()), nullptr);
+  const cloud::StoreRestAccess asText{rest.endpoint, rest.projectId, std::make_shared<TextOnlyHttpClient>(rest.http)};
+
+  QStringList texts;
+  for (const cloud::StoreRestAccess& access : {rest, asText}) {
+    const QString target = path(QStringLiteral("backup%1.vmrbackup").arg(texts.size()));
+    m_dialog->setAnswer(target);
+    BackupRestService service(authClient(), access, nullptr);
+    wait(service.saveBackup(QStringLiteral("club1")));
+    texts << withoutCreatedAt(gunzip(readFile(target)));
+  }
+  ASSERT_EQ(texts.size(), 2);
+  EXPECT_GT(texts[0].size(), 300000);
+  EXPECT_EQ(texts[0], texts[1]);
+  EXPECT_TRUE(texts[0].contains(QStringLiteral("\"counters\": [")));
 }

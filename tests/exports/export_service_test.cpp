@@ -170,6 +170,38 @@ TEST_F(Exports, MarkupAndControlCharactersInTextsKeepTheSheetReadable) {
   EXPECT_EQ(sheets.at(1).rows.at(1).first().toString(), " A & B <c> \"d\" 'e'_x0001_ é ");
 }
 
+TEST_F(Exports, CharactersXmlCannotHoldAreDroppedAndTheRestOfTheRecordKept) {
+  struct Case {
+    const char* label;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"NUL", std::string("a\0b", 3)},
+      {"U+FFFE", "a\uFFFEb"},
+      {"U+FFFF", "a\uFFFFb"},
+      {"all of them", std::string("\0a\uFFFE\uFFFF\0b\0", 11)},
+  };
+  for (const Case& c : cases) {
+    Json data = exports_test::smallClub();
+    Json first = Json::object();
+    first["note"] = c.text;
+    first["after"] = "suite";
+    data["collections"]["students"].front()["data"] = first;
+    data["collections"]["students"].front()["id"] = c.text;
+    const QList<office::Sheet> sheets = workbookOf(data);
+    // Every sheet is read strictly, and the later ones are all there.
+    ASSERT_EQ(sheets.size(), 13) << c.label;
+    const office::Sheet* students = sheetNamed(sheets, "students");
+    ASSERT_NE(students, nullptr);
+    ASSERT_EQ(students->rows.size(), 4) << c.label;
+    EXPECT_EQ(students->rows.at(1), (QVariantList{"ab", "note: ab | after: suite"})) << c.label;
+    EXPECT_EQ(students->rows.at(2).first(), "s2") << c.label;
+    const office::Sheet* attendance = sheetNamed(sheets, "attendance");
+    ASSERT_NE(attendance, nullptr);
+    EXPECT_EQ(attendance->rows.size(), 5) << c.label;
+  }
+}
+
 struct SheetNameCase {
   std::string collection;
   QString sheet;

@@ -63,13 +63,12 @@ void BackupPageState::start(Action action) {
   run(action);
 }
 
-QCoro::Task<void> BackupPageState::exportData(Action action, nlohmann::ordered_json data, QString suggestedName) {
+// The club goes from the read straight into the file, without a map of it.
+QCoro::Task<services::SavedExport> BackupPageState::exportData(Action action, services::BackupRestService& reader,
+                                                               QString clubId, QString suggestedName) {
   services::ExportService exports;
-  if (action == Action::ExportWord) {
-    co_await exports.exportWord(std::move(data), std::move(suggestedName));
-  } else {
-    co_await exports.exportExcel(std::move(data), std::move(suggestedName));
-  }
+  if (action == Action::ExportWord) co_return co_await exports.exportWord(reader, std::move(clubId), std::move(suggestedName));
+  co_return co_await exports.exportExcel(reader, std::move(clubId), std::move(suggestedName));
 }
 
 QCoro::Task<void> BackupPageState::run(Action action) {
@@ -87,10 +86,9 @@ QCoro::Task<void> BackupPageState::run(Action action) {
       case Action::SaveBackup: saved = co_await service.saveBackup(clubId); break;
       case Action::ExportWord:
       case Action::ExportExcel: {
-        services::BackupData data = co_await service.readBackup(clubId);
-        saved.skippedPhotos = data.skippedPhotos;
         const QString suggestedName = QStringLiteral("velmaron_") + clubId;
-        co_await exportData(action, std::move(data.map), suggestedName);
+        const services::SavedExport exported = co_await exportData(action, service, clubId, suggestedName);
+        saved.skippedPhotos = exported.skippedPhotos;
         break;
       }
     }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "pages/components/club_value.h"
+#include "services/export_service.h"
 
 namespace services {
 class BackupRestService;
@@ -76,7 +77,8 @@ class BackupPageState : public QObject {
   QCoro::Task<void> run(Action action);
   std::shared_ptr<services::BackupRestService> backup();
   // The exports of the backup data map; the one place that reaches the export service.
-  static QCoro::Task<void> exportData(Action action, nlohmann::ordered_json data, QString suggestedName);
+  static QCoro::Task<services::SavedExport> exportData(Action action, services::BackupRestService& reader,
+                                                       QString clubId, QString suggestedName);
 
   ClubValue m_club;
   bool m_busy = false;

@@ -24,15 +24,29 @@ QCoro::Task<Response> InProcessHttpClient::post(QUrl url, Headers headers, QByte
   return send({QByteArrayLiteral("POST"), std::move(url), std::move(headers), std::move(body)});
 }
 
-QCoro::Task<Response> InProcessHttpClient::send(Request request) {
-  const QString origin = request.url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
-                                              QUrl::RemoveUserInfo)
-                             .toString();
+QCoro::Task<InProcessAnswer> Route::handleInProcess(Request request) {
+  Response response = co_await handle(std::move(request));
+  co_return InProcessAnswer{std::move(response), nullptr};
+}
+
+void InProcessHttpClient::checkOrigin(const QUrl& url) const {
+  const QString origin =
+      url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
   if (origin.compare(m_origin, Qt::CaseInsensitive) != 0) {
     throw HttpException(HttpException::Kind::Network,
                         QStringLiteral("Network error: no server answers at %1").arg(origin));
   }
+}
+
+QCoro::Task<Response> InProcessHttpClient::send(Request request) {
+  checkOrigin(request.url);
   co_return co_await m_route->handle(std::move(request));
+}
+
+QCoro::Task<InProcessAnswer> InProcessHttpClient::getInProcess(QUrl url, Headers headers) {
+  checkOrigin(url);
+  Request request{QByteArrayLiteral("GET"), std::move(url), std::move(headers), {}};
+  co_return co_await m_route->handleInProcess(std::move(request));
 }
 
 }  // namespace http

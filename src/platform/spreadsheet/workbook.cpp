@@ -47,17 +47,19 @@ void check(lxw_error error, const QString& what) {
   if (error != LXW_NO_ERROR) throw SpreadsheetException(what + QStringLiteral(" : ") + reason(error));
 }
 
-QString cellPlace(const Sheet& sheet, std::size_t row, std::size_t column) {
+QString cellPlace(const QString& sheet, std::size_t row, std::size_t column) {
   return QStringLiteral("Impossible d’écrire la cellule (ligne %1, colonne %2) de la feuille « %3 »")
       .arg(row + 1)
       .arg(column + 1)
-      .arg(sheet.name());
+      .arg(sheet);
 }
 
 void writeCell(lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t column, const Cell& cell, const QString& place) {
   lxw_error error = LXW_NO_ERROR;
   if (const auto* text = std::get_if<QString>(&cell)) {
-    const QByteArray utf8 = Workbook::fitCellText(*text).toUtf8();
+    // The writer takes a text up to its first NUL, and writes U+FFFE and U+FFFF as
+    // they are, which leaves the sheet's XML ill-formed.
+    const QByteArray utf8 = Workbook::fitCellText(Workbook::xmlText(*text)).toUtf8();
     error = worksheet_write_string(worksheet, row, column, utf8.constData(), nullptr);
   } else if (const auto* boolean = std::get_if<bool>(&cell)) {
     error = worksheet_write_boolean(worksheet, row, column, *boolean ? 1 : 0, nullptr);
@@ -68,34 +70,6 @@ void writeCell(lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t column, const 
     error = worksheet_write_number(worksheet, row, column, std::get<double>(cell), nullptr);
   }
   check(error, place);
-}
-
-void writeSheet(lxw_workbook* workbook, const Sheet& sheet) {
-  const QByteArray name = sheet.name().toUtf8();
-  const QString refused = QStringLiteral("Nom de feuille refusé « %1 »").arg(sheet.name());
-  check(workbook_validate_sheet_name(workbook, name.constData()), refused);
-  lxw_worksheet* worksheet = workbook_add_worksheet(workbook, name.constData());
-  if (!worksheet) throw SpreadsheetException(refused);
-
-  for (auto it = sheet.columnWidths().cbegin(); it != sheet.columnWidths().cend(); ++it) {
-    if (it.key() < 0 || it.key() >= LXW_COL_MAX) {
-      throw SpreadsheetException(QStringLiteral("Colonne %1 hors de la feuille « %2 »").arg(it.key() + 1).arg(sheet.name()));
-    }
-    const auto column = static_cast<lxw_col_t>(it.key());
-    check(worksheet_set_column(worksheet, column, column, it.value(), nullptr),
-          QStringLiteral("Largeur refusée pour la colonne %1 de la feuille « %2 »").arg(it.key() + 1).arg(sheet.name()));
-  }
-
-  const std::vector<Row>& rows = sheet.rows();
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t c = 0; c < rows[r].size(); ++c) {
-      if (r >= LXW_ROW_MAX || c >= LXW_COL_MAX) {
-        // Beyond the writer's own types: refused before a narrowing could wrap around.
-        check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, cellPlace(sheet, r, c));
-      }
-      writeCell(worksheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), rows[r][c], cellPlace(sheet, r, c));
-    }
-  }
 }
 
 }  // namespace
@@ -118,6 +92,41 @@ Sheet& Workbook::sheet(const QString& name) {
   return m_sheets.emplace_back(name);
 }
 
+namespace {
+
+// The other C0 controls are allowed: the writer gives them as their escape (_x0001_),
+// which spreadsheet programs read back as the character.
+bool xmlChar(char16_t unit) { return unit != 0 && unit != 0xFFFE && unit != 0xFFFF; }
+
+}  // namespace
+
+QString Workbook::xmlText(const QString& text) {
+  const qsizetype size = text.size();
+  qsizetype i = 0;
+  // Most texts are clean: handed back untouched.
+  for (; i < size; ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    if (c.isSurrogate() || !xmlChar(c.unicode())) break;
+  }
+  if (i == size) return text;
+  QString kept = text.left(i);
+  kept.reserve(size);
+  for (; i < size; ++i) {
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+      kept += c;
+      kept += text.at(++i);
+    } else if (!c.isSurrogate() && xmlChar(c.unicode())) {
+      kept += c;
+    }
+  }
+  return kept;
+}
+
 QString Workbook::fitCellText(const QString& text) {
   if (text.size() <= kMaxCellText) return text;
   qsizetype keep = kMaxCellText - kCutMark.size();
@@ -127,28 +136,91 @@ QString Workbook::fitCellText(const QString& text) {
 }
 
 QByteArray Workbook::encode() const {
-  const QTemporaryDir folder;
-  if (!folder.isValid()) {
-    throw SpreadsheetException(QStringLiteral("Dossier temporaire indisponible : ") + folder.errorString());
+  WorkbookWriter writer;
+  for (const Sheet& sheet : m_sheets) {
+    const int index = writer.sheet(sheet.name());
+    for (auto it = sheet.columnWidths().cbegin(); it != sheet.columnWidths().cend(); ++it)
+      writer.setColumnWidth(index, it.key(), it.value());
+    for (const Row& row : sheet.rows()) writer.appendRow(index, row);
   }
-  const QString filePath = folder.filePath(QStringLiteral("classeur.xlsx"));
-  const QByteArray path = writerPath(filePath);
-  QByteArray tmpdir = writerPath(folder.path());
+  return writer.finish();
+}
+
+struct WorkbookWriter::State {
+  struct Written {
+    QString name;
+    lxw_worksheet* worksheet;
+    std::size_t rows = 0;
+  };
+  QTemporaryDir folder;
+  QString filePath;
+  QByteArray tmpdir;
+  std::unique_ptr<OpenWorkbook> workbook;
+  std::vector<Written> sheets;
+};
+
+WorkbookWriter::WorkbookWriter() : m_state(std::make_unique<State>()) {
+  if (!m_state->folder.isValid()) {
+    throw SpreadsheetException(QStringLiteral("Dossier temporaire indisponible : ") + m_state->folder.errorString());
+  }
+  m_state->filePath = m_state->folder.filePath(QStringLiteral("classeur.xlsx"));
+  const QByteArray path = writerPath(m_state->filePath);
+  m_state->tmpdir = writerPath(m_state->folder.path());
   lxw_workbook_options options{};
   // Rows go out in order, straight to the scratch file, with their texts inline: far
   // less memory and time than a shared-string table for a club's hundreds of thousands
   // of distinct texts.
   options.constant_memory = LXW_TRUE;
   // The writer's own scratch files go into the same folder, removed with it.
-  options.tmpdir = tmpdir.data();
+  options.tmpdir = m_state->tmpdir.data();
   options.use_zip64 = LXW_FALSE;
+  m_state->workbook = std::make_unique<OpenWorkbook>(workbook_new_opt(path.constData(), &options));
+  if (!m_state->workbook->get()) throw SpreadsheetException(QStringLiteral("Impossible de créer le classeur."));
+}
 
-  OpenWorkbook workbook(workbook_new_opt(path.constData(), &options));
-  if (!workbook.get()) throw SpreadsheetException(QStringLiteral("Impossible de créer le classeur."));
-  for (const Sheet& sheet : m_sheets) writeSheet(workbook.get(), sheet);
-  check(workbook.close(), QStringLiteral("Impossible d’écrire le classeur"));
+WorkbookWriter::~WorkbookWriter() = default;
 
-  QFile file(filePath);
+int WorkbookWriter::sheet(const QString& name) {
+  for (std::size_t i = 0; i < m_state->sheets.size(); ++i) {
+    if (m_state->sheets[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+  }
+  const QByteArray utf8 = name.toUtf8();
+  const QString refused = QStringLiteral("Nom de feuille refusé « %1 »").arg(name);
+  check(workbook_validate_sheet_name(m_state->workbook->get(), utf8.constData()), refused);
+  lxw_worksheet* worksheet = workbook_add_worksheet(m_state->workbook->get(), utf8.constData());
+  if (!worksheet) throw SpreadsheetException(refused);
+  m_state->sheets.push_back({name, worksheet, 0});
+  return static_cast<int>(m_state->sheets.size() - 1);
+}
+
+const QString& WorkbookWriter::sheetName(int sheet) const { return m_state->sheets.at(static_cast<std::size_t>(sheet)).name; }
+
+void WorkbookWriter::setColumnWidth(int sheet, int column, double width) {
+  const State::Written& written = m_state->sheets.at(static_cast<std::size_t>(sheet));
+  if (column < 0 || column >= LXW_COL_MAX) {
+    throw SpreadsheetException(QStringLiteral("Colonne %1 hors de la feuille « %2 »").arg(column + 1).arg(written.name));
+  }
+  const auto c = static_cast<lxw_col_t>(column);
+  check(worksheet_set_column(written.worksheet, c, c, width, nullptr),
+        QStringLiteral("Largeur refusée pour la colonne %1 de la feuille « %2 »").arg(column + 1).arg(written.name));
+}
+
+void WorkbookWriter::appendRow(int sheet, const Row& row) {
+  State::Written& written = m_state->sheets.at(static_cast<std::size_t>(sheet));
+  const std::size_t r = written.rows++;
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    if (r >= LXW_ROW_MAX || c >= LXW_COL_MAX) {
+      // Beyond the writer's own types: refused before a narrowing could wrap around.
+      check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, cellPlace(written.name, r, c));
+    }
+    writeCell(written.worksheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), row[c],
+              cellPlace(written.name, r, c));
+  }
+}
+
+QByteArray WorkbookWriter::finish() {
+  check(m_state->workbook->close(), QStringLiteral("Impossible d’écrire le classeur"));
+  QFile file(m_state->filePath);
   if (!file.open(QIODevice::ReadOnly)) {
     throw SpreadsheetException(QStringLiteral("Impossible de relire le classeur : ") + file.errorString());
   }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -34,6 +35,31 @@ class Sheet {
   QMap<int, double> m_widths;
 };
 
+// A workbook written as its rows come, straight to a scratch file: rows go out in
+// order within each sheet, sheets may be filled in any order, and nothing but the
+// finished file is held in memory. Sheet names compare without regard to case.
+class WorkbookWriter {
+ public:
+  WorkbookWriter();
+  ~WorkbookWriter();
+  WorkbookWriter(const WorkbookWriter&) = delete;
+  WorkbookWriter& operator=(const WorkbookWriter&) = delete;
+
+  // The sheet of that name, added after the others when there is none; throws
+  // SpreadsheetException when the writer refuses the name.
+  int sheet(const QString& name);
+  const QString& sheetName(int sheet) const;
+  // A width must be given before the sheet's first row.
+  void setColumnWidth(int sheet, int column, double width);
+  void appendRow(int sheet, const Row& row);
+  // The XLSX file's bytes; the writer cannot be used after.
+  QByteArray finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
 // A workbook built in memory, then written in one go by encode(). It starts with one
 // sheet, "Sheet1". Sheet names compare without regard to case, as spreadsheet
 // programs do.
@@ -60,6 +86,9 @@ class Workbook {
   // file itself.
   QByteArray encode() const;
 
+  // The text without the characters that XML 1.0 cannot hold and the writer cannot
+  // escape: NUL, U+FFFE, U+FFFF and unpaired surrogates.
+  static QString xmlText(const QString& text);
   // The text as a cell can hold it: unchanged when it fits, otherwise cut and marked.
   static QString fitCellText(const QString& text);
 

@@ -63,6 +63,20 @@ std::optional<QString> idAfterToken(const QString& token) {
   return QString::fromUtf8(decoded.decoded.mid(6));
 }
 
+// Whether `segments` is a path the cloud's rules serve at all: the profiles (each one,
+// or their listing, which is refused), the clubs' listing (refused as well), a club,
+// and its collections and their documents. Deeper paths, other roots and "." or ".."
+// are not documents of this program.
+bool servedPath(const QStringList& segments) {
+  for (const QString& segment : segments) {
+    if (segment.isEmpty() || segment == u"." || segment == u"..") return false;
+  }
+  if (segments.isEmpty()) return false;
+  if (segments[0] == u"users") return segments.size() <= 2;
+  if (segments[0] == u"clubs") return segments.size() <= 4;
+  return false;
+}
+
 // Whether the profile `profile` may read `segments`: its own profile, or its own club
 // and below while it is active.
 bool mayRead(const QString& uid, const DocumentSnapshot& profile, const QStringList& segments) {
@@ -214,7 +228,17 @@ EmbeddedRestRoute::EmbeddedRestRoute(std::shared_ptr<EmbeddedStore> store, QStri
 }
 
 QCoro::Task<http::Response> EmbeddedRestRoute::handle(http::Request request) {
-  if (request.verb != "GET") co_return errorAnswer(405, "INVALID_ARGUMENT", QStringLiteral("Only reads are served here."));
+  http::InProcessAnswer answered = co_await answer(std::move(request), true);
+  co_return std::move(answered.response);
+}
+
+QCoro::Task<http::InProcessAnswer> EmbeddedRestRoute::handleInProcess(http::Request request) {
+  co_return co_await answer(std::move(request), false);
+}
+
+QCoro::Task<http::InProcessAnswer> EmbeddedRestRoute::answer(http::Request request, bool textBody) {
+  using http::InProcessAnswer;
+  if (request.verb != "GET") co_return InProcessAnswer{errorAnswer(405, "INVALID_ARGUMENT", QStringLiteral("Only reads are served here.")), nullptr};
 
   // Segments are split before decoding, so that an encoded "/" stays inside its segment.
   const QStringList raw = request.url.path(QUrl::FullyEncoded).split(u'/');
@@ -225,16 +249,15 @@ QCoro::Task<http::Response> EmbeddedRestRoute::handle(http::Request request) {
   for (qsizetype i = 0; i < raw.size(); ++i) {
     const QString decoded = QUrl::fromPercentEncoding(raw[i].toLatin1());
     if (i < prefix.size()) {
-      if (decoded != prefix[i]) co_return errorAnswer(404, "NOT_FOUND", QStringLiteral("No such resource."));
+      if (decoded != prefix[i]) co_return InProcessAnswer{errorAnswer(404, "NOT_FOUND", QStringLiteral("No such resource.")), nullptr};
       continue;
     }
-    if (decoded.isEmpty()) co_return errorAnswer(400, "INVALID_ARGUMENT", QStringLiteral("Empty path segment."));
     segments << decoded;
   }
-  if (segments.isEmpty()) co_return errorAnswer(400, "INVALID_ARGUMENT", QStringLiteral("No document path."));
+  if (!servedPath(segments)) co_return InProcessAnswer{errorAnswer(400, "INVALID_ARGUMENT", QStringLiteral("Invalid document path.")), nullptr};
 
   const QByteArray authorization = request.header("Authorization");
-  if (!authorization.startsWith("Bearer ")) co_return unauthenticated();
+  if (!authorization.startsWith("Bearer ")) co_return InProcessAnswer{unauthenticated(), nullptr};
   const QString token = QString::fromLatin1(authorization.mid(7));
 
   const bool listing = segments.size() % 2 == 1;
@@ -244,17 +267,18 @@ QCoro::Task<http::Response> EmbeddedRestRoute::handle(http::Request request) {
     if (const auto size = queryItem(request.url, QStringLiteral("pageSize"))) {
       bool ok = false;
       pageSize = size->toInt(&ok);
-      if (!ok || pageSize < 0) co_return errorAnswer(400, "INVALID_ARGUMENT", QStringLiteral("Invalid page size."));
+      if (!ok || pageSize < 0) co_return InProcessAnswer{errorAnswer(400, "INVALID_ARGUMENT", QStringLiteral("Invalid page size.")), nullptr};
       if (pageSize == 0 || pageSize > kMaxPageSize) pageSize = kMaxPageSize;
     }
     if (const auto pageToken = queryItem(request.url, QStringLiteral("pageToken")); pageToken && !pageToken->isEmpty()) {
       const auto id = idAfterToken(*pageToken);
-      if (!id) co_return errorAnswer(400, "INVALID_ARGUMENT", QStringLiteral("Invalid page token."));
+      if (!id) co_return InProcessAnswer{errorAnswer(400, "INVALID_ARGUMENT", QStringLiteral("Invalid page token.")), nullptr};
       after = *id;
     }
   }
 
   auto answer = std::make_shared<http::Response>();
+  auto payload = std::make_shared<std::shared_ptr<const http::Payload>>();
   const qint64 now = m_clock();
   const QString path = segments.join(u'/');
   auto serve = [=](EmbeddedEngine& engine) {
@@ -280,7 +304,19 @@ QCoro::Task<http::Response> EmbeddedRestRoute::handle(http::Request request) {
       *answer = textAnswer(std::move(body));
       return;
     }
-    const std::vector<DocumentSnapshot> page = engine.listDocuments(path, pageSize, after);
+    std::vector<DocumentSnapshot> page = engine.listDocuments(path, pageSize, after);
+    // A full page may have a next one; the last page carries no token.
+    const QString nextToken = static_cast<int>(page.size()) == pageSize ? pageTokenAfter(page.back().id()) : QString();
+    if (!textBody) {
+      // Handed over as read: the caller would only parse the text back.
+      auto handed = std::make_shared<RestListing>();
+      handed->databaseName = databaseName;
+      handed->documents = std::move(page);
+      handed->nextPageToken = nextToken;
+      *payload = std::move(handed);
+      answer->status = 200;
+      return;
+    }
     std::string body = "{";
     if (!page.empty()) {
       body += "\"documents\":[";
@@ -290,26 +326,26 @@ QCoro::Task<http::Response> EmbeddedRestRoute::handle(http::Request request) {
       }
       body += ']';
     }
-    // A full page may have a next one; the last page carries no token.
-    if (static_cast<int>(page.size()) == pageSize) {
+    if (!nextToken.isEmpty()) {
       body += page.empty() ? "" : ",";
       body += "\"nextPageToken\":";
-      writeString(body, pageTokenAfter(page.back().id()));
+      writeString(body, nextToken);
     }
     body += '}';
     *answer = textAnswer(std::move(body));
   };
   // Named: GCC 12 may destroy the temporaries of a co_await expression twice.
-  std::function<void(EmbeddedEngine&)> job = [serve, answer](EmbeddedEngine& engine) {
+  std::function<void(EmbeddedEngine&)> job = [serve, answer, payload](EmbeddedEngine& engine) {
     try {
       serve(engine);
     } catch (const platform::AppException& error) {
+      payload->reset();
       *answer = errorAnswer(500, "INTERNAL", error.text());
     }
   };
   QCoro::Task<void> work = m_store->runOnWorker(std::move(job));
   co_await work;
-  co_return std::move(*answer);
+  co_return InProcessAnswer{std::move(*answer), std::move(*payload)};
 }
 
 }  // namespace store::embedded

@@ -3,12 +3,23 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/http/in_process_route.h"
+#include "platform/store/store_types.h"
 
 namespace store::embedded {
 
 class EmbeddedStore;
+
+// A listing's page as the route hands it to callers inside the program: the
+// documents as read, the database's resource name that their names and references
+// begin with, and the next page's token (empty on the last page).
+struct RestListing : http::Payload {
+  QString databaseName;
+  std::vector<DocumentSnapshot> documents;
+  QString nextPageToken;
+};
 
 // The embedded store's read-only REST interface, in the paths and JSON of the cloud
 // document store's (version 1): GET of a document and paged listing of a collection,
@@ -24,10 +35,14 @@ class EmbeddedRestRoute : public http::Route {
   // Every answer is worked out on the store's worker: the token, the reach and the
   // read in one job, so the calling thread runs no SQL.
   QCoro::Task<http::Response> handle(http::Request request) override;
+  // The same checks and reads; a listing's page comes as a RestListing, not as text.
+  QCoro::Task<http::InProcessAnswer> handleInProcess(http::Request request) override;
 
   static constexpr int kMaxPageSize = 1000;
 
  private:
+  QCoro::Task<http::InProcessAnswer> answer(http::Request request, bool textBody);
+
   std::shared_ptr<EmbeddedStore> m_store;
   QString m_projectId;
   std::function<qint64()> m_clock;
