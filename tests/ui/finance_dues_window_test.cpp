@@ -3,6 +3,7 @@
 // the fees save, and a member's card opens the sheet of what that member owes.
 #include <QQuickItem>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtQml/QQmlExtensionPlugin>
 #include <gtest/gtest.h>
 
@@ -34,8 +35,8 @@ class FinanceDuesWindow : public uitest::WindowTest {
     otherReference = models::monthReference(otherMonth, today.year());
   }
 
-  void openEntry(const QString& label, const char* page) {
-    openWindow();
+  void openEntry(const QString& label, const char* page, int width = 1280, int height = 800) {
+    openWindow(width, height);
     ASSERT_TRUE(waitFor([&] { return shellReady(); }));
     QQuickItem* entry = railEntry(label);
     ASSERT_NE(entry, nullptr);
@@ -63,8 +64,40 @@ class FinanceDuesWindow : public uitest::WindowTest {
     typeText(typed);
   }
 
+  // Clicks the card of the history's member once the list has stopped laying it out.
+  void openMembersSheet() {
+    click(text(QStringLiteral("Historique")));
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      card = find([](QQuickItem* item) { return item->objectName() == QStringLiteral("memberDebts"); });
+      return card != nullptr;
+    }));
+    QPoint at;
+    ASSERT_TRUE(waitFor([&] {
+      const QPoint now = centreOf(card);
+      const bool still = now == at;
+      at = now;
+      QTest::qWait(50);
+      return still;
+    }));
+    click(card);
+    ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Impayés — ")) != nullptr; }));
+  }
+
+  // One notch of a mouse wheel at `point`, as the platform hands it to the window.
+  void wheel(const QPoint& point, int notches) {
+    QTest::mouseMove(m_window, point);
+    QWheelEvent event(QPointF(point), m_window->mapToGlobal(QPointF(point)), QPoint(), QPoint(0, -120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Each notch later than the one before, as a real wheel's.
+    m_wheelTime += 100;
+    event.setTimestamp(m_wheelTime);
+    QCoreApplication::sendEvent(m_window, &event);
+  }
+
   QString season;
   int otherMonth = 1;
+  quint64 m_wheelTime = 1000000;
   QString otherReference;
 };
 
@@ -183,6 +216,55 @@ TEST_F(FinanceDuesWindow, TabsFeesAndAMembersUnpaidAmounts) {
         item->property("title") == QStringLiteral("Entraînement"))
       ++months;
   EXPECT_EQ(months, 11);
+}
+
+// A member who owes a whole season sees every amount of the sheet in a small
+// window: the sheet keeps within the window and its list scrolls by the wheel.
+TEST_F(FinanceDuesWindow, LongUnpaidSheetScrollsToItsLastAmount) {
+  financeui::setFees(15000, 5000, 40000);
+  const QString awa = addMember("Awa", "Diop");
+  addEntry("t1", awa, Type::training, otherReference, 5000, at(2026, 1, 1), season);
+  openEntry(QStringLiteral("Finances"), "FinancePage", 1024, 700);
+  ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Total encaissé")) != nullptr; }));
+  openMembersSheet();
+  QQuickItem* sheet = named(QStringLiteral("debtsSheetList"));
+  ASSERT_NE(sheet, nullptr) << "the sheet has no list";
+  std::vector<QQuickItem*> rows;
+  ASSERT_TRUE(waitFor([&] {
+    rows.clear();
+    for (QQuickItem* item : items())
+      if (item->isVisible() && isA(item, "FinanceListCard") && hasAncestor(item, "QQuickPopupItem"))
+        rows.push_back(item);
+    return rows.size() >= 14;
+  })) << rows.size() << " amounts";
+  // Once the sheet has come up from the window's bottom.
+  QObject* drawer = nullptr;
+  for (QObject* o = sheet; o && !drawer; o = o->parent())
+    if (isA(o, "FinanceDebtsSheet")) drawer = o;
+  ASSERT_NE(drawer, nullptr);
+  ASSERT_TRUE(waitFor([&] { return drawer->property("opened").toBool(); })) << "the sheet never finished opening";
+  waitForFrame();
+  QQuickItem* last = rows.back();
+  for (QQuickItem* row : rows)
+    if (row->mapToScene(QPointF(0, 0)).y() > last->mapToScene(QPointF(0, 0)).y()) last = row;
+  // The sheet ends inside the window, and its last amount starts out of sight.
+  const QRectF shown = sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height()));
+  EXPECT_LE(shown.bottom(), m_window->height());
+  auto lastInView = [&] {
+    const QRectF shown = sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height()));
+    const QRectF row = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
+    return shown.contains(row);
+  };
+  ASSERT_FALSE(lastInView()) << "the window shows every amount at once";
+
+  // The wheel over the amounts in the middle of the sheet, notch by notch.
+  for (int i = 0; i < 40 && !lastInView(); ++i) {
+    wheel(shown.center().toPoint(), 1);
+    QTest::qWait(20);
+  }
+  EXPECT_TRUE(waitFor(lastInView)) << "the last amount never came into view: at " << sheet->property("contentY").toDouble() << " of "
+      << sheet->property("contentHeight").toDouble() << " in " << sheet->height() << " drawer "
+      << sheet->parentItem()->height();
 }
 
 TEST_F(FinanceDuesWindow, TreasurersHomeOpensBothPagesOverTheWindow) {

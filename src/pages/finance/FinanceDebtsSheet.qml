@@ -17,7 +17,9 @@ Drawer {
     objectName: "debtsSheet"
     parent: Overlay.overlay
     edge: Qt.BottomEdge
-    modal: true
+    // Dimmed but not modal: a modal drawer's overlay keeps the wheel from its list.
+    modal: false
+    dim: true
     width: parent ? parent.width : 0
     height: parent ? Math.min(content.implicitHeight + 48, parent.height * 0.8) : 0
     Material.background: Theme.surface
@@ -25,11 +27,14 @@ Drawer {
     onClosed: destroy()
 
     Flickable {
+        objectName: "debtsSheetList"
         anchors.fill: parent
         anchors.margins: 24
         clip: true
         contentWidth: width
         contentHeight: content.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: content
