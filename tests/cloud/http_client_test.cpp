@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "platform/core/errors.h"
 #include "loopback_http_server.h"
 #include "platform/auth/identity_toolkit_auth_client.h"
 #include "platform/filestorage/file_storage.h"
@@ -140,7 +141,10 @@ TEST(HttpClientRedirects, EveryCloudClientFailsOnARedirect) {
       c.run(origin.endpoint(), http);
     } catch (const platform::AppException& e) {
       failed = true;
-      EXPECT_TRUE(e.text().contains(QString::number(c.status))) << c.what << ": " << e.text().toStdString();
+      // A store error says its status in its detail; the user reads a French sentence.
+      QString said = e.text();
+      if (const auto* cloud = dynamic_cast<const platform::CloudException*>(&e)) said += cloud->detail();
+      EXPECT_TRUE(said.contains(QString::number(c.status))) << c.what << ": " << said.toStdString();
     }
     EXPECT_TRUE(failed) << c.what << " took a " << c.status << " for a success";
     EXPECT_GE(origin.requests.size(), 1u) << c.what;

@@ -195,7 +195,7 @@ TEST(RestValues, AValueNestedWithoutEndIsAStoreErrorNotACrash) {
       ADD_FAILURE() << "decoded";
     } catch (const platform::CloudException& e) {
       EXPECT_EQ(e.code(), store::codes::internal);
-      EXPECT_EQ(e.message(), S("Unreadable value in a store response: nested more than 100 levels deep."));
+      EXPECT_EQ(e.detail(), S("Unreadable value in a store response: nested more than 100 levels deep."));
     }
   }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "platform/core/errors.h"
 #include "../records/records_fixture.h"
 #include "models/belt_grades.h"
 #include "page_fixture.h"
@@ -476,7 +477,8 @@ TEST_F(MemberFormReadBack, ASaveAfterAFailedReadBackKeepsTheMemberCode) {
     form.setPhoto(png());
     form.save();
     ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty() && !form.saving(); }));
-    EXPECT_EQ(messages, QStringList{"Erreur lors de l’enregistrement : [firestore/unavailable] hors ligne"});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Erreur lors de l’enregistrement : [firestore/unavailable] ") +
+                                    platform::storeErrorMessage(QStringLiteral("unavailable"))});
     ASSERT_TRUE(form.editing());
     const QString id = form.student().student().id;
     ASSERT_FALSE(id.isEmpty());

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/core/errors.h"
 #include "../records/records_fixture.h"
 #include "models/belt_grades.h"
 #include "page_fixture.h"
@@ -279,7 +280,8 @@ TEST_F(MembersListStore, AFailedReadShowsTheFailureAndNoEmptyClub) {
   state.setClub(club("club1"));
   state.load();
   ASSERT_TRUE(waitUntil([&] { return !state.loading(); }));
-  EXPECT_EQ(state.loadError(), QStringLiteral("Impossible de charger les élèves : [firestore/unavailable] injoignable"));
+  EXPECT_EQ(state.loadError(), QStringLiteral("Impossible de charger les élèves : [firestore/unavailable] ") +
+                                  platform::storeErrorMessage(QStringLiteral("unavailable")));
   EXPECT_EQ(state.headerCountText(), QString()) << "a count for members never read";
   EXPECT_TRUE(state.rows().isEmpty());
   EXPECT_EQ(state.listedCount(), 0);

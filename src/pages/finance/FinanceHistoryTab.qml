@@ -47,17 +47,14 @@ ListView {
             font.pixelSize: 18
         }
         // A read that failed, in place of its list, with another try.
-        Loader {
+        FinanceErrorCard {
             id: failure
-            active: line.failed
-            visible: active
+            visible: line.failed
             x: list.columnX
             width: list.columnWidth
-            sourceComponent: FinanceErrorCard {
-                text: line.title
-                retry: true
-                onRetryRequested: list.finance.refresh()
-            }
+            text: line.failed ? line.title : ""
+            retry: true
+            onRetryRequested: list.finance.refresh()
         }
         FinanceListCard {
             id: card
