@@ -67,6 +67,13 @@ class FinanceDuesWindow : public uitest::WindowTest {
   // Clicks the card of the history's member once the list has stopped laying it out.
   void openMembersSheet() {
     click(text(QStringLiteral("Historique")));
+    clickMemberCardAtRest();
+    ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Impayés — ")) != nullptr; }));
+  }
+
+  // The list lays its lines out again as their texts take their height: clicks the
+  // member's card where it has come to rest.
+  void clickMemberCardAtRest() {
     QQuickItem* card = nullptr;
     ASSERT_TRUE(waitFor([&] {
       card = find([](QQuickItem* item) { return item->objectName() == QStringLiteral("memberDebts"); });
@@ -81,7 +88,6 @@ class FinanceDuesWindow : public uitest::WindowTest {
       return still;
     }));
     click(card);
-    ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Impayés — ")) != nullptr; }));
   }
 
   // One notch of a mouse wheel at `point`, as the platform hands it to the window.
@@ -186,27 +192,13 @@ TEST_F(FinanceDuesWindow, TabsFeesAndAMembersUnpaidAmounts) {
   // bottom, which would take the click).
   click(text(QStringLiteral("Historique")));
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Entraînement • ") + otherReference + u'\n' + "01/01/2026"); }));
-  QQuickItem* card = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    card = find([](QQuickItem* item) { return item->objectName() == QStringLiteral("memberDebts"); });
-    return card != nullptr;
-  }));
-  // The list lays its lines out again as their texts take their height: click where
-  // the card has come to rest.
-  QPoint at;
-  ASSERT_TRUE(waitFor([&] {
-    const QPoint now = centreOf(card);
-    const bool still = now == at;
-    at = now;
-    QTest::qWait(50);
-    return still;
-  }));
-  click(card);
+  clickMemberCardAtRest();
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Impayés — ")) != nullptr; })) << [&] {
     QStringList shown;
     for (QQuickItem* item : items())
       if (item->inherits("QQuickText") && onScreen(item)) shown << item->property("text").toString();
-    return shown.join(u'|').toStdString() + " / " + card->property("title").toString().toStdString();
+    QQuickItem* card = find([](QQuickItem* item) { return item->objectName() == QStringLiteral("memberDebts"); });
+    return shown.join(u'|').toStdString() + " / " + (card ? card->property("title").toString().toStdString() : "");
   }();
   // The insurance owed at its new amount, and one card per unpaid month.
   EXPECT_TRUE(waitFor([&] { return text(QStringLiteral("20000 FCFA")) != nullptr; }));
