@@ -1,9 +1,10 @@
 // The members list of the large club: the members' read (getStudents), the page's
 // load through its state and the default app with the window thread's longest stall,
-// and the search and grouping by grade and age that the page redoes at each
-// keystroke. The read and the load are set against the plain SQLite read of the same
-// rows, their floor. Run with --members=N (250 to 2,000); the read's and the load's
-// targets scale with N, the stall's and the keystroke's do not.
+// the search and grouping by grade and age redone whole, and the page's keystroke,
+// which keeps the grouping and moves only the lines that change. The read and the
+// load are set against the plain SQLite read of the same rows, their floor. Run with
+// --members=N (250 to 2,000); the read's and the load's targets scale with N, the
+// stall's and the keystroke's do not.
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include "large_club_main.h"
 #include "page_bench.h"
 #include "pages/members/students_page_state.h"
+#include "pages/members/students_rows_model.h"
 #include "services/student_service.h"
 
 namespace {
@@ -93,6 +95,45 @@ void BM_FilterAndGroup(benchmark::State& state) {
                 kKeystrokeTargetMs, 0);
 }
 BENCHMARK(BM_FilterAndGroup)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The page's keystroke as it is now: the state's search, which keeps the list's
+// grouping and moves only the lines that leave or come back, from the whole list to
+// each typed query (and, for the empty query, from "a" back to the whole list).
+void BM_PageKeystroke(benchmark::State& state) {
+  static const std::vector<models::Student> students = loaded();
+  const QString queries[] = {QString(), QStringLiteral("a"), QStringLiteral("ma"), QStringLiteral("vmr-05")};
+  const QString& query = queries[state.range(0)];
+  const QString from = query.isEmpty() ? QStringLiteral("a") : QString();
+  pages::StudentsRowsModel model;
+  model.reset(&students, QString(), QDate::currentDate());
+  model.filter(QStringLiteral("a"));  // the search keys are lowered at the first search after a read
+  std::vector<double> runs;
+  for (auto _ : state) {
+    model.filter(members::normalizedQuery(from));
+    const auto begin = bench::Clock::now();
+    model.filter(members::normalizedQuery(query));
+    runs.push_back(bench::msSince(begin));
+  }
+  state.counters["listed"] = model.listedCount();
+  bench::report(state, "members page: keystroke '" + query.toStdString() + "'", LargeClub::get().members(), runs,
+                kKeystrokeTargetMs, 0);
+}
+BENCHMARK(BM_PageKeystroke)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The first keystroke after a read, which also lowers every member's searched texts.
+void BM_FirstKeystroke(benchmark::State& state) {
+  static const std::vector<models::Student> students = loaded();
+  std::vector<double> runs;
+  for (auto _ : state) {
+    pages::StudentsRowsModel model;
+    model.reset(&students, QString(), QDate::currentDate());
+    const auto begin = bench::Clock::now();
+    model.filter(QStringLiteral("a"));
+    runs.push_back(bench::msSince(begin));
+  }
+  bench::report(state, "members page: first keystroke 'a'", LargeClub::get().members(), runs, kKeystrokeTargetMs, 0);
+}
+BENCHMARK(BM_FirstKeystroke)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "models/financial_report.h"
 #include "models/french_months.h"
+#include "model_rows.h"
 #include "page_fixture.h"
 #include "pages/finance/financial_student_sheet_page_state.h"
 #include "pages/finance/paiements_fee_model.h"
@@ -110,9 +111,10 @@ TEST_F(FinancialSheetState, OpensOnTheCurrentSeasonWithTheActiveMembersByName) {
   EXPECT_EQ(state->selectedSeason(), season);
   EXPECT_EQ(state->seasons(), FinancialReportCalculator::seasons());
   EXPECT_EQ(state->selectedSeasonIndex(), 0);
-  ASSERT_EQ(state->studentOptions().size(), 2);
-  EXPECT_EQ(state->studentOptions()[0].toMap()[QStringLiteral("text")].toString(), QStringLiteral("awa Diop • VMR-0002"));
-  EXPECT_EQ(state->studentOptions()[1].toMap()[QStringLiteral("text")].toString(),
+  const QVariantList options = uitest::modelRows(*state->studentOptions());
+  ASSERT_EQ(options.size(), 2);
+  EXPECT_EQ(options[0].toMap()[QStringLiteral("text")].toString(), QStringLiteral("awa Diop • VMR-0002"));
+  EXPECT_EQ(options[1].toMap()[QStringLiteral("text")].toString(),
             QStringLiteral("Moussa Fall • VMR-0001"));
   EXPECT_FALSE(state->hasStudent());
   EXPECT_FALSE(state->canExport());
@@ -260,7 +262,7 @@ TEST_F(FinancialSheetState, SeasonChangeReloadsAndKeepsTheMemberWhileActive) {
   state->load();
   ASSERT_TRUE(waitUntil([&] { return !state->loading(); }));
   EXPECT_FALSE(state->hasStudent());
-  EXPECT_TRUE(state->studentOptions().isEmpty());
+  EXPECT_EQ(state->studentOptions()->rowCount(), 0);
   EXPECT_TRUE(state->summaryCards().isEmpty());
 }
 
@@ -281,7 +283,7 @@ TEST_F(FinancialSheetState, FailedLoadShowsItsMessageAndKeepsWhatWasShown) {
   EXPECT_GT(messages[0].size(), QStringLiteral("Impossible de charger le suivi financier : ").size());
   EXPECT_EQ(state->selectedSeason(), previous);
   ASSERT_TRUE(state->hasStudent());
-  EXPECT_EQ(state->studentOptions().size(), 1);
+  EXPECT_EQ(state->studentOptions()->rowCount(), 1);
   // The figures stay those of the season that was read.
   EXPECT_EQ(state->summaryCards()[1].toMap()[QStringLiteral("value")].toString(), QStringLiteral("12 000 F"));
   EXPECT_EQ(state->identityLines().constLast(), QStringLiteral("Saison : ") + season);
@@ -294,7 +296,7 @@ TEST_F(FinancialSheetState, FirstLoadFailureLeavesNoMemberToChoose) {
   addMember(QStringLiteral("Moussa"), QStringLiteral("Fall"));
   writeDocument(QStringLiteral("clubs/club1/financial_settings/general"), {{"trainingMonthlyAmount", "cinq"}});
   auto state = opened();
-  EXPECT_TRUE(state->studentOptions().isEmpty());
+  EXPECT_EQ(state->studentOptions()->rowCount(), 0);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Impossible de charger le suivi financier : ")));
 }

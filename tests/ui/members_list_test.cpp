@@ -1,14 +1,18 @@
 // The members list and the details dialog without a window: search, grouping, lines,
 // loading and the document actions.
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/core/errors.h"
 #include "../records/records_fixture.h"
 #include "models/belt_grades.h"
+#include "model_rows.h"
 #include "page_fixture.h"
 #include "pages/members/student_details_state.h"
 #include "pages/members/students_page_state.h"
+#include "pages/members/students_rows_model.h"
 #include "platform/system/fake_file_writer.h"
 #include "platform/system/fake_print_service.h"
 #include "platform/system/fake_save_file_dialog.h"
@@ -115,6 +119,102 @@ TEST(MembersGrouping, GradesInBeltOrderThenOthersMinorsFirst) {
   ASSERT_EQ(sections[0].blocks.size(), 1u);
   EXPECT_FALSE(sections[0].blocks[0].minors);
   EXPECT_EQ(members::gradeLabelOf(listed[5]), QStringLiteral("Grade non renseigné"));
+}
+
+// The lines the list would show for `students` searched with `query`, from the
+// search and the grouping themselves: what the model's lines must read.
+QStringList expectedLines(const std::vector<Student>& students, const QString& query, const QDate& today) {
+  QStringList lines;
+  for (const members::GradeSection& section : members::groupStudents(members::filterStudents(students, query), today)) {
+    lines << QStringLiteral("grade|") + section.label + QStringLiteral("|") + members::countText(section.count);
+    for (const members::AgeBlock& block : section.blocks) {
+      lines << QStringLiteral("block|") + (block.minors ? QStringLiteral("MINEURS") : QStringLiteral("ADULTES")) +
+                   QStringLiteral("|") + QString::number(block.students.size());
+      for (const Student& s : block.students)
+        lines << QStringLiteral("member|") + s.fullName() + QStringLiteral("|") + members::tileSubtitle(s, today);
+    }
+  }
+  return lines;
+}
+
+QStringList modelLines(const QAbstractItemModel& model) {
+  QStringList lines;
+  for (const QVariant& row : uitest::modelRows(model)) {
+    const QVariantMap line = row.toMap();
+    const QString kind = line.value("kind").toString();
+    lines << kind + QStringLiteral("|") + line.value("title").toString() + QStringLiteral("|") +
+                 line.value(kind == QStringLiteral("member") ? "subtitle" : "count").toString();
+  }
+  return lines;
+}
+
+TEST(MembersRowsModel, ASearchKeepsTheLinesThatStillMatch) {
+  const QDate today(2026, 6, 14);
+  const std::vector<Student> students{
+      member("v1", "Zoé", "Ba", "Verte", QDate(2010, 6, 15)),       member("v2", "Adama", "Sy", "Verte", QDate(1990, 1, 1)),
+      member("v3", "Binta", "Diop", "Verte", QDate(2012, 1, 1)),    member("b1", "Moussa", "Dia", "Blanche", QDate(2008, 6, 14)),
+      member("b2", "Awa", "Diop", "Blanche", QDate(2014, 3, 1)),    member("n1", "Ousmane", "Ly", "Noire", QDate(1985, 3, 3)),
+      member("n2", "Fatou", "Diouf", "Noire", QDate(1999, 3, 3)),
+  };
+  pages::StudentsRowsModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  model.reset(&students, QString(), today);
+  EXPECT_EQ(modelLines(model), expectedLines(students, QString(), today));
+  EXPECT_EQ(model.listedCount(), 7);
+
+  std::vector<QPersistentModelIndex> before;
+  QStringList beforeIds;
+  for (int row = 0; row < model.rowCount(); ++row) {
+    before.emplace_back(model.index(row));
+    beforeIds << model.data(model.index(row), pages::StudentsRowsModel::IdRole).toString();
+  }
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+  // Each keystroke of "dio", then back to the whole list.
+  for (const char* typed : {"d", "di", "dio", "di", "d", ""}) {
+    SCOPED_TRACE(typed);
+    const QString query = QString::fromUtf8(typed);
+    model.filter(query);
+    EXPECT_EQ(modelLines(model), expectedLines(students, query, today));
+    EXPECT_EQ(ids(model.listed()), ids(members::filterStudents(students, query)));
+    EXPECT_EQ(model.listedCount(), static_cast<int>(model.listed().size()));
+    // A line still shown is the line it was: the list keeps its item.
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (before[i].isValid()) {
+        EXPECT_EQ(model.data(before[i], pages::StudentsRowsModel::IdRole).toString(), beforeIds[static_cast<int>(i)]);
+      }
+    }
+  }
+  EXPECT_EQ(resets.count(), 0) << "a keystroke made the list start over";
+  EXPECT_GT(changes.count(), 0) << "no heading told its new count";
+
+  // "dio" kept Binta, Awa and Fatou Diop/Diouf; their lines were never removed.
+  model.filter(QStringLiteral("dio"));
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const QString id = beforeIds[static_cast<int>(i)];
+    if (id == QStringLiteral("v3") || id == QStringLiteral("b2") || id == QStringLiteral("n2")) {
+      EXPECT_TRUE(before[i].isValid()) << id.toStdString();
+    }
+  }
+  // Back to the whole list: every line is where it was and the ones that left came back.
+  model.filter(QString());
+  EXPECT_EQ(modelLines(model), expectedLines(students, QString(), today));
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const QString id = beforeIds[static_cast<int>(i)];
+    if (id == QStringLiteral("v3") || id == QStringLiteral("b2") || id == QStringLiteral("n2")) {
+      ASSERT_TRUE(before[i].isValid());
+      EXPECT_EQ(before[i].row(), static_cast<int>(i));
+    }
+  }
+
+  // Nothing matches, then everything again.
+  model.filter(QStringLiteral("zzz"));
+  EXPECT_EQ(model.rowCount(), 0);
+  EXPECT_EQ(model.listedCount(), 0);
+  model.filter(QString());
+  EXPECT_EQ(modelLines(model), expectedLines(students, QString(), today));
+  EXPECT_EQ(resets.count(), 0);
 }
 
 TEST(MembersLines, CountsAgesDanAndAvatar) {
@@ -237,11 +337,12 @@ TEST_F(MembersListStore, LoadsCountsAndFilters) {
   state.load();
   ASSERT_TRUE(waitUntil([&] { return !state.loading(); }));
   EXPECT_EQ(state.headerCountText(), QStringLiteral("2 élèves"));
-  ASSERT_EQ(state.rows().size(), 5);  // grade, minors, member, adults, member
-  EXPECT_EQ(state.rows()[0].toMap().value("count").toString(), QStringLiteral("2 élèves"));
-  EXPECT_EQ(state.rows()[1].toMap().value("title").toString(), QStringLiteral("MINEURS"));
-  EXPECT_EQ(state.rows()[2].toMap().value("title").toString(), QStringLiteral("Awa Diop"));
-  EXPECT_EQ(state.rows()[3].toMap().value("title").toString(), QStringLiteral("ADULTES"));
+  const QVariantList rows = uitest::modelRows(*state.rows());
+  ASSERT_EQ(rows.size(), 5);  // grade, minors, member, adults, member
+  EXPECT_EQ(rows[0].toMap().value("count").toString(), QStringLiteral("2 élèves"));
+  EXPECT_EQ(rows[1].toMap().value("title").toString(), QStringLiteral("MINEURS"));
+  EXPECT_EQ(rows[2].toMap().value("title").toString(), QStringLiteral("Awa Diop"));
+  EXPECT_EQ(rows[3].toMap().value("title").toString(), QStringLiteral("ADULTES"));
 
   state.setSearchText(QStringLiteral("  FALL "));
   EXPECT_EQ(state.query(), QStringLiteral("fall"));
@@ -283,7 +384,7 @@ TEST_F(MembersListStore, AFailedReadShowsTheFailureAndNoEmptyClub) {
   EXPECT_EQ(state.loadError(), QStringLiteral("Impossible de charger les élèves : [firestore/unavailable] ") +
                                   platform::storeErrorMessage(QStringLiteral("unavailable")));
   EXPECT_EQ(state.headerCountText(), QString()) << "a count for members never read";
-  EXPECT_TRUE(state.rows().isEmpty());
+  EXPECT_EQ(state.rows()->rowCount(), 0);
   EXPECT_EQ(state.listedCount(), 0);
 
   // "Réessayer" once the store answers again.
@@ -300,7 +401,7 @@ TEST_F(MembersListStore, AFailedReadShowsTheFailureAndNoEmptyClub) {
   ASSERT_TRUE(waitUntil([&] { return !state.loading(); }));
   EXPECT_FALSE(state.loadError().isEmpty());
   EXPECT_TRUE(state.students().empty());
-  EXPECT_TRUE(state.rows().isEmpty());
+  EXPECT_EQ(state.rows()->rowCount(), 0);
 }
 
 TEST_F(MembersListStore, LastStartedReadWins) {

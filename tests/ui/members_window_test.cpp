@@ -1,11 +1,13 @@
 // The members pages in the real window, by mouse and keyboard: the list, its search,
 // the details dialog, the member form with its date picker, and the messaging page.
 #include <QBuffer>
+#include <QPointer>
 #include <QImage>
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "models/belt_grades.h"
 #include "platform/system/fake_image_picker.h"
@@ -170,6 +172,48 @@ TEST_F(MembersWindow, SearchFiltersAndALineOpensTheDetails) {
   pages::Navigator::instance().pop();
   ASSERT_TRUE(waitFor([&] { return pages::Navigator::instance().depth() == 1 && settled(); }));
   EXPECT_EQ(named(QStringLiteral("detailsTitle")), nullptr) << "back lands on the list, not the dialog";
+}
+
+// The lines show their model's roles, and a keystroke keeps the line of a member
+// that still matches: the same item, not one made again.
+TEST_F(MembersWindow, SearchKeepsTheLinesThatStillMatchWithTheirTexts) {
+  addMember(QStringLiteral("Awa"), QStringLiteral("Diop"), QDate(2014, 3, 2));
+  addMember(QStringLiteral("Binta"), QStringLiteral("Diouf"), QDate(2013, 7, 1));
+  addMember(QStringLiteral("Moussa"), QStringLiteral("Fall"), QDate(1990, 5, 6));
+  ASSERT_NO_FATAL_FAILURE(openMembers());
+  ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Awa Diop")) && text(QStringLiteral("Moussa Fall")); }));
+  const auto lineOf = [&](const QString& id) {
+    return find([&](QQuickItem* item) { return isA(item, "StudentRow") && item->property("studentId") == id; });
+  };
+  std::map<QString, QString> idOf;
+  for (const Student& s : stored()) idOf[s.fullName()] = s.id;
+  QQuickItem* awa = lineOf(idOf[QStringLiteral("Awa Diop")]);
+  ASSERT_NE(awa, nullptr);
+  const QPointer<QQuickItem> awaLine(awa);
+  EXPECT_NE(text(QStringLiteral("Grade non renseigné"), "StudentRow"), nullptr);
+  EXPECT_NE(text(QStringLiteral("3 élèves"), "StudentRow"), nullptr);  // the grade's heading
+  EXPECT_NE(text(QStringLiteral("Moins de 18 ans"), "StudentRow"), nullptr);
+  EXPECT_NE(text(QStringLiteral("18 ans et plus"), "StudentRow"), nullptr);
+  const QString awaCode = awa->property("subtitle").toString();
+  EXPECT_TRUE(awaCode.startsWith(QStringLiteral("Matricule : VMR-"))) << awaCode.toStdString();
+  EXPECT_NE(text(awaCode, "StudentRow"), nullptr);
+  EXPECT_NE(text(QStringLiteral("A"), "StudentAvatar"), nullptr);
+
+  typeInto(named(QStringLiteral("studentsSearch")), QStringLiteral("dio"));
+  ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Moussa Fall")) == nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("2 élèves"), "StudentRow") != nullptr; }));
+  EXPECT_EQ(text(QStringLiteral("ADULTES")), nullptr);
+  EXPECT_EQ(text(QStringLiteral("18 ans et plus")), nullptr);
+  EXPECT_NE(text(QStringLiteral("Binta Diouf")), nullptr);
+  ASSERT_FALSE(awaLine.isNull()) << "the line of a member that still matches was made again";
+  EXPECT_EQ(lineOf(idOf[QStringLiteral("Awa Diop")]), awaLine.data());
+  EXPECT_NE(text(awaCode, "StudentRow"), nullptr);
+
+  // Back to every member: the line is still the one first made.
+  for (int i = 0; i < 3; ++i) key(Qt::Key_Backspace);
+  ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Moussa Fall")) != nullptr; }));
+  EXPECT_NE(text(QStringLiteral("3 élèves"), "StudentRow"), nullptr);
+  EXPECT_EQ(lineOf(idOf[QStringLiteral("Awa Diop")]), awaLine.data());
 }
 
 TEST_F(MembersWindow, NewMemberThroughTheFormByMouseAndKeyboard) {

@@ -1,7 +1,9 @@
 // The messaging pages without a window: templates, numbers, texts, links and the
 // multiple page's selection.
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include "model_rows.h"
 #include "page_fixture.h"
 #include "pages/members/student_value.h"
 #include "pages/messaging/whatsapp_messages.h"
@@ -137,8 +139,9 @@ TEST_F(MessagingPages, MultiplePageCountsAndSkipsMembersWithoutNumber) {
   QStringList listed;
   for (const Student& s : page.listed()) listed << s.id;
   EXPECT_EQ(listed, (QStringList{"a", "c", "e", "g", "h"}));
-  EXPECT_EQ(page.rows()[0].toMap().value("detail").toString(), QStringLiteral("Ali • 771111111"));
-  EXPECT_EQ(page.rows()[1].toMap().value("detail").toString(), QStringLiteral("Tuteur non renseigné • 77 222 22 22"));
+  const QVariantList rows = uitest::modelRows(*page.rows());
+  EXPECT_EQ(rows[0].toMap().value("detail").toString(), QStringLiteral("Ali • 771111111"));
+  EXPECT_EQ(rows[1].toMap().value("detail").toString(), QStringLiteral("Tuteur non renseigné • 77 222 22 22"));
   EXPECT_EQ(page.headerText(), QStringLiteral("0 élève(s) sélectionné(s)"));
 
   page.sendMessages();
@@ -171,6 +174,34 @@ TEST_F(MessagingPages, MultiplePageCountsAndSkipsMembersWithoutNumber) {
   page.setStudentList(pages::StudentValue::toList({member("x", "X", "Y", "")}));
   page.selectAll();
   EXPECT_EQ(page.selectedCount(), 0);
+}
+
+// A toggle redraws the line of that member alone; the lines stay the same.
+TEST_F(MessagingPages, MultiplePageSelectionRedrawsOnlyItsLines) {
+  pages::WhatsAppMultiplePageState page;
+  page.setStudentList(pages::StudentValue::toList(
+      {member("a", "Awa", "Diop", "771111111", "Ali"), member("c", "Cheikh", "Sarr", "77 222 22 22"),
+       member("g", "Gora", "Sy", "774444444")}));
+  pages::WhatsAppRowsModel& rows = *page.rows();
+  ASSERT_EQ(rows.rowCount(), 3);
+  QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+
+  page.toggleStudent(QStringLiteral("c"));
+  ASSERT_EQ(changes.count(), 1);
+  EXPECT_EQ(changes[0][0].toModelIndex().row(), 1);
+  EXPECT_EQ(changes[0][1].toModelIndex().row(), 1);
+  QStringList selected;
+  for (const QVariant& row : uitest::modelRows(rows))
+    if (row.toMap().value("selected").toBool()) selected << row.toMap().value("studentId").toString();
+  EXPECT_EQ(selected, QStringList{"c"});
+  EXPECT_EQ(uitest::modelRow(rows, 0).value("name").toString(), QStringLiteral("Awa Diop"));
+
+  page.selectAll();
+  EXPECT_TRUE(uitest::modelRow(rows, 2).value("selected").toBool());
+  page.clearSelection();
+  EXPECT_FALSE(uitest::modelRow(rows, 1).value("selected").toBool());
+  EXPECT_EQ(resets.count(), 0);
 }
 
 }  // namespace

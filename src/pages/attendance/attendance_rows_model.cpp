@@ -4,13 +4,17 @@
 
 namespace pages {
 
-int AttendanceRowsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
+AttendanceRowsModel::AttendanceRowsModel(StatusOf statusOf, QObject* parent)
+    : RoleListModel({{IdRole, "studentId"},
+                     {NameRole, "name"},
+                     {StatusLabelRole, "statusLabel"},
+                     {StatusColorRole, "statusColor"},
+                     {ChoiceRole, "choice"}},
+                    parent),
+      m_statusOf(std::move(statusOf)) {}
 
-QVariant AttendanceRowsModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-  const Row& row = m_rows[static_cast<std::size_t>(index.row())];
+QVariant AttendanceRowsModel::value(int at, int role) const {
+  const Row& row = m_rows[static_cast<std::size_t>(at)];
   switch (role) {
     case IdRole:
       return row.id;
@@ -25,14 +29,6 @@ QVariant AttendanceRowsModel::data(const QModelIndex& index, int role) const {
     default:
       return {};
   }
-}
-
-QHash<int, QByteArray> AttendanceRowsModel::roleNames() const {
-  return {{IdRole, "studentId"},
-          {NameRole, "name"},
-          {StatusLabelRole, "statusLabel"},
-          {StatusColorRole, "statusColor"},
-          {ChoiceRole, "choice"}};
 }
 
 AttendanceRowsModel::Lines AttendanceRowsModel::lines(std::vector<Row> rows) {

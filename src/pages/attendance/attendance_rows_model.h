@@ -1,16 +1,18 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <vector>
+
+#include "pages/components/role_list_model.h"
 
 namespace pages {
 
 // The sheet's lines, one per listed member. The statuses stay with the page's state,
 // which this model asks for them; a change of one status redraws that line alone, so
 // the list keeps its place while the officer works through it.
-class AttendanceRowsModel : public QAbstractListModel {
+class AttendanceRowsModel : public RoleListModel {
   Q_OBJECT
 
  public:
@@ -23,12 +25,7 @@ class AttendanceRowsModel : public QAbstractListModel {
 
   using StatusOf = std::function<QString(const QString& id)>;
 
-  explicit AttendanceRowsModel(StatusOf statusOf, QObject* parent = nullptr)
-      : QAbstractListModel(parent), m_statusOf(std::move(statusOf)) {}
-
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
+  explicit AttendanceRowsModel(StatusOf statusOf, QObject* parent = nullptr);
 
   // The lines with their lookup by member, which a large club's sheet makes off the
   // window's thread.
@@ -46,6 +43,10 @@ class AttendanceRowsModel : public QAbstractListModel {
   // The statuses have moved: redraw them.
   void refresh(int row);
   void refreshAll();
+
+ protected:
+  int count() const override { return static_cast<int>(m_rows.size()); }
+  QVariant value(int row, int role) const override;
 
  private:
   StatusOf m_statusOf;

@@ -88,7 +88,7 @@ Page {
                         Layout.fillWidth: true
                         model: sheet.studentOptions
                         textRole: "text"
-                        valueRole: "id"
+                        valueRole: "studentId"
                         currentIndex: sheet.selectedStudentIndex
                         onActivated: sheet.selectStudent(currentValue)
                         contentItem: Label {
@@ -100,12 +100,12 @@ Page {
                         }
                         delegate: ItemDelegate {
                             id: option
-                            required property var modelData
+                            required text
                             required property int index
                             width: ListView.view ? ListView.view.width : implicitWidth
                             highlighted: studentBox.highlightedIndex === index
                             contentItem: Label {
-                                text: option.modelData.text
+                                text: option.text
                                 elide: Text.ElideRight
                                 verticalAlignment: Text.AlignVCenter
                             }

@@ -4,6 +4,15 @@
 
 namespace pages {
 
+CotisationsRowsModel::CotisationsRowsModel(QObject* parent)
+    : RoleListModel({{KindRole, "kind"},
+                     {IdRole, "studentId"},
+                     {TitleRole, "title"},
+                     {SubtitleRole, "subtitle"},
+                     {AmountRole, "amount"},
+                     {PaidRole, "paid"}},
+                    parent) {}
+
 void CotisationsRowsModel::reset(const std::vector<models::Student>* students, bool members, std::vector<bool> paid,
                                  QString amount) {
   beginResetModel();
@@ -24,16 +33,13 @@ int CotisationsRowsModel::memberCount() const {
   return m_members && m_students ? static_cast<int>(m_students->size()) : 0;
 }
 
-int CotisationsRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 1 + memberCount(); }
-
-QVariant CotisationsRowsModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-  if (index.row() == 0) {
+QVariant CotisationsRowsModel::value(int row, int role) const {
+  if (row == 0) {
     if (role == KindRole) return QStringLiteral("top");
     if (role == PaidRole) return false;
     return QString();
   }
-  const auto at = static_cast<std::size_t>(index.row() - 1);
+  const auto at = static_cast<std::size_t>(row - 1);
   const models::Student& s = (*m_students)[at];
   const bool paid = at < m_paid.size() && m_paid[at];
   switch (role) {
@@ -54,19 +60,13 @@ QVariant CotisationsRowsModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-QHash<int, QByteArray> CotisationsRowsModel::roleNames() const {
-  return {{KindRole, "kind"},         {IdRole, "studentId"},   {TitleRole, "title"},
-          {SubtitleRole, "subtitle"}, {AmountRole, "amount"}, {PaidRole, "paid"}};
-}
-
 QVariantList CotisationsRowsModel::memberLines() const {
   QVariantList lines;
-  const QHash<int, QByteArray> names = roleNames();
   for (int row = 1; row < rowCount(); ++row) {
-    QVariantMap line;
-    for (auto it = names.cbegin(); it != names.cend(); ++it)
-      if (it.key() != KindRole) line.insert(QString::fromLatin1(it.value() == "studentId" ? "id" : it.value()),
-                                            data(index(row), it.key()));
+    // The lines as the page listed them before it had a model: the member as "id", no kind.
+    QVariantMap line = rowMap(row);
+    line.remove(QStringLiteral("kind"));
+    line.insert(QStringLiteral("id"), line.take(QStringLiteral("studentId")));
     lines.append(line);
   }
   return lines;

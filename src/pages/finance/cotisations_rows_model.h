@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
 #include "models/student.h"
+#include "pages/components/role_list_model.h"
 
 namespace pages {
 
@@ -12,7 +12,7 @@ namespace pages {
 // the figures show. A line's texts are made when the list asks for them, and a change
 // of month only tells the list which flags changed, so that a large club's month
 // change costs the lines on screen, not one map per member.
-class CotisationsRowsModel : public QAbstractListModel {
+class CotisationsRowsModel : public RoleListModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Owned by the dues page")
@@ -20,7 +20,7 @@ class CotisationsRowsModel : public QAbstractListModel {
  public:
   enum Role { KindRole = Qt::UserRole + 1, IdRole, TitleRole, SubtitleRole, AmountRole, PaidRole };
 
-  explicit CotisationsRowsModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+  explicit CotisationsRowsModel(QObject* parent = nullptr);
 
   // Shows the members of `students` (which outlives this model or the next reset), or
   // the first line alone when `members` is false.
@@ -28,12 +28,12 @@ class CotisationsRowsModel : public QAbstractListModel {
   // The month changed: new flags for the same members and amount.
   void setPaid(std::vector<bool> paid);
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
-
   // The member lines' roles by name, as the view gets them.
   QVariantList memberLines() const;
+
+ protected:
+  int count() const override { return 1 + memberCount(); }
+  QVariant value(int row, int role) const override;
 
  private:
   int memberCount() const;

@@ -5,6 +5,14 @@
 
 namespace pages {
 
+FinanceHistoryModel::FinanceHistoryModel(QObject* parent)
+    : RoleListModel({{KindRole, "kind"},
+                     {TitleRole, "title"},
+                     {SubtitleRole, "subtitle"},
+                     {AmountRole, "amount"},
+                     {StudentIdRole, "studentId"}},
+                    parent) {}
+
 void FinanceHistoryModel::reset(const std::vector<models::FinancialTransaction>* entries, const QString& historyError,
                                 const std::vector<models::Student>* students, const QString& membersError) {
   beginResetModel();
@@ -25,52 +33,55 @@ int FinanceHistoryModel::entryLines() const {
   return static_cast<int>(m_entries->size());
 }
 
-int FinanceHistoryModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid()) return 0;
+int FinanceHistoryModel::count() const {
   const int members = !m_membersError.isEmpty() ? 1 : m_students ? static_cast<int>(m_students->size()) : 0;
   return 1 + entryLines() + 1 + members;
 }
 
-QHash<int, QByteArray> FinanceHistoryModel::roleNames() const {
-  return {{KindRole, "kind"},
-          {TitleRole, "title"},
-          {SubtitleRole, "subtitle"},
-          {AmountRole, "amount"},
-          {StudentIdRole, "studentId"}};
-}
-
-QVariantMap FinanceHistoryModel::line(int row) const {
-  const auto of = [](const QString& kind, const QString& title, const QString& subtitle = {},
-                     const QString& amount = {}, const QString& id = {}) {
-    return QVariantMap{{QStringLiteral("kind"), kind},
-                       {QStringLiteral("title"), title},
-                       {QStringLiteral("subtitle"), subtitle},
-                       {QStringLiteral("amount"), amount},
-                       {QStringLiteral("studentId"), id}};
+QVariant FinanceHistoryModel::value(int row, int role) const {
+  // Only the role asked for is made: the heading, the entries (or why there are none),
+  // the heading, the members (or why they are missing).
+  const auto line = [role](const QString& kind, const QString& title) -> QVariant {
+    if (role == KindRole) return kind;
+    return role == TitleRole ? title : QString();
   };
-  if (row == 0) return of(QStringLiteral("heading"), QStringLiteral("Historique des paiements"));
+  if (row == 0) return line(QStringLiteral("heading"), QStringLiteral("Historique des paiements"));
   int at = row - 1;
   if (at < entryLines()) {
-    if (!m_historyError.isEmpty()) return of(QStringLiteral("error"), m_historyError);
+    if (!m_historyError.isEmpty()) return line(QStringLiteral("error"), m_historyError);
     if (!m_entries || m_entries->empty())
-      return of(QStringLiteral("empty"), QStringLiteral("Aucun paiement enregistré pour cette saison."));
+      return line(QStringLiteral("empty"), QStringLiteral("Aucun paiement enregistré pour cette saison."));
     const models::FinancialTransaction& t = (*m_entries)[static_cast<std::size_t>(at)];
-    return of(QStringLiteral("entry"), m_names.value(t.studentId, t.studentId),
-              finance::entrySubtitle(t), finance::fcfa(t.amount));
+    switch (role) {
+      case KindRole:
+        return QStringLiteral("entry");
+      case TitleRole:
+        return m_names.value(t.studentId, t.studentId);
+      case SubtitleRole:
+        return finance::entrySubtitle(t);
+      case AmountRole:
+        return finance::fcfa(t.amount);
+      default:
+        return QString();
+    }
   }
   at -= entryLines();
-  if (at == 0) return of(QStringLiteral("heading"), QStringLiteral("Impayés par élève"));
+  if (at == 0) return line(QStringLiteral("heading"), QStringLiteral("Impayés par élève"));
   at -= 1;
-  if (!m_membersError.isEmpty()) return of(QStringLiteral("error"), m_membersError);
+  if (!m_membersError.isEmpty()) return line(QStringLiteral("error"), m_membersError);
   const models::Student& s = (*m_students)[static_cast<std::size_t>(at)];
-  return of(QStringLiteral("member"), s.fullName(), s.code, {}, s.id);
-}
-
-QVariant FinanceHistoryModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount()) return {};
-  const QHash<int, QByteArray> names = roleNames();
-  if (!names.contains(role)) return {};
-  return line(index.row()).value(QString::fromLatin1(names.value(role)));
+  switch (role) {
+    case KindRole:
+      return QStringLiteral("member");
+    case TitleRole:
+      return s.fullName();
+    case SubtitleRole:
+      return s.code;
+    case StudentIdRole:
+      return s.id;
+    default:
+      return QString();
+  }
 }
 
 }  // namespace pages

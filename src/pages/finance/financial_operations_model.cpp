@@ -2,6 +2,15 @@
 
 namespace pages {
 
+FinancialOperationsModel::FinancialOperationsModel(QObject* parent)
+    : RoleListModel({{IdRole, "entryId"},
+                     {TitleRole, "title"},
+                     {DetailsRole, "details"},
+                     {StampRole, "stamp"},
+                     {AmountRole, "amount"},
+                     {IconRole, "icon"}},
+                    parent) {}
+
 void FinancialOperationsModel::reset(const operations::Journal* journal, std::vector<std::size_t> positions) {
   beginResetModel();
   m_journal = journal;
@@ -9,13 +18,9 @@ void FinancialOperationsModel::reset(const operations::Journal* journal, std::ve
   endResetModel();
 }
 
-int FinancialOperationsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_positions.size());
-}
-
-QVariant FinancialOperationsModel::data(const QModelIndex& index, int role) const {
-  if (!m_journal || !index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-  const std::size_t at = m_positions[static_cast<std::size_t>(index.row())];
+QVariant FinancialOperationsModel::value(int row, int role) const {
+  if (!m_journal) return {};
+  const std::size_t at = m_positions[static_cast<std::size_t>(row)];
   const models::FinancialTransaction& entry = m_journal->entries()[at];
   switch (role) {
     case IdRole:
@@ -33,11 +38,6 @@ QVariant FinancialOperationsModel::data(const QModelIndex& index, int role) cons
     default:
       return {};
   }
-}
-
-QHash<int, QByteArray> FinancialOperationsModel::roleNames() const {
-  return {{IdRole, "entryId"}, {TitleRole, "title"},   {DetailsRole, "details"},
-          {StampRole, "stamp"}, {AmountRole, "amount"}, {IconRole, "icon"}};
 }
 
 }  // namespace pages

@@ -40,7 +40,9 @@ FinancialStudentSheetPageState::FinancialStudentSheetPageState(QObject* parent)
       m_seasons(Calculator::seasons()),
       m_selectedSeason(Calculator::currentSeason()),
       m_loadedSeason(m_selectedSeason),
-      m_figures(std::nullopt, m_selectedSeason, std::nullopt, {}) {}
+      m_figures(std::nullopt, m_selectedSeason, std::nullopt, {}),
+      m_studentOptions(new StudentChoicesModel(
+          [](const models::Student& s) { return s.fullName() + QStringLiteral(" • ") + s.code; }, this)) {}
 
 void FinancialStudentSheetPageState::setClub(const ClubValue& club) {
   if (club == m_club) return;
@@ -126,12 +128,7 @@ QCoro::Task<void> FinancialStudentSheetPageState::loadData(QString clubId, QStri
         break;
       }
   }
-  QVariantList options;
-  options.reserve(static_cast<qsizetype>(self->m_students.size()));
-  for (const models::Student& s : self->m_students)
-    options.append(QVariantMap{{QStringLiteral("id"), s.id},
-                               {QStringLiteral("text"), s.fullName() + QStringLiteral(" • ") + s.code}});
-  self->m_studentOptions = std::move(options);
+  self->m_studentOptions->reset(&self->m_students);
   Q_EMIT self->studentsChanged();
   self->rebuild();
   self->setLoading(false);

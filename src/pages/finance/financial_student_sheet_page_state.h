@@ -14,6 +14,7 @@
 #include "models/financial_transaction.h"
 #include "models/student.h"
 #include "pages/components/club_value.h"
+#include "pages/members/student_choices_model.h"
 
 namespace pages {
 
@@ -29,8 +30,8 @@ class FinancialStudentSheetPageState : public QObject {
   Q_PROPERTY(QStringList seasons READ seasons CONSTANT)
   Q_PROPERTY(QString selectedSeason READ selectedSeason NOTIFY selectedSeasonChanged)
   Q_PROPERTY(int selectedSeasonIndex READ selectedSeasonIndex NOTIFY selectedSeasonChanged)
-  // { id, text: "<full name> • <code>" } per active member, by name.
-  Q_PROPERTY(QVariantList studentOptions READ studentOptions NOTIFY studentsChanged)
+  // { studentId, text: "<full name> • <code>" } per active member, by name.
+  Q_PROPERTY(pages::StudentChoicesModel* studentOptions READ studentOptions CONSTANT)
   Q_PROPERTY(int selectedStudentIndex READ selectedStudentIndex NOTIFY sheetChanged)
   Q_PROPERTY(bool hasStudent READ hasStudent NOTIFY sheetChanged)
   Q_PROPERTY(bool canExport READ canExport NOTIFY canExportChanged)
@@ -56,7 +57,7 @@ class FinancialStudentSheetPageState : public QObject {
   const QStringList& seasons() const { return m_seasons; }
   const QString& selectedSeason() const { return m_selectedSeason; }
   int selectedSeasonIndex() const { return static_cast<int>(m_seasons.indexOf(m_selectedSeason)); }
-  const QVariantList& studentOptions() const { return m_studentOptions; }
+  StudentChoicesModel* studentOptions() const { return m_studentOptions; }
   int selectedStudentIndex() const;
   bool hasStudent() const { return m_selectedStudent.has_value(); }
   bool canExport() const { return hasStudent() && !m_exporting; }
@@ -118,7 +119,7 @@ class FinancialStudentSheetPageState : public QObject {
   std::optional<models::FinancialSettings> m_settings;
   std::optional<models::Student> m_selectedStudent;
   models::FinancialReportCalculator m_figures;
-  QVariantList m_studentOptions;
+  StudentChoicesModel* m_studentOptions;
   QStringList m_identityLines;
   QVariantList m_summaryCards;
   QVariantList m_situationRows;

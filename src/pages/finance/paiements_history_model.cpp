@@ -1,6 +1,5 @@
 #include "pages/finance/paiements_history_model.h"
 
-#include <QVariantMap>
 #include <algorithm>
 #include <numeric>
 
@@ -26,6 +25,10 @@ HistoryOrder historyOrder(const std::vector<models::FinancialTransaction>& entri
 
 }  // namespace paiements
 
+PaiementsHistoryModel::PaiementsHistoryModel(QObject* parent)
+    : RoleListModel({{IconRole, "icon"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}, {AmountRole, "amount"}},
+                    parent) {}
+
 std::vector<models::FinancialTransaction> PaiementsHistoryModel::reset(
     std::vector<models::FinancialTransaction> entries, paiements::HistoryOrder order) {
   beginResetModel();
@@ -35,13 +38,8 @@ std::vector<models::FinancialTransaction> PaiementsHistoryModel::reset(
   return entries;
 }
 
-int PaiementsHistoryModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_order.newestFirst.size());
-}
-
-QVariant PaiementsHistoryModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-  const models::FinancialTransaction& e = m_entries[m_order.newestFirst[static_cast<std::size_t>(index.row())]];
+QVariant PaiementsHistoryModel::value(int row, int role) const {
+  const models::FinancialTransaction& e = m_entries[m_order.newestFirst[static_cast<std::size_t>(row)]];
   switch (role) {
     case IconRole:
       return e.type == models::FinancialTransactionType::training ? QStringLiteral("event_repeat")
@@ -58,23 +56,6 @@ QVariant PaiementsHistoryModel::data(const QModelIndex& index, int role) const {
     default:
       return {};
   }
-}
-
-QHash<int, QByteArray> PaiementsHistoryModel::roleNames() const {
-  return {{IconRole, "icon"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}, {AmountRole, "amount"}};
-}
-
-QVariantList PaiementsHistoryModel::rows() const {
-  QVariantList out;
-  out.reserve(rowCount());
-  const QHash<int, QByteArray> names = roleNames();
-  for (int row = 0; row < rowCount(); ++row) {
-    QVariantMap line;
-    for (auto it = names.cbegin(); it != names.cend(); ++it)
-      line.insert(QString::fromLatin1(it.value()), data(index(row), it.key()));
-    out.append(line);
-  }
-  return out;
 }
 
 }  // namespace pages

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QHash>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -8,6 +7,7 @@
 
 #include "models/financial_transaction.h"
 #include "models/student.h"
+#include "pages/components/role_list_model.h"
 
 namespace pages {
 
@@ -27,7 +27,7 @@ HistoryOrder historyOrder(const std::vector<models::FinancialTransaction>& entri
 // The payment page's history rows, newest first. A row's texts are made when the list
 // asks for them: a season's journal runs to thousands of entries, of which a screen
 // shows a dozen.
-class PaiementsHistoryModel : public QAbstractListModel {
+class PaiementsHistoryModel : public RoleListModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Owned by the payment page")
@@ -35,19 +35,19 @@ class PaiementsHistoryModel : public QAbstractListModel {
  public:
   enum Role { IconRole = Qt::UserRole + 1, TitleRole, SubtitleRole, AmountRole };
 
-  explicit PaiementsHistoryModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+  explicit PaiementsHistoryModel(QObject* parent = nullptr);
 
   // Shows `entries` in `order`; gives back the entries shown before.
   std::vector<models::FinancialTransaction> reset(std::vector<models::FinancialTransaction> entries,
                                                   paiements::HistoryOrder order);
   const std::vector<models::FinancialTransaction>& entries() const { return m_entries; }
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
-
   // Every row's roles by name, as the list gets them.
-  QVariantList rows() const;
+  QVariantList rows() const { return rowMaps(); }
+
+ protected:
+  int count() const override { return static_cast<int>(m_order.newestFirst.size()); }
+  QVariant value(int row, int role) const override;
 
  private:
   std::vector<models::FinancialTransaction> m_entries;

@@ -5,13 +5,12 @@
 
 namespace pages {
 
-int GradesRowsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_students.size());
-}
+GradesRowsModel::GradesRowsModel(QObject* parent)
+    : RoleListModel({{IdRole, "studentId"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}, {InitialRole, "initial"}},
+                    parent) {}
 
-QVariant GradesRowsModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-  const models::Student& s = m_students[static_cast<std::size_t>(index.row())];
+QVariant GradesRowsModel::value(int row, int role) const {
+  const models::Student& s = m_students[static_cast<std::size_t>(row)];
   switch (role) {
     case IdRole:
       return s.id;
@@ -24,10 +23,6 @@ QVariant GradesRowsModel::data(const QModelIndex& index, int role) const {
     default:
       return {};
   }
-}
-
-QHash<int, QByteArray> GradesRowsModel::roleNames() const {
-  return {{IdRole, "studentId"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}, {InitialRole, "initial"}};
 }
 
 void GradesRowsModel::setStudents(std::vector<models::Student> students) {

@@ -15,9 +15,15 @@ Item {
 
     signal opened(string id)
 
-    // The row as the list's state gives it: { kind, title, ... }.
-    property var entry: ({})
-    readonly property string kind: entry.kind ?? ""
+    // The line's roles; those of another kind of line are empty.
+    required property string kind
+    required property string title
+    required property string subtitle
+    required property string count
+    required property string icon
+    required property string studentId
+    required property string initial
+    required property string photo
 
     height: kind === "grade" ? 72 : kind === "block" ? 64 : 80
 
@@ -40,13 +46,13 @@ Item {
             Icon { name: "military_tech"; color: Theme.primary; size: 28 }
             Label {
                 Layout.fillWidth: true
-                text: row.kind === "grade" ? row.entry.title : ""
+                text: row.kind === "grade" ? row.title : ""
                 font.bold: true
                 font.pixelSize: 20
                 elide: Text.ElideRight
             }
             Label {
-                text: row.kind === "grade" ? row.entry.count : ""
+                text: row.kind === "grade" ? row.count : ""
                 color: Theme.onSurfaceVariant
             }
         }
@@ -61,22 +67,22 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 spacing: 12
-                Icon { name: row.kind === "block" ? row.entry.icon : ""; color: Theme.secondary }
+                Icon { name: row.kind === "block" ? row.icon : ""; color: Theme.secondary }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0
                     Label {
-                        text: row.kind === "block" ? row.entry.title : ""
+                        text: row.kind === "block" ? row.title : ""
                         font.bold: true
                     }
                     Label {
-                        text: row.kind === "block" ? row.entry.subtitle : ""
+                        text: row.kind === "block" ? row.subtitle : ""
                         font.pixelSize: 12
                         color: Theme.onSurfaceVariant
                     }
                 }
                 Label {
-                    text: row.kind === "block" ? row.entry.count : ""
+                    text: row.kind === "block" ? row.count : ""
                     font.bold: true
                     color: Theme.secondary
                 }
@@ -93,31 +99,31 @@ Item {
             padding: 12
             leftPadding: 16
             rightPadding: 16
-            Accessible.name: row.kind === "member" ? row.entry.title : ""
-            onClicked: row.opened(row.entry.id)
-            Keys.onReturnPressed: row.opened(row.entry.id)
-            Keys.onEnterPressed: row.opened(row.entry.id)
+            Accessible.name: row.kind === "member" ? row.title : ""
+            onClicked: row.opened(row.studentId)
+            Keys.onReturnPressed: row.opened(row.studentId)
+            Keys.onEnterPressed: row.opened(row.studentId)
 
             FocusRing { control: line }
 
             contentItem: RowLayout {
                 spacing: 14
                 StudentAvatar {
-                    initial: row.kind === "member" ? row.entry.initial : ""
-                    photo: row.kind === "member" ? row.entry.photo : ""
+                    initial: row.kind === "member" ? row.initial : ""
+                    photo: row.kind === "member" ? row.photo : ""
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
                     Label {
                         Layout.fillWidth: true
-                        text: row.kind === "member" ? row.entry.title : ""
+                        text: row.kind === "member" ? row.title : ""
                         font.bold: true
                         elide: Text.ElideRight
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: row.kind === "member" ? row.entry.subtitle : ""
+                        text: row.kind === "member" ? row.subtitle : ""
                         font.pixelSize: 13
                         color: Theme.onSurfaceVariant
                     }

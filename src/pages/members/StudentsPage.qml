@@ -209,8 +209,6 @@ Page {
             cacheBuffer: 400
 
             delegate: StudentRow {
-                required property var modelData
-                entry: modelData
                 width: list.width
                 columnX: list.columnX
                 columnWidth: list.columnWidth

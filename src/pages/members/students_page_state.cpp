@@ -22,40 +22,52 @@ QString normalizedQuery(const QString& text) { return models::text::lowerCased(m
 
 namespace {
 
-bool matches(const Student& s, const QString& query) {
-  const QString fields[] = {s.id,
-                            s.code,
-                            s.firstName,
-                            s.lastName,
-                            s.fullName(),
-                            s.gender,
-                            s.phone,
-                            s.address,
-                            s.fatherName,
-                            s.motherName,
-                            s.guardianName,
-                            s.guardianPhone,
-                            s.grade,
-                            s.kup,
-                            s.dan.value_or(QString()),
-                            s.emergencyContact1Name,
-                            s.emergencyContact1Relation,
-                            s.emergencyContact1Phone,
-                            s.emergencyContact2Name,
-                            s.emergencyContact2Relation,
-                            s.emergencyContact2Phone};
-  for (const QString& field : fields)
-    if (models::text::lowerCased(field).contains(query)) return true;
-  return false;
+// The texts a search looks through.
+SearchKeys searchedTexts(const Student& s) {
+  return {s.id,
+          s.code,
+          s.firstName,
+          s.lastName,
+          s.fullName(),
+          s.gender,
+          s.phone,
+          s.address,
+          s.fatherName,
+          s.motherName,
+          s.guardianName,
+          s.guardianPhone,
+          s.grade,
+          s.kup,
+          s.dan.value_or(QString()),
+          s.emergencyContact1Name,
+          s.emergencyContact1Relation,
+          s.emergencyContact1Phone,
+          s.emergencyContact2Name,
+          s.emergencyContact2Relation,
+          s.emergencyContact2Phone};
 }
 
 }  // namespace
+
+SearchKeys searchKeys(const Student& s) {
+  SearchKeys keys = searchedTexts(s);
+  for (QString& key : keys) key = models::text::lowerCased(key);
+  return keys;
+}
+
+bool matches(const SearchKeys& keys, const QString& query) {
+  for (const QString& key : keys)
+    if (key.contains(query)) return true;
+  return false;
+}
 
 std::vector<Student> filterStudents(const std::vector<Student>& students, const QString& query) {
   if (query.isEmpty()) return students;
   std::vector<Student> out;
   for (const Student& s : students)
-    if (matches(s, query)) out.push_back(s);
+    if (std::ranges::any_of(searchedTexts(s),
+                            [&](const QString& text) { return models::text::lowerCased(text).contains(query); }))
+      out.push_back(s);
   return out;
 }
 
@@ -64,31 +76,57 @@ QString gradeLabelOf(const Student& student) {
   return grade.isEmpty() ? QStringLiteral("Grade non renseigné") : grade;
 }
 
-std::vector<GradeSection> groupStudents(const std::vector<Student>& students, const QDate& today) {
+std::vector<IndexSection> groupIndices(const std::vector<Student>& students, const QDate& today) {
   std::vector<QString> labels;
-  std::map<QString, std::vector<Student>> byLabel;
-  for (const Student& s : students) {
-    const QString label = gradeLabelOf(s);
+  std::map<QString, std::vector<std::size_t>> byLabel;
+  for (std::size_t i = 0; i < students.size(); ++i) {
+    const QString label = gradeLabelOf(students[i]);
     auto [it, added] = byLabel.try_emplace(label);
     if (added) labels.push_back(label);
-    it->second.push_back(s);
+    it->second.push_back(i);
   }
   std::sort(labels.begin(), labels.end(),
             [](const QString& a, const QString& b) { return models::compareGradeLabels(a, b) < 0; });
-  std::vector<GradeSection> sections;
+  // Members by lower-cased full name, as models::sortMembers orders them; each name
+  // lowered once rather than at every comparison.
+  std::vector<QString> names;
+  names.reserve(students.size());
+  for (const Student& s : students) names.push_back(models::text::lowerCased(s.fullName()));
+  const auto byName = [&](std::vector<std::size_t>& block) {
+    std::stable_sort(block.begin(), block.end(), [&](std::size_t x, std::size_t y) {
+      return QString::compare(names[x], names[y], Qt::CaseSensitive) < 0;
+    });
+  };
+  std::vector<IndexSection> sections;
   sections.reserve(labels.size());
   for (const QString& label : labels) {
-    GradeSection section;
+    IndexSection section;
     section.label = label;
-    AgeBlock minors{true, {}};
-    AgeBlock adults{false, {}};
-    for (const Student& s : byLabel[label])
-      (models::isMinor(models::calculateAge(s.birthDate.date(), today)) ? minors : adults).students.push_back(s);
-    models::sortMembers(minors.students);
-    models::sortMembers(adults.students);
-    section.count = static_cast<int>(minors.students.size() + adults.students.size());
-    if (!minors.students.empty()) section.blocks.push_back(std::move(minors));
-    if (!adults.students.empty()) section.blocks.push_back(std::move(adults));
+    std::vector<std::size_t> minors;
+    std::vector<std::size_t> adults;
+    for (std::size_t i : byLabel[label])
+      (models::isMinor(models::calculateAge(students[i].birthDate.date(), today)) ? minors : adults).push_back(i);
+    byName(minors);
+    byName(adults);
+    if (!minors.empty()) section.blocks.emplace_back(true, std::move(minors));
+    if (!adults.empty()) section.blocks.emplace_back(false, std::move(adults));
+    sections.push_back(std::move(section));
+  }
+  return sections;
+}
+
+std::vector<GradeSection> groupStudents(const std::vector<Student>& students, const QDate& today) {
+  std::vector<GradeSection> sections;
+  for (const IndexSection& grouped : groupIndices(students, today)) {
+    GradeSection section;
+    section.label = grouped.label;
+    for (const auto& [minors, members] : grouped.blocks) {
+      AgeBlock block{minors, {}};
+      block.students.reserve(members.size());
+      for (std::size_t i : members) block.students.push_back(students[i]);
+      section.count += static_cast<int>(block.students.size());
+      section.blocks.push_back(std::move(block));
+    }
     sections.push_back(std::move(section));
   }
   return sections;
@@ -141,7 +179,7 @@ void StudentsPageState::setSearchText(const QString& text) {
   const bool changed = query != m_query;
   m_query = query;
   Q_EMIT searchChanged();
-  if (changed) rebuild();
+  if (changed) refilter();
 }
 
 QString StudentsPageState::emptyTitle() const {
@@ -160,30 +198,12 @@ void StudentsPageState::setLoading(bool loading) {
 }
 
 void StudentsPageState::rebuild() {
-  m_listed = members::filterStudents(m_students, m_query);
-  const QDate today = QDate::currentDate();
-  QVariantList rows;
-  for (const members::GradeSection& section : members::groupStudents(m_listed, today)) {
-    rows.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("grade")},
-                            {QStringLiteral("title"), section.label},
-                            {QStringLiteral("count"), members::countText(section.count)}});
-    for (const members::AgeBlock& block : section.blocks) {
-      rows.append(QVariantMap{
-          {QStringLiteral("kind"), QStringLiteral("block")},
-          {QStringLiteral("title"), block.minors ? QStringLiteral("MINEURS") : QStringLiteral("ADULTES")},
-          {QStringLiteral("subtitle"), block.minors ? QStringLiteral("Moins de 18 ans") : QStringLiteral("18 ans et plus")},
-          {QStringLiteral("icon"), block.minors ? QStringLiteral("child_care") : QStringLiteral("person")},
-          {QStringLiteral("count"), QString::number(block.students.size())}});
-      for (const models::Student& s : block.students)
-        rows.append(QVariantMap{{QStringLiteral("kind"), QStringLiteral("member")},
-                                {QStringLiteral("id"), s.id},
-                                {QStringLiteral("title"), s.fullName()},
-                                {QStringLiteral("subtitle"), members::tileSubtitle(s, today)},
-                                {QStringLiteral("initial"), members::avatarInitial(s)},
-                                {QStringLiteral("photo"), members::networkPhoto(s)}});
-    }
-  }
-  m_rows = std::move(rows);
+  m_rows->reset(&m_students, m_query, QDate::currentDate());
+  Q_EMIT listChanged();
+}
+
+void StudentsPageState::refilter() {
+  m_rows->filter(m_query);
   Q_EMIT listChanged();
 }
 
@@ -254,19 +274,21 @@ void StudentsPageState::openMultipleMessaging() {
 }
 
 void StudentsPageState::printGroup() {
-  if (m_listed.empty()) {
+  std::vector<models::Student> listed = m_rows->listed();
+  if (listed.empty()) {
     Snackbar::instance().show(QStringLiteral("Aucun élève à imprimer."));
     return;
   }
-  printListed(m_listed);
+  printListed(std::move(listed));
 }
 
 void StudentsPageState::saveGroupPdf() {
-  if (m_listed.empty()) {
+  std::vector<models::Student> listed = m_rows->listed();
+  if (listed.empty()) {
     Snackbar::instance().show(QStringLiteral("Aucun élève à enregistrer en PDF."));
     return;
   }
-  saveListed(m_listed);
+  saveListed(std::move(listed));
 }
 
 QCoro::Task<void> StudentsPageState::printListed(std::vector<models::Student> students) {

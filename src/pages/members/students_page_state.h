@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <array>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/store/document_store.h"
 #include "pages/components/club_value.h"
 #include "pages/members/student_value.h"
+#include "pages/members/students_rows_model.h"
 
 namespace pages {
 
@@ -33,11 +35,23 @@ struct GradeSection {
 
 // The search field's text as the list filters by it: trimmed, lower case.
 QString normalizedQuery(const QString& text);
+// A member's searched texts, lower case.
+using SearchKeys = std::array<QString, 21>;
+SearchKeys searchKeys(const models::Student& student);
+// Whether one of the texts contains `query`.
+bool matches(const SearchKeys& keys, const QString& query);
 // The members (in their order) of which one searched text contains `query`;
 // all of them for an empty query.
 std::vector<models::Student> filterStudents(const std::vector<models::Student>& students, const QString& query);
 // The trimmed grade, "Grade non renseigné" when blank; the Dan plays no part.
 QString gradeLabelOf(const models::Student& student);
+// A grade section as positions in the members given.
+struct IndexSection {
+  QString label;
+  std::vector<std::pair<bool, std::vector<std::size_t>>> blocks;  // minors or not, members
+};
+std::vector<IndexSection> groupIndices(const std::vector<models::Student>& students,
+                                       const QDate& today = QDate::currentDate());
 // Sections in grade order, each split by age into minors and adults.
 std::vector<GradeSection> groupStudents(const std::vector<models::Student>& students,
                                         const QDate& today = QDate::currentDate());
@@ -68,13 +82,13 @@ class StudentsPageState : public QObject {
   Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
   Q_PROPERTY(QString query READ query NOTIFY searchChanged)
   Q_PROPERTY(QString countText READ headerCountText NOTIFY studentsChanged)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY listChanged)
+  Q_PROPERTY(pages::StudentsRowsModel* rows READ rows CONSTANT)
   Q_PROPERTY(int listedCount READ listedCount NOTIFY listChanged)
   Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY searchChanged)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY searchChanged)
 
  public:
-  explicit StudentsPageState(QObject* parent = nullptr) : QObject(parent) {}
+  explicit StudentsPageState(QObject* parent = nullptr) : QObject(parent), m_rows(new StudentsRowsModel(this)) {}
 
   const ClubValue& club() const { return m_club; }
   void setClub(const ClubValue& club);
@@ -90,13 +104,13 @@ class StudentsPageState : public QObject {
   const QString& loadError() const { return m_loadError; }
   // The store the page reads; the session's by default.
   void useStore(store::DocumentStore store) { m_store = std::move(store); }
-  const QVariantList& rows() const { return m_rows; }
-  int listedCount() const { return static_cast<int>(m_listed.size()); }
+  StudentsRowsModel* rows() const { return m_rows; }
+  int listedCount() const { return m_rows->listedCount(); }
   QString emptyTitle() const;
   QString emptyText() const;
 
   const std::vector<models::Student>& students() const { return m_students; }
-  const std::vector<models::Student>& listed() const { return m_listed; }
+  std::vector<models::Student> listed() const { return m_rows->listed(); }
 
   // Starts a read of the members; a read overtaken by a newer one is dropped.
   Q_INVOKABLE void load();
@@ -122,7 +136,10 @@ class StudentsPageState : public QObject {
   QCoro::Task<void> saveListed(std::vector<models::Student> students);
   void openForm(const QVariantMap& properties);
   void setLoading(bool loading);
+  // The members changed: group them again.
   void rebuild();
+  // The query changed.
+  void refilter();
 
   ClubValue m_club;
   int m_role = 0;
@@ -130,8 +147,7 @@ class StudentsPageState : public QObject {
   QString m_searchText;
   QString m_query;
   std::vector<models::Student> m_students;
-  std::vector<models::Student> m_listed;
-  QVariantList m_rows;
+  StudentsRowsModel* m_rows;
   int m_generation = 0;
   QString m_loadError;
   std::optional<store::DocumentStore> m_store;

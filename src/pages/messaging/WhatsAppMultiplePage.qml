@@ -87,7 +87,10 @@ Page {
                         model: chats.rows
                         delegate: ColumnLayout {
                             id: entry
-                            required property var modelData
+                            required property string studentId
+                            required property string name
+                            required property string detail
+                            required property bool selected
                             required property int index
                             Layout.fillWidth: true
                             spacing: 0
@@ -103,16 +106,16 @@ Page {
                                 spacing: 8
                                 CheckBox {
                                     objectName: "guardianCheck"
-                                    checked: entry.modelData.selected
-                                    onToggled: chats.toggleStudent(entry.modelData.id)
+                                    checked: entry.selected
+                                    onToggled: chats.toggleStudent(entry.studentId)
                                 }
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 2
-                                    Label { Layout.fillWidth: true; text: entry.modelData.name; font.bold: true }
+                                    Label { Layout.fillWidth: true; text: entry.name; font.bold: true }
                                     Label {
                                         Layout.fillWidth: true
-                                        text: entry.modelData.detail
+                                        text: entry.detail
                                         font.pixelSize: 13
                                         color: Theme.onSurfaceVariant
                                     }

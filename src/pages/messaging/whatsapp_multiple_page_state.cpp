@@ -20,7 +20,8 @@ bool hasUsableNumber(const models::Student& s) {
 
 }  // namespace
 
-WhatsAppMultiplePageState::WhatsAppMultiplePageState(QObject* parent) : QObject(parent) {}
+WhatsAppMultiplePageState::WhatsAppMultiplePageState(QObject* parent)
+    : QObject(parent), m_rows(new WhatsAppRowsModel([this](const QString& id) { return isSelected(id); }, this)) {}
 
 QVariantList WhatsAppMultiplePageState::studentList() const { return StudentValue::toList(m_students); }
 
@@ -34,6 +35,7 @@ void WhatsAppMultiplePageState::setStudents(std::vector<models::Student> student
   for (const models::Student& s : m_students)
     if (hasUsableNumber(s)) m_listed.push_back(s);
   m_selection.clear();
+  m_rows->reset(&m_listed);
   Q_EMIT studentsChanged();
   Q_EMIT selectionChanged();
 }
@@ -48,18 +50,6 @@ void WhatsAppMultiplePageState::chooseTemplate(int index) {
   if (m_choice.choose(index)) Q_EMIT messageChanged();
 }
 
-QVariantList WhatsAppMultiplePageState::rows() const {
-  QVariantList rows;
-  for (const models::Student& s : m_listed) {
-    const QString guardian = s.guardianName.isEmpty() ? QStringLiteral("Tuteur non renseigné") : s.guardianName;
-    rows.append(QVariantMap{{QStringLiteral("id"), s.id},
-                            {QStringLiteral("name"), s.fullName()},
-                            {QStringLiteral("detail"), guardian + QStringLiteral(" • ") + s.guardianPhone},
-                            {QStringLiteral("selected"), m_selection.contains(s.id)}});
-  }
-  return rows;
-}
-
 QString WhatsAppMultiplePageState::headerText() const {
   return QString::number(selectedCount()) + QStringLiteral(" élève(s) sélectionné(s)");
 }
@@ -70,17 +60,20 @@ QString WhatsAppMultiplePageState::sendText() const {
 
 void WhatsAppMultiplePageState::toggleStudent(const QString& id) {
   if (!m_selection.remove(id)) m_selection.insert(id);
+  m_rows->refresh(id);
   Q_EMIT selectionChanged();
 }
 
 void WhatsAppMultiplePageState::selectAll() {
   m_selection.clear();
   for (const models::Student& s : m_listed) m_selection.insert(s.id);
+  m_rows->refreshAll();
   Q_EMIT selectionChanged();
 }
 
 void WhatsAppMultiplePageState::clearSelection() {
   m_selection.clear();
+  m_rows->refreshAll();
   Q_EMIT selectionChanged();
 }
 

@@ -10,6 +10,7 @@
 
 #include "models/student.h"
 #include "pages/messaging/whatsapp_messages.h"
+#include "pages/messaging/whatsapp_rows_model.h"
 
 namespace pages {
 
@@ -23,7 +24,7 @@ class WhatsAppMultiplePageState : public QObject {
   Q_PROPERTY(QStringList templateLabels READ templateLabels NOTIFY roleChanged)
   Q_PROPERTY(int templateIndex READ templateIndex NOTIFY messageChanged)
   Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY selectionChanged)
+  Q_PROPERTY(pages::WhatsAppRowsModel* rows READ rows CONSTANT)
   Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
   Q_PROPERTY(QString headerText READ headerText NOTIFY selectionChanged)
   Q_PROPERTY(QString sendText READ sendText NOTIFY selectionChanged)
@@ -44,8 +45,8 @@ class WhatsAppMultiplePageState : public QObject {
   void setMessage(const QString& message) {
     if (m_choice.setMessage(message)) Q_EMIT messageChanged();
   }
-  // { id, name, detail, selected } per listed member.
-  QVariantList rows() const;
+  // { studentId, name, detail, selected } per listed member.
+  WhatsAppRowsModel* rows() const { return m_rows; }
   int selectedCount() const { return static_cast<int>(m_selection.size()); }
   QString headerText() const;
   QString sendText() const;
@@ -70,6 +71,7 @@ class WhatsAppMultiplePageState : public QObject {
   std::vector<models::Student> m_listed;
   messaging::MessageChoice m_choice;
   QSet<QString> m_selection;
+  WhatsAppRowsModel* m_rows;
 };
 
 }  // namespace pages
