@@ -190,7 +190,7 @@ TEST_F(MembersWindow, SearchKeepsTheLinesThatStillMatchWithTheirTexts) {
   QQuickItem* awa = lineOf(idOf[QStringLiteral("Awa Diop")]);
   ASSERT_NE(awa, nullptr);
   const QPointer<QQuickItem> awaLine(awa);
-  EXPECT_NE(text(QStringLiteral("Grade non renseigné"), "StudentRow"), nullptr);
+  EXPECT_NE(text(QStringLiteral("Blanche"), "StudentRow"), nullptr);
   EXPECT_NE(text(QStringLiteral("3 élèves"), "StudentRow"), nullptr);  // the grade's heading
   EXPECT_NE(text(QStringLiteral("Moins de 18 ans"), "StudentRow"), nullptr);
   EXPECT_NE(text(QStringLiteral("18 ans et plus"), "StudentRow"), nullptr);

@@ -15,15 +15,15 @@ Item {
 
     signal opened(string id)
 
-    // The line's roles; those of another kind of line are empty.
-    required property string kind
-    required property string title
-    required property string subtitle
-    required property string count
-    required property string icon
-    required property string studentId
-    required property string initial
-    required property string photo
+    // The line as the list's model gives it; the roles of another kind of line are empty.
+    property string kind
+    property string title
+    property string subtitle
+    property string count
+    property string icon
+    property string studentId
+    property string initial
+    property string photo
 
     height: kind === "grade" ? 72 : kind === "block" ? 64 : 80
 

@@ -209,6 +209,14 @@ Page {
             cacheBuffer: 400
 
             delegate: StudentRow {
+                required kind
+                required title
+                required subtitle
+                required count
+                required icon
+                required studentId
+                required initial
+                required photo
                 width: list.width
                 columnX: list.columnX
                 columnWidth: list.columnWidth
