@@ -76,8 +76,8 @@ ColumnLayout {
         visible: top.dues.showContent
         spacing: 12
         FinanceMetricCard { width: cards.cardWidth; label: "Élèves"; value: top.dues.memberCountText; icon: "groups" }
-        FinanceMetricCard { width: cards.cardWidth; label: "Payées"; value: top.dues.paidCountText; icon: "check_circle"; color: "#2E7D32" }
-        FinanceMetricCard { width: cards.cardWidth; label: "Non payées"; value: top.dues.unpaidCountText; icon: "pending"; color: "#C62828" }
+        FinanceMetricCard { width: cards.cardWidth; label: "Payées"; value: top.dues.paidCountText; icon: "check_circle"; color: Theme.green800 }
+        FinanceMetricCard { width: cards.cardWidth; label: "Non payées"; value: top.dues.unpaidCountText; icon: "pending"; color: Theme.red800 }
         FinanceMetricCard { width: cards.cardWidth; label: "Montant attendu"; value: top.dues.expectedTotalText; icon: "account_balance_wallet" }
     }
 

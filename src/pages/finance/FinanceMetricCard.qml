@@ -26,7 +26,7 @@ Pane {
             Layout.preferredWidth: 44
             Layout.preferredHeight: 44
             radius: 22
-            color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.12)
+            color: Theme.tint(root.color, 0.12)
             Icon {
                 anchors.centerIn: parent
                 name: root.icon

@@ -61,7 +61,7 @@ Page {
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
                 radius: 12
-                color: Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.12)
+                color: Theme.tint(tile.accent, 0.12)
                 Icon {
                     anchors.centerIn: parent
                     name: tile.icon
@@ -189,21 +189,21 @@ Page {
                         label: "Total encaissé"
                         value: figures.totalCollected
                         icon: "savings"
-                        accent: "#2E7D32"
+                        accent: Theme.green800
                     }
                     FigureTile {
                         objectName: "outstandingTotal"
                         label: "Total des impayés"
                         value: figures.outstandingTotal
                         icon: "pending_actions"
-                        accent: "#C62828"
+                        accent: Theme.red800
                     }
                     FigureTile {
                         objectName: "transactionCount"
                         label: "Nombre de paiements"
                         value: figures.transactionCount
                         icon: "receipt_long"
-                        accent: "#1565C0"
+                        accent: Theme.blue800
                     }
                 }
 

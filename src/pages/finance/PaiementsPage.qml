@@ -25,7 +25,7 @@ Page {
             onClicked: payments.load()
         }
     }
-    background: Rectangle { color: "#F4F7FB" }
+    background: Rectangle { color: Theme.paleBackground }
 
     PaiementsPageState {
         id: payments

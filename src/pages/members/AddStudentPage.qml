@@ -154,8 +154,8 @@ Page {
                 radius: 16
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#0D47A1" }
-                    GradientStop { position: 1; color: "#1976D2" }
+                    GradientStop { position: 0; color: Theme.blue900 }
+                    GradientStop { position: 1; color: Theme.blue700 }
                 }
                 RowLayout {
                     anchors.fill: parent
@@ -166,7 +166,7 @@ Page {
                         Layout.fillWidth: true
                         spacing: 2
                         Label { text: "NOUVEL ÉLÈVE"; color: "white"; font.bold: true; font.pixelSize: 20 }
-                        Label { Layout.fillWidth: true; text: form.clubName; color: "#E3F2FD"; elide: Text.ElideRight }
+                        Label { Layout.fillWidth: true; text: form.clubName; color: Theme.blue50; elide: Text.ElideRight }
                     }
                 }
             }
@@ -306,8 +306,8 @@ Page {
                     visible: form.hasBirthDate && form.bannerText !== ""
                     implicitHeight: bannerRow.implicitHeight + 24
                     radius: 8
-                    color: form.adult ? "#E8F5E9" : "#FFF8E1"
-                    border.color: form.adult ? "#66BB6A" : "#FFB300"
+                    color: form.adult ? Theme.green50 : Theme.amber50
+                    border.color: form.adult ? Theme.green400 : Theme.amber600
                     RowLayout {
                         id: bannerRow
                         anchors.fill: parent
@@ -315,7 +315,7 @@ Page {
                         spacing: 12
                         Icon {
                             name: form.adult ? "person" : "family_restroom"
-                            color: form.adult ? "#2E7D32" : "#E65100"
+                            color: form.adult ? Theme.green800 : Theme.orange900
                         }
                         Label { Layout.fillWidth: true; text: form.bannerText; wrapMode: Text.Wrap }
                     }

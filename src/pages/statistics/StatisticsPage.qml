@@ -68,7 +68,7 @@ Page {
                 Layout.preferredHeight: 48
                 Layout.alignment: Qt.AlignTop
                 radius: 12
-                color: Qt.rgba(statCard.accent.r, statCard.accent.g, statCard.accent.b, 0.12)
+                color: Theme.tint(statCard.accent, 0.12)
                 Icon {
                     anchors.centerIn: parent
                     name: statCard.icon
@@ -249,14 +249,14 @@ Page {
                 objectName: "kupDistribution"
                 rows: stats.kupRows
                 emptyText: "Aucune donnée disponible."
-                barColor: "#6A1B9A"
+                barColor: Theme.purple800
             }
 
             SectionTitle { text: "Présences" }
             ShareList {
                 objectName: "attendanceCounts"
                 rows: stats.attendanceRows
-                barColor: "#EF6C00"
+                barColor: Theme.orange800
             }
             Card {
                 RowLayout {
@@ -281,7 +281,7 @@ Page {
                 objectName: "revenueByCategory"
                 rows: stats.revenueRows
                 emptyText: "Aucune recette enregistrée."
-                barColor: "#00897B"
+                barColor: Theme.teal600
             }
 
             SectionTitle { text: "Inscriptions par mois" }
@@ -289,7 +289,7 @@ Page {
                 objectName: "registrationsByMonth"
                 rows: stats.monthRows
                 emptyText: "Aucune donnée disponible."
-                barColor: "#1565C0"
+                barColor: Theme.blue800
             }
         }
     }
