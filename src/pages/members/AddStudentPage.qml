@@ -69,19 +69,6 @@ Page {
         Label { Layout.fillWidth: true; text: parent.text; font.bold: true; font.pixelSize: 16; color: Theme.primary }
     }
 
-    component Card: Pane {
-        default property alias content: cardColumn.data
-        Layout.fillWidth: true
-        padding: 16
-        Material.background: Theme.surface
-        Material.elevation: 1
-        ColumnLayout {
-            id: cardColumn
-            anchors.fill: parent
-            spacing: 12
-        }
-    }
-
     component ContactCard: Rectangle {
         id: contact
         property int number
@@ -172,7 +159,7 @@ Page {
             }
 
             SectionTitle { text: "Photo"; icon: "photo_camera" }
-            Card {
+            ColumnCard {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 16
@@ -211,7 +198,7 @@ Page {
             }
 
             SectionTitle { text: "Identité"; icon: "badge" }
-            Card {
+            ColumnCard {
                 GridLayout {
                     Layout.fillWidth: true
                     columns: column.width >= 700 ? 2 : 1
@@ -323,7 +310,7 @@ Page {
             }
 
             SectionTitle { text: form.contactSectionTitle; icon: "contact_phone" }
-            Card {
+            ColumnCard {
                 FormField {
                     objectName: "phoneField"
                     Layout.fillWidth: true
@@ -344,7 +331,7 @@ Page {
             }
 
             SectionTitle { visible: form.minor; text: "Parents / tuteur"; icon: "family_restroom" }
-            Card {
+            ColumnCard {
                 objectName: "parentsSection"
                 visible: form.minor
                 FormField {
@@ -381,7 +368,7 @@ Page {
             }
 
             SectionTitle { text: "Personnes à contacter en cas d’urgence"; icon: "emergency" }
-            Card {
+            ColumnCard {
                 Label {
                     Layout.fillWidth: true
                     text: "Vous pouvez enregistrer au maximum deux contacts d’urgence."
@@ -413,7 +400,7 @@ Page {
             }
 
             SectionTitle { text: "Grade / Keup / Dan"; icon: "workspace_premium" }
-            Card {
+            ColumnCard {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0

@@ -142,14 +142,13 @@ Page {
                     }
                 }
 
-                BusyIndicator {
+                LoadingState {
                     Layout.alignment: Qt.AlignHCenter
-                    visible: students.loading
                     running: students.loading
                 }
 
                 // The members could not be read: no list, and no empty club either.
-                FinanceErrorCard {
+                ErrorCard {
                     objectName: "studentsLoadError"
                     Layout.fillWidth: true
                     visible: !students.loading && students.loadError !== ""

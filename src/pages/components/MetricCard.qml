@@ -4,8 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmaron
 
-// A figure of the finance pages: a round icon on its colour at 12 %, and beside it
-// the label, muted, above the value in bold.
+// One figure on a card: its icon on the colour at 12 % and, beside it, the label,
+// muted, above the value in bold.
 Pane {
     id: root
 
@@ -13,6 +13,14 @@ Pane {
     property string value
     property string icon
     property color color: Theme.primary
+    property real badgeSize: 44
+    property real badgeRadius: badgeSize / 2
+    property real iconSize: 24
+    property int badgeAlignment: 0
+    property real gap: 12
+    property int valueSize: 18
+    // Long texts wrap onto more lines instead of being cut short.
+    property bool wrap: false
 
     padding: 16
     Material.background: Theme.surface
@@ -20,16 +28,18 @@ Pane {
 
     RowLayout {
         anchors.fill: parent
-        spacing: 12
+        spacing: root.gap
 
         Rectangle {
-            Layout.preferredWidth: 44
-            Layout.preferredHeight: 44
-            radius: 22
+            Layout.preferredWidth: root.badgeSize
+            Layout.preferredHeight: root.badgeSize
+            Layout.alignment: root.badgeAlignment
+            radius: root.badgeRadius
             color: Theme.tint(root.color, 0.12)
             Icon {
                 anchors.centerIn: parent
                 name: root.icon
+                size: root.iconSize
                 color: root.color
             }
         }
@@ -40,14 +50,16 @@ Pane {
                 Layout.fillWidth: true
                 text: root.label
                 color: Theme.onSurfaceVariant
-                elide: Text.ElideRight
+                elide: root.wrap ? Text.ElideNone : Text.ElideRight
+                wrapMode: root.wrap ? Text.Wrap : Text.NoWrap
             }
             Label {
                 Layout.fillWidth: true
                 text: root.value
                 font.bold: true
-                font.pixelSize: 18
-                elide: Text.ElideRight
+                font.pixelSize: root.valueSize
+                elide: root.wrap ? Text.ElideNone : Text.ElideRight
+                wrapMode: root.wrap ? Text.Wrap : Text.NoWrap
             }
         }
     }
