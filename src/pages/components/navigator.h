@@ -35,12 +35,13 @@ class Navigator : public QObject {
   QStringList pages() const;
 
   // Pushes the page of `route`; `onResult` runs with what the page pops with.
-  Q_INVOKABLE void push(pages::Route route, const QVariantMap& properties = {}, const QJSValue& onResult = {});
+  // (The enumeration by its own name, which QML tooling resolves, rather than the alias.)
+  Q_INVOKABLE void push(pages::routes::Page route, const QVariantMap& properties = {}, const QJSValue& onResult = {});
   void push(const PageRoute& route, ResultHandler onResult = {});
   // Closes the top page, handing `result` to whoever pushed it. The first page stays.
   Q_INVOKABLE void pop(const QVariant& result = {});
   // Makes the page of `route` the only page of the stack.
-  Q_INVOKABLE void replaceAll(pages::Route route, const QVariantMap& properties = {});
+  Q_INVOKABLE void replaceAll(pages::routes::Page route, const QVariantMap& properties = {});
   void replaceAll(const PageRoute& route);
 
  Q_SIGNALS:
