@@ -89,18 +89,17 @@ TEST(ShellRail, EachEntryOpensThePageOfItsRoute) {
       {Route::Backup, "BackupPage", club},
       {Route::Settings, "SettingsPage", club},
   };
-  auto rows = [&](UserRole role, Route home, std::initializer_list<int> positions) {
+  auto rows = [&](Route home, std::initializer_list<int> positions) {
     std::vector<Row> out;
     for (int p : positions) out.push_back(president[static_cast<std::size_t>(p)]);
     out.front().route = home;
     out.front().page = home == Route::SecretaryDashboard ? "SecretaryDashboardPage" : "TreasurerDashboardPage";
-    (void)role;
     return out;
   };
   const std::pair<UserRole, std::vector<Row>> roles[] = {
       {UserRole::president, president},
-      {UserRole::secretaire, rows(UserRole::secretaire, Route::SecretaryDashboard, {0, 2, 3, 4, 11})},
-      {UserRole::tresorier, rows(UserRole::tresorier, Route::TreasurerDashboard, {0, 5, 6, 7, 8, 9, 10, 11})},
+      {UserRole::secretaire, rows(Route::SecretaryDashboard, {0, 2, 3, 4, 11})},
+      {UserRole::tresorier, rows(Route::TreasurerDashboard, {0, 5, 6, 7, 8, 9, 10, 11})},
   };
   for (const auto& [role, expected] : roles) {
     SCOPED_TRACE(static_cast<int>(role));
