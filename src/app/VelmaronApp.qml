@@ -26,7 +26,7 @@ ApplicationWindow {
     StackView {
         id: stack
         anchors.fill: parent
-        Component.onCompleted: Navigator.replaceAll("AuthGate")
+        Component.onCompleted: Navigator.replaceAll(Route.AuthGate)
     }
 
     // The navigator decides; the stack only carries its requests out.

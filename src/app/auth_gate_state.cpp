@@ -27,18 +27,16 @@ AuthGateState::AuthGateState(QObject* parent) : QObject(parent) {
 void AuthGateState::prepareSignedInViews() {
   QQmlEngine* engine = qmlEngine(this);
   if (!engine || !m_prepared.isEmpty()) return;
-  for (const char* page : {"AppShellPage", "PresidentDashboardPage", "SecretaryDashboardPage"}) {
-    m_prepared.append(
-        new QQmlComponent(engine, pages::PageRoute::urlOf(QLatin1String(page)), QQmlComponent::Asynchronous, this));
-  }
+  for (pages::Route route : {pages::Route::AppShell, pages::Route::PresidentDashboard, pages::Route::SecretaryDashboard})
+    m_prepared.append(new QQmlComponent(engine, pages::urlOf(route), QQmlComponent::Asynchronous, this));
 }
 
 pages::PageRoute AuthGateState::view() const {
   switch (m_status) {
     case Status::Loading:
-      return pages::PageRoute(QStringLiteral("LoadingScreen"));
+      return pages::PageRoute(pages::Route::LoadingScreen);
     case Status::Welcome:
-      return pages::PageRoute(QStringLiteral("WelcomePage"));
+      return pages::PageRoute(pages::Route::Welcome);
     case Status::SignedIn:
       return dashboardForRole(m_profile->role, *m_club);
   }

@@ -5,7 +5,7 @@
 namespace app {
 
 pages::PageRoute dashboardForRole(models::UserRole role, const models::Club& club) {
-  return pages::PageRoute(QStringLiteral("AppShellPage"),
+  return pages::PageRoute(pages::Route::AppShell,
                           {{QStringLiteral("role"), static_cast<int>(role)},
                            {QStringLiteral("club"), QVariant::fromValue(pages::ClubValue(club))}});
 }

@@ -11,6 +11,12 @@ QString g_iconFamily = QStringLiteral("Material Icons");
 
 Theme::Theme(QObject* parent) : QObject(parent), m_scheme(ColorScheme::fromSeed(QColor::fromRgba(kSeed))) {}
 
+QColor Theme::tint(const QColor& color, double alpha) const {
+  QColor tinted = color;
+  tinted.setAlphaF(static_cast<float>(alpha));
+  return tinted;
+}
+
 QString Theme::fontFamily() const { return g_fontFamily; }
 QString Theme::iconFontFamily() const { return g_iconFamily; }
 

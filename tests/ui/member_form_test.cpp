@@ -236,7 +236,7 @@ class MemberFormSave : public uitest::PageTest {
     c.name = QStringLiteral("Dojang");
     club = pages::ClubValue(c);
     // The form pops itself after a save: give it a page to pop.
-    pages::Navigator::instance().push(pages::PageRoute(QStringLiteral("AddStudentPage")),
+    pages::Navigator::instance().push(pages::PageRoute(pages::Route::AddStudent),
                                       [this](const QVariant& result) { results << result; });
   }
 

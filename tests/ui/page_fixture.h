@@ -46,7 +46,7 @@ class PageTest : public testsupport::CloudTest {
                                       });
     m_connections << QObject::connect(&pages::Navigator::instance(), &pages::Navigator::pushRequested,
                                       [this](const QUrl& url, const QVariantMap&) { pushes << url; });
-    pages::Navigator::instance().replaceAll(QStringLiteral("AuthGate"));
+    pages::Navigator::instance().replaceAll(pages::Route::AuthGate);
     replacements.clear();
   }
 

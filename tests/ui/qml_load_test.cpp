@@ -1,5 +1,6 @@
 // Every QML view of the module loads without a single QML warning.
 #include <QDirIterator>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_setup.h"
+#include "pages/components/route.h"
 #include "support/cloud_fixture.h"
 
 Q_IMPORT_QML_PLUGIN(VelmaronPlugin)
@@ -57,6 +59,18 @@ TEST_F(QmlLoadTest, EveryViewLoadsWithoutWarnings) {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     object.reset();
     EXPECT_TRUE(g_messages.isEmpty()) << view.toStdString() << ": " << g_messages.join(u'\n').toStdString();
+  }
+}
+
+// Every route leads to a view of the modules that compiles.
+TEST_F(QmlLoadTest, EveryRouteUrlLoads) {
+  for (const pages::RouteView& route : pages::routeTable()) {
+    const QUrl url = pages::urlOf(route.route);
+    SCOPED_TRACE(url.toString().toStdString());
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":") + url.path()));
+    QQmlEngine engine;
+    QQmlComponent component(&engine, url);
+    EXPECT_TRUE(component.isReady()) << component.errorString().toStdString();
   }
 }
 

@@ -40,7 +40,7 @@ TEST(ShellRail, EntriesOfEachRoleInOrder) {
   EXPECT_EQ(items.last().toMap().value(QStringLiteral("icon")).toString(), QStringLiteral("logout"));
 }
 
-TEST(ShellRail, PagesByLabel) {
+TEST(ShellRail, PagesByRoute) {
   AppShellPageState shell;
   models::Club club;
   club.id = QStringLiteral("c1");
@@ -51,16 +51,95 @@ TEST(ShellRail, PagesByLabel) {
                                                 {UserRole::tresorier, QStringLiteral("TreasurerDashboardPage")}};
   for (const auto& [role, home] : homes) {
     shell.setRoleIndex(static_cast<int>(role));
-    EXPECT_EQ(shell.pageForLabel(QStringLiteral("Accueil")).page(), home);
-    EXPECT_EQ(shell.pageForLabel(QStringLiteral("Inconnu")).page(), home);
-    EXPECT_EQ(shell.pageForLabel(QStringLiteral("Accueil")).properties().value(QStringLiteral("club"))
+    EXPECT_EQ(shell.pageFor(shell.items().front().route).page(), home);
+    // A route that no entry opens is the home page.
+    EXPECT_EQ(shell.pageFor(pages::Route::Login).page(), home);
+    EXPECT_EQ(shell.pageFor(shell.items().front().route).properties().value(QStringLiteral("club"))
                   .value<pages::ClubValue>().id(),
               QStringLiteral("c1"));
   }
-  // The payment entry opens the real payment page, not the stand-in of an unbuilt page.
-  const pages::PageRoute payments = shell.pageForLabel(QStringLiteral("Paiements"));
-  EXPECT_TRUE(pages::PageRoute::exists(QStringLiteral("PaiementsPage")));
+  // The payment entry opens the real payment page.
+  const pages::PageRoute payments = shell.pageFor(pages::Route::Paiements);
   EXPECT_EQ(payments.page(), QStringLiteral("PaiementsPage"));
+}
+
+// Each rail entry's route and the page it opens, whatever the entry's label says.
+TEST(ShellRail, EachEntryOpensThePageOfItsRoute) {
+  using pages::Route;
+  struct Row {
+    Route route;
+    const char* page;
+    QStringList properties;
+  };
+  const QStringList club{QStringLiteral("club")};
+  const QStringList clubRole{QStringLiteral("club"), QStringLiteral("role")};
+  const std::vector<Row> president{
+      {Route::PresidentDashboard, "PresidentDashboardPage", club},
+      {Route::TeamManagement, "TeamManagementPage", club},
+      {Route::Students, "StudentsPage", clubRole},
+      {Route::Attendance, "AttendancePage", club},
+      {Route::Grades, "GradesPage", club},
+      {Route::Finance, "FinancePage", {QStringLiteral("club"), QStringLiteral("initialTab")}},
+      {Route::Cotisations, "CotisationsPage", club},
+      {Route::Paiements, "PaiementsPage", club},
+      {Route::FinancialStudentSheet, "FinancialStudentSheetPage", club},
+      {Route::FinancialOperations, "FinancialOperationsPage", clubRole},
+      {Route::FinancialStatistics, "FinancialStatisticsPage", club},
+      {Route::Statistics, "StatisticsPage", club},
+      {Route::Backup, "BackupPage", club},
+      {Route::Settings, "SettingsPage", club},
+  };
+  auto rows = [&](Route home, std::initializer_list<int> positions) {
+    std::vector<Row> out;
+    for (int p : positions) out.push_back(president[static_cast<std::size_t>(p)]);
+    out.front().route = home;
+    out.front().page = home == Route::SecretaryDashboard ? "SecretaryDashboardPage" : "TreasurerDashboardPage";
+    return out;
+  };
+  const std::pair<UserRole, std::vector<Row>> roles[] = {
+      {UserRole::president, president},
+      {UserRole::secretaire, rows(Route::SecretaryDashboard, {0, 2, 3, 4, 11})},
+      {UserRole::tresorier, rows(Route::TreasurerDashboard, {0, 5, 6, 7, 8, 9, 10, 11})},
+  };
+  for (const auto& [role, expected] : roles) {
+    SCOPED_TRACE(static_cast<int>(role));
+    AppShellPageState shell;
+    shell.setRoleIndex(static_cast<int>(role));
+    const std::vector<pages::SidebarItem>& items = shell.items();
+    ASSERT_EQ(items.size(), expected.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      SCOPED_TRACE(items[i].label.toStdString());
+      EXPECT_EQ(items[i].route, expected[i].route);
+      const pages::PageRoute page = shell.pageFor(items[i].route);
+      EXPECT_EQ(page.page(), QString::fromLatin1(expected[i].page));
+      EXPECT_EQ(page.url(), pages::urlOf(expected[i].route));
+      QStringList keys = page.properties().keys();
+      QStringList wanted = expected[i].properties;
+      keys.sort();
+      wanted.sort();
+      EXPECT_EQ(keys, wanted);
+      // The selection shows the same page as the entry's route.
+      shell.select(static_cast<int>(i));
+      EXPECT_EQ(shell.currentPage().page(), QString::fromLatin1(expected[i].page));
+    }
+  }
+}
+
+TEST(ShellRail, RouteTableNamesEachRouteOnce) {
+  QSet<QString> pagesSeen;
+  int index = 0;
+  for (const pages::RouteView& view : pages::routeTable()) {
+    EXPECT_EQ(static_cast<int>(view.route), index++);
+    EXPECT_TRUE(pages::isKnown(view.route));
+    const QString page = pages::pageName(view.route);
+    EXPECT_FALSE(pagesSeen.contains(page)) << page.toStdString();
+    pagesSeen.insert(page);
+    EXPECT_TRUE(pages::urlOf(view.route).toString().endsWith(QStringLiteral("/") + page + QStringLiteral(".qml")));
+  }
+  EXPECT_FALSE(pages::isKnown(static_cast<pages::Route>(-1)));
+  EXPECT_FALSE(pages::isKnown(static_cast<pages::Route>(index)));
+  EXPECT_TRUE(pages::PageRoute().isNull());
+  EXPECT_TRUE(pages::PageRoute().page().isEmpty());
 }
 
 class ShellTest : public uitest::PageTest {};
@@ -248,10 +327,10 @@ TEST_F(DashboardTest, TreasurerModulesOpenOverTheWindow) {
 
 TEST(NavigatorStack, PopHandsTheResultToThePusher) {
   pages::Navigator& navigator = pages::Navigator::instance();
-  navigator.replaceAll(QStringLiteral("AuthGate"));
+  navigator.replaceAll(pages::Route::AuthGate);
   QVariant received;
-  navigator.push(pages::PageRoute(QStringLiteral("PlaceholderPage")), [&](const QVariant& r) { received = r; });
-  EXPECT_EQ(navigator.pages(), (QStringList{"AuthGate", "PlaceholderPage"}));
+  navigator.push(pages::PageRoute(pages::Route::Welcome), [&](const QVariant& r) { received = r; });
+  EXPECT_EQ(navigator.pages(), (QStringList{"AuthGate", "WelcomePage"}));
   navigator.pop(true);
   EXPECT_EQ(received, QVariant(true));
   navigator.pop();  // the first page stays

@@ -34,11 +34,10 @@ Dialog {
         implicitWidth: 500
         implicitHeight: Math.min(500, (dialog.parent ? dialog.parent.height : 700) - 180)
 
-        Label {
+        EmptyState {
             anchors.centerIn: parent
             visible: dialog.rows.length === 0
             text: "Aucun historique disponible."
-            color: Theme.onSurfaceVariant
         }
 
         ListView {

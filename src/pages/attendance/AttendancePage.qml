@@ -41,9 +41,8 @@ Page {
         confirmText: "OK"
     }
 
-    BusyIndicator {
+    LoadingState {
         anchors.centerIn: parent
-        visible: sheet.loading
         running: sheet.loading
     }
 
@@ -87,11 +86,10 @@ Page {
                         font.bold: true
                     }
                 }
-                BusyIndicator {
+                LoadingState {
                     implicitWidth: 32
                     implicitHeight: 32
                     padding: 0
-                    visible: sheet.dayLoading
                     running: sheet.dayLoading
                 }
                 TonalButton {
@@ -184,23 +182,21 @@ Page {
                 }
             }
 
-            BusyIndicator {
+            LoadingState {
                 anchors.centerIn: parent
-                visible: sheet.dayLoading
                 running: sheet.dayLoading
             }
 
-            Label {
+            EmptyState {
                 objectName: "noActiveMembers"
                 anchors.centerIn: parent
                 visible: !sheet.dayLoading && !sheet.dayFailed && sheet.membersError === "" && sheet.listedCount === 0
                 text: "Aucun élève actif enregistré."
-                color: Theme.onSurfaceVariant
                 font.pixelSize: 16
             }
 
             // The members could not be read: no sheet, and no empty club either.
-            FinanceErrorCard {
+            ErrorCard {
                 objectName: "membersFailure"
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.top: parent.top

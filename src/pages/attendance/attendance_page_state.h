@@ -67,7 +67,6 @@ class AttendancePageState : public QObject {
   bool canSave() const { return canEdit() && !m_saving; }
   QString saveText() const;
   QString dateText() const;
-  const QDate& selectedDate() const { return m_date; }
   int listedCount() const { return static_cast<int>(m_listed.size()); }
   // The statuses of the day over every entry held, the total over the listed members.
   Counts countValues() const;
@@ -79,7 +78,6 @@ class AttendancePageState : public QObject {
   const std::vector<models::Student>& listed() const { return m_listed; }
   // The status held for the member, "present" when none is.
   QString statusOf(const QString& studentId) const;
-  bool hasStatus(const QString& studentId) const { return m_statuses.contains(studentId); }
 
   // Reads the members, then the selected day's records.
   Q_INVOKABLE void load();

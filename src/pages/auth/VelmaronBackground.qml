@@ -1,4 +1,5 @@
 import QtQuick
+import Velmaron
 
 // The sign-in background: the photograph cropped to cover the page, a white band
 // down the middle and the page's content over both.
@@ -17,7 +18,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         height: parent.height
         width: Math.min(500, parent.width)
-        color: Qt.rgba(1, 1, 1, 0.8)
+        color: Theme.white80
     }
     Item {
         id: holder

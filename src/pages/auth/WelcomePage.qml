@@ -38,14 +38,14 @@ Page {
             Layout.preferredHeight: 54
             text: "SE CONNECTER"
             font.pixelSize: 16
-            onClicked: Navigator.push("LoginPage")
+            onClicked: Navigator.push(Route.Login)
         }
         OutlinedButton {
             Layout.fillWidth: true
             Layout.preferredHeight: 54
             text: "CRÉER MON CLUB"
             font.pixelSize: 16
-            onClicked: Navigator.push("RegisterClubPage")
+            onClicked: Navigator.push(Route.RegisterClub)
         }
     }
 }

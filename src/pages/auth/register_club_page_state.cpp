@@ -101,8 +101,8 @@ QCoro::Task<void> RegisterClubPageState::registerClub() {
     services::ClubRegistrationService service;
     const models::Club club = co_await service.registerClub(registration);
     if (self)
-      Navigator::instance().replaceAll(QStringLiteral("PresidentDashboardPage"),
-                                       {{QStringLiteral("club"), QVariant::fromValue(ClubValue(club))}});
+      Navigator::instance().replaceAll(PageRoute(Route::PresidentDashboard,
+                                                 {{QStringLiteral("club"), QVariant::fromValue(ClubValue(club))}}));
   } catch (...) {
     failure = std::current_exception();
   }

@@ -63,10 +63,10 @@ Button {
         implicitHeight: 48
         radius: 4
         color: root.outlined
-               ? (root.down ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
-                            : root.hovered ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.06)
+               ? (root.down ? Theme.primaryPressed
+                            : root.hovered ? Theme.primaryHovered
                                            : "transparent")
-               : !root.enabled ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+               : !root.enabled ? Theme.onSurfaceDisabledContainer
                                : root.down ? Qt.darker(Theme.primary, 1.15)
                                            : root.hovered ? Qt.lighter(Theme.primary, 1.08) : Theme.primary
         border.width: root.outlined ? 1 : 0

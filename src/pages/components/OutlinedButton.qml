@@ -26,8 +26,8 @@ Button {
     }
     background: Rectangle {
         radius: 4
-        color: root.down ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
-                         : root.hovered ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.06)
+        color: root.down ? Theme.primaryPressed
+                         : root.hovered ? Theme.primaryHovered
                                         : "transparent"
         border.width: 1
         border.color: Theme.outline

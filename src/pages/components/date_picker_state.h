@@ -38,7 +38,6 @@ class DatePickerState : public QObject {
   const QDate& lastDate() const { return m_last; }
   const QDate& selected() const { return m_selected; }
   int shownYear() const { return m_year; }
-  int shownMonth() const { return m_month; }
 
   // "juin 2026".
   QString monthTitle() const;

@@ -17,7 +17,7 @@ Navigator* Navigator::create(QQmlEngine*, QJSEngine*) {
 
 QStringList Navigator::pages() const {
   QStringList names;
-  for (const Entry& entry : m_entries) names << entry.page;
+  for (const Entry& entry : m_entries) names << pageName(entry.route);
   return names;
 }
 
@@ -40,7 +40,8 @@ QJSValue toScript(const QVariant& value) {
 
 }  // namespace
 
-void Navigator::push(const QString& page, const QVariantMap& properties, const QJSValue& onResult) {
+void Navigator::push(Route route, const QVariantMap& properties, const QJSValue& onResult) {
+  if (!isKnown(route)) return;
   ResultHandler handler;
   if (onResult.isCallable()) {
     handler = [onResult](const QVariant& result) {
@@ -48,11 +49,12 @@ void Navigator::push(const QString& page, const QVariantMap& properties, const Q
       callback.call({toScript(result)});
     };
   }
-  push(PageRoute(page, properties), std::move(handler));
+  push(PageRoute(route, properties), std::move(handler));
 }
 
 void Navigator::push(const PageRoute& route, ResultHandler onResult) {
-  m_entries.push_back({route.page(), std::move(onResult)});
+  if (route.isNull()) return;
+  m_entries.push_back({*route.route(), std::move(onResult)});
   Q_EMIT pushRequested(route.url(), route.properties());
   Q_EMIT depthChanged();
 }
@@ -66,13 +68,14 @@ void Navigator::pop(const QVariant& result) {
   if (handler) handler(result);
 }
 
-void Navigator::replaceAll(const QString& page, const QVariantMap& properties) {
-  replaceAll(PageRoute(page, properties));
+void Navigator::replaceAll(Route route, const QVariantMap& properties) {
+  if (isKnown(route)) replaceAll(PageRoute(route, properties));
 }
 
 void Navigator::replaceAll(const PageRoute& route) {
+  if (route.isNull()) return;
   m_entries.clear();
-  m_entries.push_back({route.page(), {}});
+  m_entries.push_back({*route.route(), {}});
   Q_EMIT replaceAllRequested(route.url(), route.properties());
   Q_EMIT depthChanged();
 }

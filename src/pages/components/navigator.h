@@ -31,16 +31,17 @@ class Navigator : public QObject {
   static Navigator* create(QQmlEngine*, QJSEngine*);
 
   int depth() const { return static_cast<int>(m_entries.size()); }
-  // The pages from the bottom of the stack to its top.
+  // The pages' view names from the bottom of the stack to its top.
   QStringList pages() const;
 
-  // Pushes `page`; `onResult` runs with what the page pops with.
-  Q_INVOKABLE void push(const QString& page, const QVariantMap& properties = {}, const QJSValue& onResult = {});
+  // Pushes the page of `route`; `onResult` runs with what the page pops with.
+  // (The enumeration by its own name, which QML tooling resolves, rather than the alias.)
+  Q_INVOKABLE void push(pages::routes::Page route, const QVariantMap& properties = {}, const QJSValue& onResult = {});
   void push(const PageRoute& route, ResultHandler onResult = {});
   // Closes the top page, handing `result` to whoever pushed it. The first page stays.
   Q_INVOKABLE void pop(const QVariant& result = {});
-  // Makes `page` the only page of the stack.
-  Q_INVOKABLE void replaceAll(const QString& page, const QVariantMap& properties = {});
+  // Makes the page of `route` the only page of the stack.
+  Q_INVOKABLE void replaceAll(pages::routes::Page route, const QVariantMap& properties = {});
   void replaceAll(const PageRoute& route);
 
  Q_SIGNALS:
@@ -53,7 +54,7 @@ class Navigator : public QObject {
   Navigator() = default;
 
   struct Entry {
-    QString page;
+    Route route;
     ResultHandler onResult;
   };
   std::vector<Entry> m_entries;

@@ -5,10 +5,14 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "pages/components/route.h"
 
 namespace pages {
 
-// A page of the module to show, by its file name, with its initial properties.
+// A page to show, by its route, with its initial properties. A default-made one is
+// no page at all.
 class PageRoute {
   Q_GADGET
   QML_VALUE_TYPE(pageRoute)
@@ -18,24 +22,19 @@ class PageRoute {
 
  public:
   PageRoute() = default;
-  PageRoute(QString page, QVariantMap properties = {}) : m_page(std::move(page)), m_properties(std::move(properties)) {}
+  PageRoute(Route route, QVariantMap properties = {}) : m_route(route), m_properties(std::move(properties)) {}
 
-  const QString& page() const { return m_page; }
-  QUrl url() const { return urlOf(m_page); }
+  bool isNull() const { return !m_route; }
+  const std::optional<Route>& route() const { return m_route; }
+  // The view's file name, empty for no page.
+  QString page() const { return m_route ? pageName(*m_route) : QString(); }
+  QUrl url() const { return m_route ? urlOf(*m_route) : QUrl(); }
   const QVariantMap& properties() const { return m_properties; }
-
-  // qrc:/Velmaron/<page>.qml
-  static QUrl urlOf(const QString& page);
-  // Whether the module ships that page; pages of features still to come do not.
-  static bool exists(const QString& page);
-  // `page` with `properties` when the module ships it, else the plain placeholder
-  // page titled `title`.
-  static PageRoute orPlaceholder(const QString& page, const QVariantMap& properties, const QString& title);
 
   friend bool operator==(const PageRoute&, const PageRoute&) = default;
 
  private:
-  QString m_page;
+  std::optional<Route> m_route;
   QVariantMap m_properties;
 };
 

@@ -25,9 +25,8 @@ Item {
         Material.elevation: 1
         Material.background: Theme.surface
 
-        BusyIndicator {
+        LoadingState {
             anchors.centerIn: parent
-            visible: running
             running: !root.dashboard || root.dashboard.status === ClubDashboardState.Loading
         }
         Label {

@@ -47,8 +47,8 @@ Page {
 
     background: Rectangle {
         gradient: Gradient {
-            GradientStop { position: 0; color: "#F5F6F8" }
-            GradientStop { position: 1; color: "#E4E7EB" }
+            GradientStop { position: 0; color: Theme.frameTop }
+            GradientStop { position: 1; color: Theme.frameBottom }
         }
         Image {
             anchors.centerIn: parent

@@ -55,7 +55,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: root.subtitle
                 font.pixelSize: 14
-                color: Qt.rgba(1, 1, 1, 0.85)
+                color: Theme.white85
                 wrapMode: Text.Wrap
             }
         }

@@ -23,7 +23,7 @@ HoverCard {
             Layout.preferredWidth: 48
             Layout.preferredHeight: 48
             radius: 12
-            color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.12)
+            color: Theme.tint(root.accent, 0.12)
             Icon {
                 anchors.centerIn: parent
                 name: root.icon

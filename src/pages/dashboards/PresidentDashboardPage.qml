@@ -21,8 +21,8 @@ DashboardFrame {
 
     DashboardHeader {
         Layout.fillWidth: true
-        from: "#0D47A1"
-        to: "#1976D2"
+        from: Theme.blue900
+        to: Theme.blue700
         icon: "sports_martial_arts"
         title: "ESPACE PRÉSIDENT"
         clubName: dashboard.clubName

@@ -20,8 +20,8 @@ DashboardFrame {
 
     DashboardHeader {
         Layout.fillWidth: true
-        from: "#00695C"
-        to: "#00897B"
+        from: Theme.teal800
+        to: Theme.teal600
         icon: "badge"
         title: "ESPACE SECRÉTAIRE"
         clubName: dashboard.clubName

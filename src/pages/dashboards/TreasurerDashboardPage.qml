@@ -20,8 +20,8 @@ DashboardFrame {
 
     DashboardHeader {
         Layout.fillWidth: true
-        from: "#1B5E20"
-        to: "#43A047"
+        from: Theme.green900
+        to: Theme.green600
         icon: "account_balance_wallet"
         title: "ESPACE TRÉSORIER"
         clubName: dashboard.clubName

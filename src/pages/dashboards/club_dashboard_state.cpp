@@ -21,7 +21,7 @@ QCoro::Task<void> signOutToLogin(QObject* page) {
   } catch (...) {
     co_return;
   }
-  if (self) Navigator::instance().replaceAll(QStringLiteral("LoginPage"));
+  if (self) Navigator::instance().replaceAll(Route::Login);
 }
 
 void ClubDashboardState::setClub(const ClubValue& club) {

@@ -30,24 +30,19 @@ std::vector<dashboard::Card> TreasurerDashboardState::cards() {
 PageRoute TreasurerDashboardState::routeFor(int index) const {
   const QVariant club = QVariant::fromValue(m_club);
   const QString k = QStringLiteral("club");
-  const std::vector<dashboard::Card> all = cards();
-  if (index < 0 || index >= static_cast<int>(all.size())) return {};
-  const QString& title = all[static_cast<std::size_t>(index)].title;
   switch (index) {
     case 0:
-      return PageRoute::orPlaceholder(QStringLiteral("FinancePage"), {{k, club}, {QStringLiteral("initialTab"), 0}},
-                                      title);
+      return PageRoute(Route::Finance, {{k, club}, {QStringLiteral("initialTab"), 0}});
     case 1:
-      return PageRoute::orPlaceholder(QStringLiteral("CotisationsPage"), {{k, club}}, title);
+      return PageRoute(Route::Cotisations, {{k, club}});
     case 2:
-      return PageRoute::orPlaceholder(QStringLiteral("PaiementsPage"), {{k, club}}, title);
+      return PageRoute(Route::Paiements, {{k, club}});
     case 3:
       // The same pages as the rail's entries of those names, rather than dead cards.
-      return PageRoute::orPlaceholder(
-          QStringLiteral("FinancialOperationsPage"),
-          {{k, club}, {QStringLiteral("role"), static_cast<int>(models::UserRole::tresorier)}}, title);
+      return PageRoute(Route::FinancialOperations,
+                       {{k, club}, {QStringLiteral("role"), static_cast<int>(models::UserRole::tresorier)}});
     case 4:
-      return PageRoute::orPlaceholder(QStringLiteral("FinancialStatisticsPage"), {{k, club}}, title);
+      return PageRoute(Route::FinancialStatistics, {{k, club}});
   }
   return {};
 }
@@ -58,7 +53,7 @@ int TreasurerDashboardState::cardColumns(double available) { return dashboard::m
 
 void TreasurerDashboardState::open(int index) {
   const PageRoute route = routeFor(index);
-  if (!route.page().isEmpty()) Navigator::instance().push(route);
+  if (!route.isNull()) Navigator::instance().push(route);
 }
 
 void TreasurerDashboardState::logout() { signOutToLogin(this); }

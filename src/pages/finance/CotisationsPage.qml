@@ -68,11 +68,11 @@ Page {
                 x: list.columnX
                 width: list.columnWidth
                 icon: row.paid ? "check" : "person_outline"
-                iconColor: row.paid ? "#2E7D32" : "#C62828"
+                iconColor: row.paid ? Theme.green800 : Theme.red800
                 title: row.title
                 subtitle: row.subtitle
                 amount: row.amount
-                amountColor: row.paid ? "#2E7D32" : "#C62828"
+                amountColor: row.paid ? Theme.green800 : Theme.red800
             }
         }
     }

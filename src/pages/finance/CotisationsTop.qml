@@ -52,13 +52,12 @@ ColumnLayout {
         }
     }
 
-    BusyIndicator {
+    LoadingState {
         Layout.alignment: Qt.AlignHCenter
-        visible: top.dues.loading
         running: top.dues.loading
     }
 
-    FinanceErrorCard {
+    ErrorCard {
         objectName: "cotisationsError"
         Layout.fillWidth: true
         visible: !top.dues.loading && top.dues.errorText !== ""
@@ -75,10 +74,10 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: top.dues.showContent
         spacing: 12
-        FinanceMetricCard { width: cards.cardWidth; label: "Élèves"; value: top.dues.memberCountText; icon: "groups" }
-        FinanceMetricCard { width: cards.cardWidth; label: "Payées"; value: top.dues.paidCountText; icon: "check_circle"; color: "#2E7D32" }
-        FinanceMetricCard { width: cards.cardWidth; label: "Non payées"; value: top.dues.unpaidCountText; icon: "pending"; color: "#C62828" }
-        FinanceMetricCard { width: cards.cardWidth; label: "Montant attendu"; value: top.dues.expectedTotalText; icon: "account_balance_wallet" }
+        MetricCard { width: cards.cardWidth; label: "Élèves"; value: top.dues.memberCountText; icon: "groups" }
+        MetricCard { width: cards.cardWidth; label: "Payées"; value: top.dues.paidCountText; icon: "check_circle"; color: Theme.green800 }
+        MetricCard { width: cards.cardWidth; label: "Non payées"; value: top.dues.unpaidCountText; icon: "pending"; color: Theme.red800 }
+        MetricCard { width: cards.cardWidth; label: "Montant attendu"; value: top.dues.expectedTotalText; icon: "account_balance_wallet" }
     }
 
     FinanceListCard {

@@ -38,13 +38,12 @@ Flickable {
             onRefreshRequested: root.finance.refresh()
         }
 
-        BusyIndicator {
+        LoadingState {
             Layout.alignment: Qt.AlignHCenter
-            visible: root.finance.loading
             running: root.finance.loading
         }
 
-        FinanceErrorCard {
+        ErrorCard {
             objectName: "dashboardError"
             Layout.fillWidth: true
             visible: !root.finance.loading && root.finance.dashboardError !== ""
@@ -61,7 +60,7 @@ Flickable {
             spacing: 12
             Repeater {
                 model: root.finance.metricCards
-                delegate: FinanceMetricCard {
+                delegate: MetricCard {
                     required property var modelData
                     width: cards.cardWidth
                     label: modelData.label

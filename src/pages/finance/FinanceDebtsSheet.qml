@@ -62,7 +62,7 @@ Drawer {
                     required property var modelData
                     Layout.fillWidth: true
                     icon: "pending_actions"
-                    iconColor: "#C62828"
+                    iconColor: Theme.red800
                     title: modelData.label
                     subtitle: modelData.period
                     amount: modelData.amount

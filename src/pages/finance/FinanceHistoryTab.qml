@@ -47,7 +47,7 @@ ListView {
             font.pixelSize: 18
         }
         // A read that failed, in place of its list, with another try.
-        FinanceErrorCard {
+        ErrorCard {
             id: failure
             visible: line.failed
             x: list.columnX

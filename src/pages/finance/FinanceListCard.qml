@@ -27,7 +27,7 @@ HoverCard {
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
             radius: 20
-            color: Qt.rgba(root.iconColor.r, root.iconColor.g, root.iconColor.b, 0.12)
+            color: Theme.tint(root.iconColor, 0.12)
             Icon {
                 anchors.centerIn: parent
                 name: root.icon

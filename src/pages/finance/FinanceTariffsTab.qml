@@ -24,9 +24,8 @@ Flickable {
     }
     Component.onCompleted: tariffs.load()
 
-    BusyIndicator {
+    LoadingState {
         anchors.centerIn: parent
-        visible: tariffs.loading
         running: tariffs.loading
     }
 

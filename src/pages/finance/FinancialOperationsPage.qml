@@ -79,9 +79,8 @@ Page {
         }
     }
 
-    BusyIndicator {
+    LoadingState {
         anchors.centerIn: parent
-        visible: journal.loading
         running: journal.loading
     }
 
@@ -93,26 +92,10 @@ Page {
         padding: 24
         Material.background: Theme.surface
         Material.elevation: 1
-        ColumnLayout {
+        ErrorState {
             anchors.fill: parent
-            spacing: 12
-            Icon {
-                Layout.alignment: Qt.AlignHCenter
-                name: "error_outline"
-                size: 48
-                color: Theme.error
-            }
-            Label {
-                Layout.fillWidth: true
-                text: journal.errorMessage
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-            }
-            BusyButton {
-                Layout.alignment: Qt.AlignHCenter
-                text: "Réessayer"
-                onClicked: journal.load()
-            }
+            text: journal.errorMessage
+            onRetryRequested: journal.load()
         }
     }
 

@@ -33,62 +33,6 @@ Page {
     }
     Component.onCompleted: figures.load()
 
-    component Card: Pane {
-        Layout.fillWidth: true
-        padding: 20
-        Material.background: Theme.surface
-        Material.elevation: 1
-    }
-
-    component FigureTile: Pane {
-        id: tile
-
-        property string label
-        property string value
-        property string icon
-        property color accent
-
-        Layout.fillWidth: true
-        Layout.preferredWidth: 200
-        padding: 16
-        Material.background: Theme.surface
-        Material.elevation: 1
-
-        RowLayout {
-            anchors.fill: parent
-            spacing: 12
-            Rectangle {
-                Layout.preferredWidth: 40
-                Layout.preferredHeight: 40
-                radius: 12
-                color: Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.12)
-                Icon {
-                    anchors.centerIn: parent
-                    name: tile.icon
-                    size: 24
-                    color: tile.accent
-                }
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 2
-                Label {
-                    Layout.fillWidth: true
-                    text: tile.label
-                    color: Theme.onSurfaceVariant
-                    wrapMode: Text.Wrap
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: tile.value
-                    font.pixelSize: 20
-                    font.bold: true
-                    wrapMode: Text.Wrap
-                }
-            }
-        }
-    }
-
     Flickable {
         id: scroller
 
@@ -109,6 +53,7 @@ Page {
             spacing: 16
 
             Card {
+                padding: 20
                 RowLayout {
                     anchors.fill: parent
                     spacing: 16
@@ -132,46 +77,28 @@ Page {
                 }
             }
 
-            BusyIndicator {
+            LoadingState {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 48
-                visible: figures.loading
                 running: figures.loading
             }
 
             Card {
+                padding: 20
                 objectName: "financialStatisticsError"
                 visible: !figures.loading && figures.errorMessage !== ""
-                ColumnLayout {
+                ErrorState {
                     anchors.fill: parent
-                    spacing: 12
-                    Icon {
-                        Layout.alignment: Qt.AlignHCenter
-                        name: "error_outline"
-                        size: 48
-                        color: Theme.error
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        text: figures.errorMessage
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                    }
-                    BusyButton {
-                        Layout.alignment: Qt.AlignHCenter
-                        text: "Réessayer"
-                        onClicked: figures.load()
-                    }
+                    text: figures.errorMessage
+                    onRetryRequested: figures.load()
                 }
             }
 
-            Label {
+            EmptyState {
                 Layout.fillWidth: true
                 Layout.topMargin: 32
                 visible: !figures.loading && figures.errorMessage === "" && !figures.hasDashboard
                 text: "Aucune donnée financière à afficher."
-                horizontalAlignment: Text.AlignHCenter
-                color: Theme.onSurfaceVariant
             }
 
             ColumnLayout {
@@ -184,30 +111,49 @@ Page {
                     columns: figures.totalColumns(width)
                     columnSpacing: 12
                     rowSpacing: 12
-                    FigureTile {
+                    MetricCard {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 200
+                        badgeSize: 40
+                        badgeRadius: 12
+                        valueSize: 20
+                        wrap: true
                         objectName: "totalCollected"
                         label: "Total encaissé"
                         value: figures.totalCollected
                         icon: "savings"
-                        accent: "#2E7D32"
+                        color: Theme.green800
                     }
-                    FigureTile {
+                    MetricCard {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 200
+                        badgeSize: 40
+                        badgeRadius: 12
+                        valueSize: 20
+                        wrap: true
                         objectName: "outstandingTotal"
                         label: "Total des impayés"
                         value: figures.outstandingTotal
                         icon: "pending_actions"
-                        accent: "#C62828"
+                        color: Theme.red800
                     }
-                    FigureTile {
+                    MetricCard {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 200
+                        badgeSize: 40
+                        badgeRadius: 12
+                        valueSize: 20
+                        wrap: true
                         objectName: "transactionCount"
                         label: "Nombre de paiements"
                         value: figures.transactionCount
                         icon: "receipt_long"
-                        accent: "#1565C0"
+                        color: Theme.blue800
                     }
                 }
 
                 Card {
+                    padding: 20
                     ColumnLayout {
                         anchors.fill: parent
                         spacing: 16
@@ -247,6 +193,7 @@ Page {
                 }
 
                 Card {
+                    padding: 20
                     RowLayout {
                         anchors.fill: parent
                         spacing: 12

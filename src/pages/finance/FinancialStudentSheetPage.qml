@@ -34,10 +34,9 @@ Page {
     }
     Component.onCompleted: sheet.load()
 
-    BusyIndicator {
+    LoadingState {
         objectName: "sheetLoading"
         anchors.centerIn: parent
-        visible: sheet.loading
         running: sheet.loading
     }
 
@@ -261,12 +260,10 @@ Page {
                         weights: [1.1, 0.8, 1.5, 1.4, 1.1, 2]
                         minimumWidth: 680
                     }
-                    Label {
+                    EmptyState {
                         Layout.fillWidth: true
                         visible: sheet.historyRows.length === 0
                         text: "Aucun paiement enregistré pour cette saison."
-                        color: Theme.onSurfaceVariant
-                        horizontalAlignment: Text.AlignHCenter
                     }
                 }
             }

@@ -25,7 +25,7 @@ Page {
             onClicked: payments.load()
         }
     }
-    background: Rectangle { color: "#F4F7FB" }
+    background: Rectangle { color: Theme.paleBackground }
 
     PaiementsPageState {
         id: payments
@@ -46,14 +46,13 @@ Page {
         onSavePdf: payments.saveReceiptPdf()
     }
 
-    BusyIndicator {
+    LoadingState {
         anchors.centerIn: parent
-        visible: payments.loading
         running: payments.loading
     }
 
     // A load that failed: its reason in place of the page, and another try.
-    FinanceErrorCard {
+    ErrorCard {
         objectName: "paiementsLoadError"
         anchors.centerIn: parent
         width: Math.min(520, parent.width - 48)
@@ -61,22 +60,6 @@ Page {
         text: payments.loadError
         retry: true
         onRetryRequested: payments.load()
-    }
-
-    component Card: Rectangle {
-        default property alias content: cardColumn.data
-        property alias spacing: cardColumn.spacing
-
-        implicitHeight: cardColumn.implicitHeight + 40
-        radius: 16
-        color: Theme.surface
-
-        ColumnLayout {
-            id: cardColumn
-            anchors.fill: parent
-            anchors.margins: 20
-            spacing: 16
-        }
     }
 
     // One scrolling list: the top sections are its header and the history's entries its
@@ -105,7 +88,10 @@ Page {
             Item { Layout.preferredHeight: 24 }
 
             // Header card.
-            Card {
+            ColumnCard {
+                padding: 20
+                spacing: 16
+                background: Rectangle { radius: 16; color: Theme.surface }
                 Layout.fillWidth: true
                 RowLayout {
                     Layout.fillWidth: true
@@ -166,7 +152,10 @@ Page {
                 rowSpacing: 24
 
                 // Payment form.
-                Card {
+                ColumnCard {
+                    padding: 20
+                    spacing: 16
+                    background: Rectangle { radius: 16; color: Theme.surface }
                     objectName: "paymentForm"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
@@ -347,7 +336,9 @@ Page {
                 }
 
                 // Fee grid.
-                Card {
+                ColumnCard {
+                    padding: 20
+                    background: Rectangle { radius: 16; color: Theme.surface }
                     objectName: "feeGrid"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
@@ -472,12 +463,11 @@ Page {
                 height: 12
                 color: Theme.surface
             }
-            Label {
+            EmptyState {
                 id: emptyText
                 visible: rows.count === 0
                 anchors.centerIn: parent
                 text: "Aucun paiement enregistré pour cette saison."
-                color: Theme.onSurfaceVariant
             }
         }
     }

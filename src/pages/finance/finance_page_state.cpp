@@ -124,8 +124,7 @@ void FinancePageState::setClub(const ClubValue& club) {
 }
 
 PageRoute FinancePageState::paymentPage() const {
-  return PageRoute::orPlaceholder(QStringLiteral("PaiementsPage"),
-                                  {{QStringLiteral("club"), QVariant::fromValue(m_club)}}, QStringLiteral("Paiements"));
+  return PageRoute(Route::Paiements, {{QStringLiteral("club"), QVariant::fromValue(m_club)}});
 }
 
 void FinancePageState::setSeasonText(const QString& text) {

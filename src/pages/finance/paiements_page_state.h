@@ -124,10 +124,7 @@ class PaiementsPageState : public QObject {
   const std::vector<models::FinancialTransaction>& transactions() const { return m_history.entries(); }
   const std::optional<models::FinancialSettings>& settings() const { return m_settings; }
   const std::optional<models::Student>& selectedStudent() const { return m_selectedStudent; }
-  const QString& selectedGrade() const { return m_selectedGrade; }
-  const QString& selectedBelt() const { return m_selectedBelt; }
   int selectedMonth() const { return m_selectedMonth; }
-  int selectedYear() const { return m_selectedYear; }
   // The receipt whose actions are offered, until the dialog closes.
   const std::optional<models::PaymentReceipt>& pendingReceipt() const { return m_receipt; }
   // The reference of the payment being recorded.

@@ -130,14 +130,13 @@ Page {
                 font.bold: true
             }
 
-            BusyIndicator {
+            LoadingState {
                 Layout.alignment: Qt.AlignHCenter
-                visible: sheet.loading
                 running: sheet.loading
             }
 
             // The history could not be read: no history, and no empty one either.
-            FinanceErrorCard {
+            ErrorCard {
                 objectName: "gradeHistoryError"
                 Layout.fillWidth: true
                 visible: !sheet.loading && sheet.historyError !== ""
@@ -153,11 +152,9 @@ Page {
                 padding: 20
                 Material.background: Theme.surface
                 Material.elevation: 1
-                Label {
+                EmptyState {
                     anchors.fill: parent
                     text: "Aucun passage de grade enregistré."
-                    color: Theme.onSurfaceVariant
-                    horizontalAlignment: Text.AlignHCenter
                 }
             }
 

@@ -24,9 +24,8 @@ Page {
     }
     Component.onCompleted: grades.load()
 
-    BusyIndicator {
+    LoadingState {
         anchors.centerIn: parent
-        visible: grades.loading
         running: grades.loading
     }
 
@@ -55,7 +54,7 @@ Page {
         }
 
         // The members could not be read: no list, and no empty club either.
-        FinanceErrorCard {
+        ErrorCard {
             objectName: "gradesLoadError"
             Layout.alignment: Qt.AlignHCenter | Qt.AlignTop
             Layout.preferredWidth: page.columnWidth
@@ -69,15 +68,13 @@ Page {
             visible: grades.loadError !== ""
         }
 
-        Label {
+        EmptyState {
             objectName: "noGradeStudent"
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: grades.loadError === "" && grades.listedCount === 0
-            horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: "Aucun élève trouvé."
-            color: Theme.onSurfaceVariant
             font.pixelSize: 16
         }
 

@@ -131,10 +131,8 @@ void GradesPageState::openStudent(const QString& id) {
   if (it == m_students.end()) return;
   QPointer<GradesPageState> self(this);
   Navigator::instance().push(
-      PageRoute::orPlaceholder(QStringLiteral("GradeStudentPage"),
-                               {{QStringLiteral("club"), QVariant::fromValue(m_club)},
-                                {QStringLiteral("student"), QVariant::fromValue(StudentValue(*it))}},
-                               QStringLiteral("Fiche de grade")),
+      PageRoute(Route::GradeStudent, {{QStringLiteral("club"), QVariant::fromValue(m_club)},
+                                      {QStringLiteral("student"), QVariant::fromValue(StudentValue(*it))}}),
       // Whatever the sheet did, the list shows the members as they are now stored.
       [self](const QVariant&) {
         if (self) self->load();

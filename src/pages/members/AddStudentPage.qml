@@ -69,19 +69,6 @@ Page {
         Label { Layout.fillWidth: true; text: parent.text; font.bold: true; font.pixelSize: 16; color: Theme.primary }
     }
 
-    component Card: Pane {
-        default property alias content: cardColumn.data
-        Layout.fillWidth: true
-        padding: 16
-        Material.background: Theme.surface
-        Material.elevation: 1
-        ColumnLayout {
-            id: cardColumn
-            anchors.fill: parent
-            spacing: 12
-        }
-    }
-
     component ContactCard: Rectangle {
         id: contact
         property int number
@@ -154,8 +141,8 @@ Page {
                 radius: 16
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#0D47A1" }
-                    GradientStop { position: 1; color: "#1976D2" }
+                    GradientStop { position: 0; color: Theme.blue900 }
+                    GradientStop { position: 1; color: Theme.blue700 }
                 }
                 RowLayout {
                     anchors.fill: parent
@@ -166,13 +153,13 @@ Page {
                         Layout.fillWidth: true
                         spacing: 2
                         Label { text: "NOUVEL ÉLÈVE"; color: "white"; font.bold: true; font.pixelSize: 20 }
-                        Label { Layout.fillWidth: true; text: form.clubName; color: "#E3F2FD"; elide: Text.ElideRight }
+                        Label { Layout.fillWidth: true; text: form.clubName; color: Theme.blue50; elide: Text.ElideRight }
                     }
                 }
             }
 
             SectionTitle { text: "Photo"; icon: "photo_camera" }
-            Card {
+            ColumnCard {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 16
@@ -211,7 +198,7 @@ Page {
             }
 
             SectionTitle { text: "Identité"; icon: "badge" }
-            Card {
+            ColumnCard {
                 GridLayout {
                     Layout.fillWidth: true
                     columns: column.width >= 700 ? 2 : 1
@@ -306,8 +293,8 @@ Page {
                     visible: form.hasBirthDate && form.bannerText !== ""
                     implicitHeight: bannerRow.implicitHeight + 24
                     radius: 8
-                    color: form.adult ? "#E8F5E9" : "#FFF8E1"
-                    border.color: form.adult ? "#66BB6A" : "#FFB300"
+                    color: form.adult ? Theme.green50 : Theme.amber50
+                    border.color: form.adult ? Theme.green400 : Theme.amber600
                     RowLayout {
                         id: bannerRow
                         anchors.fill: parent
@@ -315,7 +302,7 @@ Page {
                         spacing: 12
                         Icon {
                             name: form.adult ? "person" : "family_restroom"
-                            color: form.adult ? "#2E7D32" : "#E65100"
+                            color: form.adult ? Theme.green800 : Theme.orange900
                         }
                         Label { Layout.fillWidth: true; text: form.bannerText; wrapMode: Text.Wrap }
                     }
@@ -323,7 +310,7 @@ Page {
             }
 
             SectionTitle { text: form.contactSectionTitle; icon: "contact_phone" }
-            Card {
+            ColumnCard {
                 FormField {
                     objectName: "phoneField"
                     Layout.fillWidth: true
@@ -344,7 +331,7 @@ Page {
             }
 
             SectionTitle { visible: form.minor; text: "Parents / tuteur"; icon: "family_restroom" }
-            Card {
+            ColumnCard {
                 objectName: "parentsSection"
                 visible: form.minor
                 FormField {
@@ -381,7 +368,7 @@ Page {
             }
 
             SectionTitle { text: "Personnes à contacter en cas d’urgence"; icon: "emergency" }
-            Card {
+            ColumnCard {
                 Label {
                     Layout.fillWidth: true
                     text: "Vous pouvez enregistrer au maximum deux contacts d’urgence."
@@ -413,7 +400,7 @@ Page {
             }
 
             SectionTitle { text: "Grade / Keup / Dan"; icon: "workspace_premium" }
-            Card {
+            ColumnCard {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 0

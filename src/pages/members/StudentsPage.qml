@@ -59,8 +59,8 @@ Page {
                     radius: 16
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: "#0D47A1" }
-                        GradientStop { position: 1; color: "#1976D2" }
+                        GradientStop { position: 0; color: Theme.blue900 }
+                        GradientStop { position: 1; color: Theme.blue700 }
                     }
                     RowLayout {
                         id: headerRow
@@ -75,7 +75,7 @@ Page {
                             Label {
                                 Layout.fillWidth: true
                                 text: students.clubName
-                                color: "#E3F2FD"
+                                color: Theme.blue50
                                 elide: Text.ElideRight
                             }
                         }
@@ -142,14 +142,13 @@ Page {
                     }
                 }
 
-                BusyIndicator {
+                LoadingState {
                     Layout.alignment: Qt.AlignHCenter
-                    visible: students.loading
                     running: students.loading
                 }
 
                 // The members could not be read: no list, and no empty club either.
-                FinanceErrorCard {
+                ErrorCard {
                     objectName: "studentsLoadError"
                     Layout.fillWidth: true
                     visible: !students.loading && students.loadError !== ""

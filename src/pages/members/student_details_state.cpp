@@ -74,10 +74,8 @@ void StudentDetailsState::savePdf() { saveSheet(); }
 void StudentDetailsState::printSheet() { printDocument(); }
 
 void StudentDetailsState::openWhatsApp() {
-  Navigator::instance().push(PageRoute::orPlaceholder(
-      QStringLiteral("WhatsAppPage"),
-      {{QStringLiteral("student"), QVariant::fromValue(m_student)}, {QStringLiteral("role"), m_role}},
-      QStringLiteral("WhatsApp")));
+  Navigator::instance().push(PageRoute(
+      Route::WhatsApp, {{QStringLiteral("student"), QVariant::fromValue(m_student)}, {QStringLiteral("role"), m_role}}));
 }
 
 QCoro::Task<void> StudentDetailsState::saveSheet() {

@@ -253,8 +253,7 @@ StudentValue StudentsPageState::student(const QString& id) const {
 
 void StudentsPageState::openForm(const QVariantMap& properties) {
   QPointer<StudentsPageState> self(this);
-  Navigator::instance().push(PageRoute::orPlaceholder(QStringLiteral("AddStudentPage"), properties,
-                                                      QStringLiteral("Ajouter un élève")),
+  Navigator::instance().push(PageRoute(Route::AddStudent, properties),
                              [self](const QVariant& result) {
                                if (self && result.toBool()) self->load();
                              });
@@ -267,10 +266,9 @@ void StudentsPageState::editStudent(const StudentValue& student) {
 }
 
 void StudentsPageState::openMultipleMessaging() {
-  Navigator::instance().push(PageRoute::orPlaceholder(
-      QStringLiteral("WhatsAppMultiplePage"),
-      {{QStringLiteral("students"), StudentValue::toList(m_students)}, {QStringLiteral("role"), m_role}},
-      QStringLiteral("WhatsApp multiple")));
+  Navigator::instance().push(PageRoute(
+      Route::WhatsAppMultiple,
+      {{QStringLiteral("students"), StudentValue::toList(m_students)}, {QStringLiteral("role"), m_role}}));
 }
 
 void StudentsPageState::printGroup() {

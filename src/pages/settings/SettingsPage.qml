@@ -26,12 +26,6 @@ Page {
         onNotificationsDialogRequested: notificationsDialog.open()
     }
 
-    component Card: Pane {
-        Layout.fillWidth: true
-        padding: 0
-        Material.background: Theme.surface
-        Material.elevation: 1
-    }
     component Divider: Rectangle {
         Layout.fillWidth: true
         Layout.leftMargin: 76
@@ -55,6 +49,7 @@ Page {
             spacing: 16
 
             Card {
+                padding: 0
                 SettingsEntry {
                     width: parent.width
                     avatar: true
@@ -65,6 +60,7 @@ Page {
                 }
             }
             Card {
+                padding: 0
                 ColumnLayout {
                     width: parent.width
                     spacing: 0
@@ -86,6 +82,7 @@ Page {
                 }
             }
             Card {
+                padding: 0
                 ColumnLayout {
                     width: parent.width
                     spacing: 0
@@ -107,6 +104,7 @@ Page {
                 }
             }
             Card {
+                padding: 0
                 SettingsEntry {
                     width: parent.width
                     iconName: "info"

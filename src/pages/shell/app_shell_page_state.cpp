@@ -14,27 +14,30 @@ const QString kHome = QStringLiteral("Accueil");
 
 const std::vector<SidebarItem>& presidentItems() {
   static const std::vector<SidebarItem> items{
-      {kHome, QStringLiteral("home")},
-      {QStringLiteral("Gestion de l'équipe"), QStringLiteral("group")},
-      {QStringLiteral("Élèves"), QStringLiteral("people")},
-      {QStringLiteral("Présences"), QStringLiteral("fact_check")},
-      {QStringLiteral("Grades"), QStringLiteral("workspace_premium")},
-      {QStringLiteral("Finances"), QStringLiteral("account_balance_wallet")},
-      {QStringLiteral("Cotisations"), QStringLiteral("payments")},
-      {QStringLiteral("Paiements"), QStringLiteral("credit_card")},
-      {QStringLiteral("Fiche financière élève"), QStringLiteral("account_balance_wallet")},
-      {QStringLiteral("Opérations financières"), QStringLiteral("swap_horiz")},
-      {QStringLiteral("Statistiques financières"), QStringLiteral("bar_chart")},
-      {QStringLiteral("Statistiques"), QStringLiteral("insights")},
-      {QStringLiteral("Sauvegarde"), QStringLiteral("backup")},
-      {QStringLiteral("Paramètres"), QStringLiteral("settings")},
+      {kHome, QStringLiteral("home"), Route::PresidentDashboard},
+      {QStringLiteral("Gestion de l'équipe"), QStringLiteral("group"), Route::TeamManagement},
+      {QStringLiteral("Élèves"), QStringLiteral("people"), Route::Students},
+      {QStringLiteral("Présences"), QStringLiteral("fact_check"), Route::Attendance},
+      {QStringLiteral("Grades"), QStringLiteral("workspace_premium"), Route::Grades},
+      {QStringLiteral("Finances"), QStringLiteral("account_balance_wallet"), Route::Finance},
+      {QStringLiteral("Cotisations"), QStringLiteral("payments"), Route::Cotisations},
+      {QStringLiteral("Paiements"), QStringLiteral("credit_card"), Route::Paiements},
+      {QStringLiteral("Fiche financière élève"), QStringLiteral("account_balance_wallet"),
+       Route::FinancialStudentSheet},
+      {QStringLiteral("Opérations financières"), QStringLiteral("swap_horiz"), Route::FinancialOperations},
+      {QStringLiteral("Statistiques financières"), QStringLiteral("bar_chart"), Route::FinancialStatistics},
+      {QStringLiteral("Statistiques"), QStringLiteral("insights"), Route::Statistics},
+      {QStringLiteral("Sauvegarde"), QStringLiteral("backup"), Route::Backup},
+      {QStringLiteral("Paramètres"), QStringLiteral("settings"), Route::Settings},
   };
   return items;
 }
 
-std::vector<SidebarItem> pick(std::initializer_list<int> positions) {
+// The president's entries at `positions`, the home entry opening `role`'s home page.
+std::vector<SidebarItem> pick(models::UserRole role, std::initializer_list<int> positions) {
   std::vector<SidebarItem> items;
   for (int p : positions) items.push_back(presidentItems()[static_cast<std::size_t>(p)]);
+  items.front().route = AppShellPageState::homeRouteFor(role);
   return items;
 }
 
@@ -45,15 +48,16 @@ std::vector<SidebarItem> AppShellPageState::itemsFor(models::UserRole role) {
     case models::UserRole::president:
       return presidentItems();
     case models::UserRole::secretaire:
-      return pick({0, 2, 3, 4, 11});
+      return pick(role, {0, 2, 3, 4, 11});
     case models::UserRole::tresorier:
-      return pick({0, 5, 6, 7, 8, 9, 10, 11});
+      return pick(role, {0, 5, 6, 7, 8, 9, 10, 11});
   }
   return {};
 }
 
 const SidebarItem& AppShellPageState::logoutItem() {
-  static const SidebarItem item{QStringLiteral("Déconnexion"), QStringLiteral("logout")};
+  // Signs out rather than opening a page: its route is never followed.
+  static const SidebarItem item{QStringLiteral("Déconnexion"), QStringLiteral("logout"), Route::Login};
   return item;
 }
 
@@ -74,6 +78,7 @@ void AppShellPageState::setRoleIndex(int role) {
   const auto value = static_cast<models::UserRole>(role);
   if (value == m_role) return;
   m_role = value;
+  m_items = itemsFor(m_role);
   Q_EMIT roleChanged();
   selectionMoved();
   normalizeLater();
@@ -87,7 +92,7 @@ void AppShellPageState::setClub(const ClubValue& club) {
 
 QVariantList AppShellPageState::itemList() const {
   QVariantList list;
-  std::vector<SidebarItem> entries = items();
+  std::vector<SidebarItem> entries = m_items;
   entries.push_back(logoutItem());
   for (const SidebarItem& item : entries)
     list.append(QVariantMap{{QStringLiteral("label"), item.label}, {QStringLiteral("icon"), item.icon}});
@@ -95,7 +100,7 @@ QVariantList AppShellPageState::itemList() const {
 }
 
 int AppShellPageState::selectedIndex() const {
-  const int count = static_cast<int>(items().size());
+  const int count = static_cast<int>(m_items.size());
   return m_storedIndex >= 0 && m_storedIndex < count ? m_storedIndex : 0;
 }
 
@@ -108,9 +113,9 @@ void AppShellPageState::setStoredIndex(int index) {
 
 void AppShellPageState::selectionMoved() {
   Q_EMIT selectionChanged();
-  const QString label = currentLabel();
-  if (label == m_shownLabel) return;
-  m_shownLabel = label;
+  const std::optional<Route> entry = shownEntry();
+  if (entry == m_shownEntry) return;
+  m_shownEntry = entry;
   Q_EMIT currentPageChanged();
 }
 
@@ -122,55 +127,60 @@ void AppShellPageState::normalizeLater() {
   });
 }
 
-QString AppShellPageState::currentLabel() const {
-  return items()[static_cast<std::size_t>(selectedIndex())].label;
+const SidebarItem& AppShellPageState::currentItem() const { return m_items[static_cast<std::size_t>(selectedIndex())]; }
+
+std::optional<Route> AppShellPageState::shownEntry() const {
+  if (selectedIndex() == 0) return std::nullopt;
+  return currentItem().route;
+}
+
+QString AppShellPageState::currentLabel() const { return currentItem().label; }
+
+Route AppShellPageState::homeRouteFor(models::UserRole role) {
+  switch (role) {
+    case models::UserRole::president:
+      break;
+    case models::UserRole::secretaire:
+      return Route::SecretaryDashboard;
+    case models::UserRole::tresorier:
+      return Route::TreasurerDashboard;
+  }
+  return Route::PresidentDashboard;
 }
 
 PageRoute AppShellPageState::homePage() const {
-  const QVariantMap props{{QStringLiteral("club"), QVariant::fromValue(m_club)}};
-  switch (m_role) {
-    case models::UserRole::president:
-      return PageRoute(QStringLiteral("PresidentDashboardPage"), props);
-    case models::UserRole::secretaire:
-      return PageRoute(QStringLiteral("SecretaryDashboardPage"), props);
-    case models::UserRole::tresorier:
-      return PageRoute(QStringLiteral("TreasurerDashboardPage"), props);
-  }
-  return {};
+  return PageRoute(homeRouteFor(m_role), {{QStringLiteral("club"), QVariant::fromValue(m_club)}});
 }
 
-PageRoute AppShellPageState::pageForLabel(const QString& label) const {
+PageRoute AppShellPageState::pageFor(Route route) const {
   const QVariant club = QVariant::fromValue(m_club);
   const QVariant role = static_cast<int>(m_role);
   const QString k = QStringLiteral("club");
   const QString r = QStringLiteral("role");
-  struct Target {
-    QString label;
-    QString page;
-    QVariantMap properties;
-  };
-  const Target targets[] = {
-      {QStringLiteral("Gestion de l'équipe"), QStringLiteral("TeamManagementPage"), {{k, club}}},
-      {QStringLiteral("Élèves"), QStringLiteral("StudentsPage"), {{k, club}, {r, role}}},
-      {QStringLiteral("Présences"), QStringLiteral("AttendancePage"), {{k, club}}},
-      {QStringLiteral("Grades"), QStringLiteral("GradesPage"), {{k, club}}},
-      {QStringLiteral("Finances"), QStringLiteral("FinancePage"), {{k, club}, {QStringLiteral("initialTab"), 0}}},
-      {QStringLiteral("Cotisations"), QStringLiteral("CotisationsPage"), {{k, club}}},
-      {QStringLiteral("Paiements"), QStringLiteral("PaiementsPage"), {{k, club}}},
-      {QStringLiteral("Fiche financière élève"), QStringLiteral("FinancialStudentSheetPage"), {{k, club}}},
-      {QStringLiteral("Opérations financières"), QStringLiteral("FinancialOperationsPage"), {{k, club}, {r, role}}},
-      {QStringLiteral("Statistiques financières"), QStringLiteral("FinancialStatisticsPage"), {{k, club}}},
-      {QStringLiteral("Statistiques"), QStringLiteral("StatisticsPage"), {{k, club}}},
-      {QStringLiteral("Sauvegarde"), QStringLiteral("BackupPage"), {{k, club}}},
-      {QStringLiteral("Paramètres"), QStringLiteral("SettingsPage"), {{k, club}}},
-  };
-  for (const Target& target : targets)
-    if (target.label == label) return PageRoute::orPlaceholder(target.page, target.properties, label);
-  return homePage();
+  switch (route) {
+    case Route::TeamManagement:
+    case Route::Attendance:
+    case Route::Grades:
+    case Route::Cotisations:
+    case Route::Paiements:
+    case Route::FinancialStudentSheet:
+    case Route::FinancialStatistics:
+    case Route::Statistics:
+    case Route::Backup:
+    case Route::Settings:
+      return PageRoute(route, {{k, club}});
+    case Route::Students:
+    case Route::FinancialOperations:
+      return PageRoute(route, {{k, club}, {r, role}});
+    case Route::Finance:
+      return PageRoute(route, {{k, club}, {QStringLiteral("initialTab"), 0}});
+    default:
+      return homePage();
+  }
 }
 
 void AppShellPageState::select(int index) {
-  const int count = static_cast<int>(items().size());
+  const int count = static_cast<int>(m_items.size());
   if (index == count) {
     logout();
     return;
@@ -187,7 +197,7 @@ QCoro::Task<void> AppShellPageState::logout() {
     // The shell stays as it is.
     co_return;
   }
-  if (self) Navigator::instance().replaceAll(QStringLiteral("LoginPage"));
+  if (self) Navigator::instance().replaceAll(Route::Login);
 }
 
 }  // namespace pages

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QVariantList>
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
@@ -12,10 +13,11 @@
 
 namespace pages {
 
-// One rail entry: its label, which also chooses its page, and its icon.
+// One rail entry: its label, its icon and the route of the page it opens.
 struct SidebarItem {
   QString label;
   QString icon;
+  Route route;
   friend bool operator==(const SidebarItem&, const SidebarItem&) = default;
 };
 
@@ -46,7 +48,7 @@ class AppShellPageState : public QObject {
   static std::vector<SidebarItem> itemsFor(models::UserRole role);
   static QString roleLabelFor(models::UserRole role);
   static const SidebarItem& logoutItem();
-  std::vector<SidebarItem> items() const { return itemsFor(m_role); }
+  const std::vector<SidebarItem>& items() const { return m_items; }
   QVariantList itemList() const;
   QString roleLabel() const { return roleLabelFor(m_role); }
 
@@ -55,11 +57,13 @@ class AppShellPageState : public QObject {
   int storedIndex() const { return m_storedIndex; }
   void setStoredIndex(int index);
   QString currentLabel() const;
-  PageRoute currentPage() const { return pageForLabel(currentLabel()); }
+  PageRoute currentPage() const { return pageFor(currentItem().route); }
 
-  // The page of an entry, made anew at each call; an unknown label is the home page.
-  PageRoute pageForLabel(const QString& label) const;
+  // The page of a route with the shell's club and role, made anew at each call; a
+  // route that no entry opens is the home page.
+  PageRoute pageFor(Route route) const;
   PageRoute homePage() const;
+  static Route homeRouteFor(models::UserRole role);
 
   // A rail destination: the last one signs out, any other becomes the selection.
   Q_INVOKABLE void select(int index);
@@ -68,19 +72,24 @@ class AppShellPageState : public QObject {
   void roleChanged();
   void clubChanged();
   void selectionChanged();
-  // Only when the shown entry's label changes: the same entry keeps its page.
+  // Only when the shown entry changes: the same entry keeps its page.
   void currentPageChanged();
 
  private:
   QCoro::Task<void> logout();
   void normalizeLater();
   void selectionMoved();
+  const SidebarItem& currentItem() const;
+  // The home entry is the same entry whatever the role: none stands for it.
+  std::optional<Route> shownEntry() const;
 
   models::UserRole m_role = models::UserRole::president;
   ClubValue m_club;
   int m_storedIndex = 0;
   // Every role opens on its home entry.
-  QString m_shownLabel = QStringLiteral("Accueil");
+  std::optional<Route> m_shownEntry;
+  // The role's entries, kept so that the current one can be handed out by reference.
+  std::vector<SidebarItem> m_items = itemsFor(m_role);
 };
 
 }  // namespace pages

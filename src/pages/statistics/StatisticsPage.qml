@@ -33,67 +33,11 @@ Page {
     }
     Component.onCompleted: stats.load()
 
-    component Card: Pane {
-        Layout.fillWidth: true
-        padding: 16
-        Material.background: Theme.surface
-        Material.elevation: 1
-    }
-
     component SectionTitle: Label {
         Layout.topMargin: 12
         font.pixelSize: 18
         font.bold: true
         color: Theme.onSurface
-    }
-
-    // One summary figure: the tinted icon square, the label, the value.
-    component StatCard: Pane {
-        id: statCard
-
-        property string icon
-        property string label
-        property string value
-        property color accent
-
-        padding: 16
-        Material.background: Theme.surface
-        Material.elevation: 1
-
-        RowLayout {
-            anchors.fill: parent
-            spacing: 16
-            Rectangle {
-                Layout.preferredWidth: 48
-                Layout.preferredHeight: 48
-                Layout.alignment: Qt.AlignTop
-                radius: 12
-                color: Qt.rgba(statCard.accent.r, statCard.accent.g, statCard.accent.b, 0.12)
-                Icon {
-                    anchors.centerIn: parent
-                    name: statCard.icon
-                    size: 28
-                    color: statCard.accent
-                }
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 2
-                Label {
-                    Layout.fillWidth: true
-                    text: statCard.label
-                    color: Theme.onSurfaceVariant
-                    elide: Text.ElideRight
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: statCard.value
-                    font.pixelSize: 24
-                    font.bold: true
-                    elide: Text.ElideRight
-                }
-            }
-        }
     }
 
     // A card of share lines, or its sentence when there is none.
@@ -152,35 +96,18 @@ Page {
         }
     }
 
-    BusyIndicator {
+    LoadingState {
         anchors.centerIn: parent
-        visible: stats.loading
         running: stats.loading
     }
 
-    ColumnLayout {
+    ErrorState {
         objectName: "statisticsError"
         anchors.centerIn: parent
         width: Math.min(520, parent.width - 48)
         visible: !stats.loading && stats.errorMessage !== ""
-        spacing: 12
-        Icon {
-            Layout.alignment: Qt.AlignHCenter
-            name: "error_outline"
-            size: 48
-            color: Theme.error
-        }
-        Label {
-            Layout.fillWidth: true
-            text: stats.errorMessage
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-        }
-        BusyButton {
-            Layout.alignment: Qt.AlignHCenter
-            text: "Réessayer"
-            onClicked: stats.load()
-        }
+        text: stats.errorMessage
+        onRetryRequested: stats.load()
     }
 
     Flickable {
@@ -225,14 +152,20 @@ Page {
                 rowSpacing: 12
                 Repeater {
                     model: stats.cards
-                    delegate: StatCard {
+                    delegate: MetricCard {
                         required property var modelData
                         Layout.fillWidth: true
                         Layout.preferredWidth: stats.cardWidth(column.width)
                         icon: modelData.icon
                         label: modelData.title
                         value: modelData.text
-                        accent: modelData.accent
+                        color: modelData.accent
+                        badgeSize: 48
+                        badgeRadius: 12
+                        iconSize: 28
+                        badgeAlignment: Qt.AlignTop
+                        gap: 16
+                        valueSize: 24
                     }
                 }
             }
@@ -249,14 +182,14 @@ Page {
                 objectName: "kupDistribution"
                 rows: stats.kupRows
                 emptyText: "Aucune donnée disponible."
-                barColor: "#6A1B9A"
+                barColor: Theme.purple800
             }
 
             SectionTitle { text: "Présences" }
             ShareList {
                 objectName: "attendanceCounts"
                 rows: stats.attendanceRows
-                barColor: "#EF6C00"
+                barColor: Theme.orange800
             }
             Card {
                 RowLayout {
@@ -281,7 +214,7 @@ Page {
                 objectName: "revenueByCategory"
                 rows: stats.revenueRows
                 emptyText: "Aucune recette enregistrée."
-                barColor: "#00897B"
+                barColor: Theme.teal600
             }
 
             SectionTitle { text: "Inscriptions par mois" }
@@ -289,7 +222,7 @@ Page {
                 objectName: "registrationsByMonth"
                 rows: stats.monthRows
                 emptyText: "Aucune donnée disponible."
-                barColor: "#1565C0"
+                barColor: Theme.blue800
             }
         }
     }

@@ -5,17 +5,17 @@ import Velmaron
 OfficerAccountForm {
     title: "Créer un Secrétaire"
     role: OfficerFormState.Secretary
-    accent: "#1976D2"
-    headerFrom: "#1976D2"
-    headerTo: "#00897B"
+    accent: Theme.blue700
+    headerFrom: Theme.blue700
+    headerTo: Theme.teal600
     headerIcon: "badge"
     headerTitle: "Créer le compte Secrétaire"
     cardIcon: "person_add"
-    cardIconColor: "#1976D2"
+    cardIconColor: Theme.blue700
     cardHeading: "Informations du Secrétaire"
     noticeIcon: "info"
-    noticeColor: "#1976D2"
-    noticeTint: "#E3F2FD"
+    noticeColor: Theme.blue700
+    noticeTint: Theme.blue50
     noticeText: "Le Secrétaire disposera de son propre compte de connexion et accédera uniquement aux fonctionnalités correspondant à son rôle."
     buttonIcon: "person_add"
     buttonText: "CRÉER LE COMPTE SECRÉTAIRE"

@@ -5,17 +5,17 @@ import Velmaron
 OfficerAccountForm {
     title: "Créer un Trésorier"
     role: OfficerFormState.Treasurer
-    accent: "#00897B"
-    headerFrom: "#00897B"
-    headerTo: "#00695C"
+    accent: Theme.teal600
+    headerFrom: Theme.teal600
+    headerTo: Theme.teal800
     headerIcon: "account_balance_wallet"
     headerTitle: "Créer le compte Trésorier"
     cardIcon: "account_balance_wallet"
-    cardIconColor: "#00897B"
+    cardIconColor: Theme.teal600
     cardHeading: "Informations du Trésorier"
     noticeIcon: "shield"
-    noticeColor: "#2E7D32"
-    noticeTint: "#E8F5E9"
+    noticeColor: Theme.green800
+    noticeTint: Theme.green50
     noticeText: "Le Trésorier disposera de son propre compte et accédera aux fonctionnalités financières autorisées pour son rôle."
     buttonIcon: "account_balance_wallet"
     buttonText: "CRÉER LE COMPTE TRÉSORIER"

@@ -11,7 +11,7 @@ Page {
 
     property clubValue club
     property int role: OfficerFormState.Secretary
-    property color accent: "#1976D2"
+    property color accent: Theme.blue700
     property color headerFrom
     property color headerTo
     property string headerIcon
@@ -30,7 +30,7 @@ Page {
         title: page.title
         showBack: page.StackView.index > 0
     }
-    background: Rectangle { color: "#F4F7FB" }
+    background: Rectangle { color: Theme.paleBackground }
 
     OfficerFormState {
         id: form
@@ -173,7 +173,7 @@ Page {
                                 Layout.fillWidth: true
                                 text: page.noticeText
                                 font.pixelSize: 14
-                                color: "#2F3B48"
+                                color: Theme.ink800
                                 wrapMode: Text.Wrap
                             }
                         }

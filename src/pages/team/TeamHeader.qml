@@ -34,7 +34,7 @@ Rectangle {
             implicitWidth: 64
             implicitHeight: 64
             radius: 16
-            color: Qt.rgba(1, 1, 1, 0.18)
+            color: Theme.white18
             Icon {
                 anchors.centerIn: parent
                 name: root.icon
@@ -51,7 +51,7 @@ Rectangle {
                 font.pixelSize: 12
                 font.bold: true
                 font.letterSpacing: 1.2
-                color: Qt.rgba(1, 1, 1, 0.8)
+                color: Theme.white80
                 wrapMode: Text.Wrap
             }
             Label {
@@ -67,7 +67,7 @@ Rectangle {
                 visible: text !== ""
                 text: root.subtitle
                 font.pixelSize: 14
-                color: Qt.rgba(1, 1, 1, 0.9)
+                color: Theme.white90
                 wrapMode: Text.Wrap
             }
         }

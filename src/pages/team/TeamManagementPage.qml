@@ -14,7 +14,7 @@ Page {
     header: AppBar {
         title: page.title
     }
-    background: Rectangle { color: "#F4F7FB" }
+    background: Rectangle { color: Theme.paleBackground }
 
     TeamManagementPageState {
         id: team
@@ -38,8 +38,8 @@ Page {
 
             TeamHeader {
                 Layout.fillWidth: true
-                from: "#1565C0"
-                to: "#283593"
+                from: Theme.blue800
+                to: Theme.indigo800
                 icon: "groups"
                 overline: "GESTION DE L’ÉQUIPE"
                 title: team.clubName
@@ -51,7 +51,7 @@ Page {
                 font.pixelSize: 14
                 font.bold: true
                 font.letterSpacing: 1
-                color: "#3C4650"
+                color: Theme.ink700
             }
             GridLayout {
                 id: cards
@@ -71,7 +71,7 @@ Page {
                     title: "Secrétaire"
                     subtitle: "Responsable administratif"
                     description: "Inscriptions, dossiers des élèves, présences et gestion administrative."
-                    accent: "#1976D2"
+                    accent: Theme.blue700
                     onClicked: team.openSecretaryForm()
                 }
                 TeamRoleCard {
@@ -85,7 +85,7 @@ Page {
                     title: "Trésorier"
                     subtitle: "Responsable financier"
                     description: "Cotisations, paiements et opérations financières du club."
-                    accent: "#00897B"
+                    accent: Theme.teal600
                     onClicked: team.openTreasurerForm()
                 }
             }
@@ -93,8 +93,8 @@ Page {
                 Layout.fillWidth: true
                 implicitHeight: notice.implicitHeight + 40
                 radius: 16
-                color: "#E3F2FD"
-                border.color: "#BBDEFB"
+                color: Theme.blue50
+                border.color: Theme.blue100
 
                 RowLayout {
                     id: notice
@@ -105,7 +105,7 @@ Page {
                         Layout.alignment: Qt.AlignTop
                         name: "shield"
                         size: 30
-                        color: "#1565C0"
+                        color: Theme.blue800
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -115,21 +115,21 @@ Page {
                             text: "Sécurité et droits d’accès"
                             font.pixelSize: 16
                             font.bold: true
-                            color: "#0D47A1"
+                            color: Theme.blue900
                             wrapMode: Text.Wrap
                         }
                         Label {
                             Layout.fillWidth: true
                             text: "Chaque responsable possède son propre compte Firebase et ses propres identifiants de connexion."
                             font.pixelSize: 14
-                            color: "#1F3A5F"
+                            color: Theme.navy
                             wrapMode: Text.Wrap
                         }
                         Label {
                             Layout.fillWidth: true
                             text: "Les droits sont séparés : le Secrétaire gère l’administratif, tandis que le Trésorier gère les finances."
                             font.pixelSize: 14
-                            color: "#1F3A5F"
+                            color: Theme.navy
                             wrapMode: Text.Wrap
                         }
                     }

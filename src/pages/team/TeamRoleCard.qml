@@ -17,7 +17,7 @@ AbstractButton {
 
     readonly property bool raised: hovered || visualFocus
     property real lift: raised ? 4 : 0
-    property color edge: raised ? Qt.darker(accent, 1.15) : Qt.rgba(accent.r, accent.g, accent.b, 0.25)
+    property color edge: raised ? Qt.darker(accent, 1.15) : Theme.tint(accent, 0.25)
     property real shadowStrength: raised ? 0.28 : 0.08
 
     hoverEnabled: true
@@ -43,7 +43,7 @@ AbstractButton {
             anchors.topMargin: 4 + root.lift
             anchors.bottomMargin: -4 - root.lift
             radius: 18
-            color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, root.shadowStrength)
+            color: Theme.tint(root.accent, root.shadowStrength)
         }
         Rectangle {
             anchors.fill: parent
@@ -63,7 +63,7 @@ AbstractButton {
             implicitWidth: 64
             implicitHeight: 64
             radius: 16
-            color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.12)
+            color: Theme.tint(root.accent, 0.12)
             Icon {
                 anchors.centerIn: parent
                 name: root.iconName
@@ -80,7 +80,7 @@ AbstractButton {
                 text: root.title
                 font.pixelSize: 20
                 font.bold: true
-                color: "#1B1F24"
+                color: Theme.ink900
                 wrapMode: Text.Wrap
             }
             Label {
@@ -95,7 +95,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 text: root.description
                 font.pixelSize: 14
-                color: "#5F6B7A"
+                color: Theme.ink500
                 wrapMode: Text.Wrap
             }
         }

@@ -20,12 +20,12 @@ double TeamManagementPageState::cardHeight(double gridWidth, double spacing, dou
 
 void TeamManagementPageState::openSecretaryForm() const {
   Navigator::instance().push(
-      PageRoute(QStringLiteral("AddSecretaryPage"), {{QStringLiteral("club"), QVariant::fromValue(m_club)}}));
+      PageRoute(Route::AddSecretary, {{QStringLiteral("club"), QVariant::fromValue(m_club)}}));
 }
 
 void TeamManagementPageState::openTreasurerForm() const {
   Navigator::instance().push(
-      PageRoute(QStringLiteral("AddTreasurerPage"), {{QStringLiteral("club"), QVariant::fromValue(m_club)}}));
+      PageRoute(Route::AddTreasurer, {{QStringLiteral("club"), QVariant::fromValue(m_club)}}));
 }
 
 }  // namespace pages

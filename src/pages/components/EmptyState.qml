@@ -1,0 +1,9 @@
+import QtQuick
+import QtQuick.Controls
+import Velmaron
+
+// The muted sentence shown where a list has nothing to show.
+Label {
+    color: Theme.onSurfaceVariant
+    horizontalAlignment: Text.AlignHCenter
+}
