@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFuture>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <charconv>
@@ -143,7 +142,7 @@ namespace {
 
 // The sheets' cells are written here rather than by the writer, which would hold
 // them until it closes and then compress every sheet on one thread: here they are
-// deflated in pieces of this size as they fill, on the compressors' threads, and
+// deflated in pieces of this size as they fill, on Qt's pool of threads, and
 // joined into the writer's own package at the end.
 constexpr std::size_t kPieceBytes = 1 << 20;
 // Pieces waiting for a compressor at most, so that a slow machine holds few.
@@ -151,11 +150,9 @@ constexpr std::size_t kPiecesInFlight = 8;
 constexpr std::size_t kDictionary = 32 * 1024;
 constexpr std::string_view kEmptyData = "<sheetData/>";
 constexpr std::string_view kEmptyDimension = "<dimension ref=\"A1\"/>";
-
-QThreadPool& compressors() {
-  static QThreadPool pool;
-  return pool;
-}
+// Half the work of zlib's default level for a file about a tenth larger: deflating
+// the sheets is most of an export's work.
+constexpr int kLevel = 3;
 
 struct Compressed {
   archive::DeflatedPiece piece;
@@ -163,10 +160,11 @@ struct Compressed {
 };
 
 QFuture<Compressed> compress(std::string bytes, std::string dictionary, bool last) {
-  return QtConcurrent::run(&compressors(), [bytes = std::move(bytes), dictionary = std::move(dictionary), last] {
+  // On Qt's pool: a piece awaited before a thread took it runs on the awaiting one.
+  return QtConcurrent::run([bytes = std::move(bytes), dictionary = std::move(dictionary), last] {
     Compressed out;
     try {
-      out.piece = archive::deflatePiece(bytes, dictionary, last);
+      out.piece = archive::deflatePiece(bytes, dictionary, last, kLevel);
     } catch (...) {
       out.error = std::current_exception();
     }
@@ -304,7 +302,7 @@ class WorkbookWriter::SheetCells {
     const std::string_view xml(written.constData(), static_cast<std::size_t>(written.size()));
     std::vector<archive::DeflatedPiece> pieces;
     if (!m_written) {
-      pieces.push_back(archive::deflatePiece(xml, {}, true));
+      pieces.push_back(archive::deflatePiece(xml, {}, true, kLevel));
       return pieces;
     }
     const std::size_t data = xml.find(kEmptyData);
@@ -323,11 +321,11 @@ class WorkbookWriter::SheetCells {
     head += "\"/>";
     head += xml.substr(dimension + kEmptyDimension.size(), data - dimension - kEmptyDimension.size());
     head += "<sheetData>";
-    pieces.push_back(archive::deflatePiece(head, {}, false));
+    pieces.push_back(archive::deflatePiece(head, {}, false, kLevel));
     for (QFuture<Compressed>& future : m_pieces) pieces.push_back(take(future));
     m_pieces.clear();
     const std::string tail = "</sheetData>" + std::string(xml.substr(data + kEmptyData.size()));
-    pieces.push_back(archive::deflatePiece(tail, m_dictionary, true));
+    pieces.push_back(archive::deflatePiece(tail, m_dictionary, true, kLevel));
     return pieces;
   }
 
@@ -437,19 +435,23 @@ QByteArray WorkbookWriter::finish() {
   try {
     // The writer's parts, in its order, with each sheet's cells put into its sheet.
     archive::DeflatedZipWriter zip;
+    std::size_t filled = 0;
     for (const archive::ZipEntry& entry : archive::unzip(package)) {
       std::vector<archive::DeflatedPiece> pieces;
       for (std::size_t i = 0; i < m_state->sheets.size() && pieces.empty(); ++i) {
         if (entry.name == "xl/worksheets/sheet" + QByteArray::number(static_cast<qulonglong>(i + 1)) + ".xml") {
           pieces = m_state->sheets[i].cells->entry(entry.bytes, m_state->sheets[i].name);
+          ++filled;
         }
       }
       if (pieces.empty()) {
         pieces.push_back(archive::deflatePiece(
-            std::string_view(entry.bytes.constData(), static_cast<std::size_t>(entry.bytes.size())), {}, true));
+            std::string_view(entry.bytes.constData(), static_cast<std::size_t>(entry.bytes.size())), {}, true, kLevel));
       }
       zip.addEntry(entry.name, pieces);
     }
+    // Every sheet's cells went into its part.
+    if (filled != m_state->sheets.size()) throw SpreadsheetException(QStringLiteral("Le classeur écrit est incomplet."));
     return zip.finish();
   } catch (const archive::ArchiveError& e) {
     throw SpreadsheetException(QStringLiteral("Impossible d’écrire le classeur : ") + QString::fromUtf8(e.what()));
