@@ -222,13 +222,12 @@ TEST_F(BackupPageStateTest, FailuresOffTheWindowThreadShowThePageMessage) {
       << messages[0].toStdString();
   ASSERT_TRUE(QFile::remove(blocking.fileName()));
 
-  // The photos' read: the preferences file is no database any more.
+  // The photos' read: a folder stands where the preferences file was.
   messages.clear();
   auto preferences = testsupport::wait(prefs::PreferencesStore::getInstance());
-  QFile damaged(preferences->file());
-  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  damaged.write(QByteArray(4096, 'x'));
-  damaged.close();
+  const QString file = preferences->file();
+  for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(file + suffix);
+  ASSERT_TRUE(QDir().mkpath(file));
   state.uploadCloudBackup();
   ASSERT_TRUE(idle(state));
   ASSERT_EQ(messages.size(), 1);
