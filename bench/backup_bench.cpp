@@ -14,6 +14,7 @@
 #include <QFile>
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include "anon_memory.h"
 #include "backup_reader.h"
@@ -112,6 +113,7 @@ void BM_FullBackup(benchmark::State& state) {
   double longestGapMs = 0;
   double peakBytes = 0;
   qint64 fileBytes = 0;
+  std::string stalls;  // each run's, the first opening the preferences
   for (auto _ : state) {
     bench::startPeak();
     bench::AnonPeak peak;
@@ -121,6 +123,7 @@ void BM_FullBackup(benchmark::State& state) {
     runs.push_back(bench::msSince(begin));
     peak.stop();
     longestGapMs = std::max(longestGapMs, gap);
+    stalls += (stalls.empty() ? "" : " / ") + std::to_string(static_cast<int>(gap + 0.5));
     peakBytes = std::max(peakBytes, peak.peakAbove());
     const QString file = s.storage->root() + u'/' + saved.location;
     fileBytes = QFile(file).size();
@@ -132,9 +135,9 @@ void BM_FullBackup(benchmark::State& state) {
   const double floor = floorMs();
   bench::report(state, "full backup: read, JSON, gzip, write", LargeClub::get().members(), runs, 2 * floor, floor);
   std::printf("full backup at %d members: heap peak %.1f MB above the program (target < %.0f MB), "
-              "longest stall %.1f ms (target < %.0f ms), file %.1f MB\n",
+              "longest stall %.1f ms (target < %.0f ms; runs %s ms), file %.1f MB\n",
               LargeClub::get().members(), peakBytes / 1e6, kPeakTargetMb, longestGapMs, kStallTargetMs,
-              static_cast<double>(fileBytes) / 1e6);
+              stalls.c_str(), static_cast<double>(fileBytes) / 1e6);
 }
 BENCHMARK(BM_FullBackup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

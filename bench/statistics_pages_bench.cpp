@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -157,7 +158,12 @@ void BM_OperationsReads(benchmark::State& state) {
       services::StudentService students;
       auto history = journal.getHistory(large.clubId());
       auto members = students.getStudents(large.clubId());
-      count = (co_await history).size() + (co_await members).size();
+      std::vector<models::FinancialTransaction> entries = co_await history;
+      std::vector<models::Student> roster = co_await members;
+      count = entries.size() + roster.size();
+      // Freed off the window's thread: the page keeps them, and frees a journal it
+      // replaces there too.
+      static_cast<void>(QtConcurrent::run([entries = std::move(entries), roster = std::move(roster)] {}));
       done = true;
     };
     runs.push_back(timedLoad([&] { read(); }, [&] { return done; }));

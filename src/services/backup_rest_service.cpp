@@ -10,8 +10,10 @@
 #include <limits>
 
 #include "platform/archive/gzip.h"
+#include "platform/core/off_thread.h"
 #include "platform/filestorage/file_storage.h"
 #include "platform/http/in_process_route.h"
+#include "platform/prefs/preferences_store.h"
 #include "platform/store/embedded/embedded_rest_route.h"
 #include "platform/system/system_services.h"
 
@@ -682,25 +684,37 @@ QCoro::Task<StreamedBackup> BackupRestService::streamBackup(QString clubId,
   std::optional<Json> counter = co_await getDocument(counterPath, session);
   Json counters = otherCounters(co_await getCollection(QStringLiteral("counters"), clubPath, session));
 
-  int skipped = 0;
-  for (const QString& studentId : studentIds) {
-    if (studentId.isEmpty()) continue;
-    try {
-      // An identifier that cannot name a photo key has no photo.
-      StudentPhotoService::key(clubId, studentId);
-    } catch (const platform::GeneralException&) {
-      continue;
+  // The photos are read, checked and handed to the sink off the window's thread: a
+  // club's thousand reads of the preferences would hold it. They are read on a
+  // connection of their own, the store's being the window thread's.
+  const std::shared_ptr<prefs::PreferencesStore> preferences = co_await prefs::PreferencesStore::getInstance();
+  auto skippedPhotos = std::make_shared<int>(0);
+  std::function<void()> readPhotos = [sink, file = preferences->file(), clubId, ids = std::move(studentIds),
+                                      skippedPhotos] {
+    std::optional<prefs::PreferencesStore> reader;
+    for (const QString& studentId : ids) {
+      if (studentId.isEmpty()) continue;
+      QString photoKey;
+      try {
+        // An identifier that cannot name a photo key has no photo.
+        photoKey = StudentPhotoService::key(clubId, studentId);
+      } catch (const platform::GeneralException&) {
+        continue;
+      }
+      if (!reader) reader.emplace(file);
+      std::optional<QByteArray> bytes;
+      try {
+        bytes = StudentPhotoService::readPhoto(*reader, photoKey);
+      } catch (const platform::FormatException&) {
+        // A damaged photo is left out rather than losing the whole backup.
+        ++*skippedPhotos;
+        continue;
+      }
+      if (bytes && !bytes->isEmpty()) sink->photo(studentId.toStdString(), bytes->toBase64());
     }
-    std::optional<QByteArray> bytes;
-    try {
-      bytes = co_await m_photos.getPhoto(clubId, studentId);
-    } catch (const platform::FormatException&) {
-      // A damaged photo is left out rather than losing the whole backup.
-      ++skipped;
-      continue;
-    }
-    if (bytes && !bytes->isEmpty()) sink->photo(studentId.toStdString(), bytes->toBase64());
-  }
+  };
+  co_await platform::offThread(std::move(readPhotos));
+  const int skipped = *skippedPhotos;
 
   StreamedBackup streamed;
   streamed.head.format = kFormat.toStdString();
@@ -767,8 +781,11 @@ QCoro::Task<SavedBackup> BackupRestService::saveBackup(QString clubId) {
   const platform::system::FileTypeGroup group{QStringLiteral("Sauvegarde Velmaron"), QStringLiteral("vmrbackup")};
   const std::optional<QString> path = co_await dialog->getSavePath(group, name);
   if (!path || path->isEmpty()) throw BackupCancelledException();
-  // Replaced atomically: a failed write leaves an earlier backup there intact.
-  platform::system::SystemServices::fileWriter()->writeFile(*path, bytes);
+  // Replaced atomically: a failed write leaves an earlier backup there intact. The
+  // write waits for the disk, so it runs off the window's thread.
+  std::function<void()> write = [writer = platform::system::SystemServices::fileWriter(), file = *path,
+                                 bytes = std::move(bytes)] { writer->writeFile(file, bytes); };
+  co_await platform::offThread(std::move(write));
   co_return SavedBackup{*path, skipped};
 }
 

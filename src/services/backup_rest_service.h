@@ -114,7 +114,6 @@ class BackupRestService {
   QCoro::Task<std::pair<QByteArray, int>> packBackup(QString clubId);
 
   AuthService m_auth;
-  StudentPhotoService m_photos;
   cloud::StoreRestAccess m_rest;
   std::shared_ptr<filestorage::FileStorage> m_storage;
 };

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/core/off_thread.h"
 #include "platform/system/system_services.h"
 #include "quillforge/docx_generator.h"
 #include "services/backup_rest_service.h"
@@ -269,7 +270,10 @@ QCoro::Task<QString> ExportService::save(QByteArray bytes, QString label, QStrin
   const auto dialog = platform::system::SystemServices::saveFileDialog();
   const std::optional<QString> path = co_await dialog->getSavePath(group, std::move(suggestedName));
   if (!path) throw ExportCancelledException();
-  platform::system::SystemServices::fileWriter()->writeFile(*path, bytes);
+  // The write waits for the disk: off the window's thread, its failure thrown here.
+  std::function<void()> write = [writer = platform::system::SystemServices::fileWriter(), file = *path,
+                                 bytes = std::move(bytes)] { writer->writeFile(file, bytes); };
+  co_await platform::offThread(std::move(write));
   co_return *path;
 }
 

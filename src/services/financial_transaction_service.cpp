@@ -1,12 +1,12 @@
 #include "services/financial_transaction_service.h"
 
-#include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
-
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <utility>
+
+#include "platform/core/off_thread.h"
 
 namespace services {
 
@@ -54,9 +54,11 @@ Decoded decode(const std::vector<store::DocumentSnapshot>& docs) {
 // which is the window's. A type error still reaches the caller as it was thrown.
 QCoro::Task<std::vector<FinancialTransaction>> readNewestFirst(store::Query query) {
   std::vector<store::DocumentSnapshot> docs = co_await query.get();
-  // (Made before the co_await: GCC mishandles a lambda's captures inside one.)
-  QFuture<Decoded> decoding = QtConcurrent::run(decode, std::move(docs));
-  Decoded decoded = co_await decoding;
+  // (Made before the co_await: GCC mishandles a lambda's captures inside one.) The
+  // entries are moved back, not copied out of a future: a copy of a long journal
+  // would hold the window's thread.
+  std::function<Decoded()> decoding = [docs = std::move(docs)] { return decode(docs); };
+  Decoded decoded = co_await platform::offThread(std::move(decoding));
   if (decoded.failure) std::rethrow_exception(decoded.failure);
   co_return std::move(decoded.entries);
 }

@@ -46,11 +46,16 @@ QCoro::Task<void> StudentPhotoService::savePhoto(QByteArray bytes, QString clubI
 QCoro::Task<std::optional<QByteArray>> StudentPhotoService::getPhoto(QString clubId, QString studentId) {
   const QString photoKey = key(clubId, studentId);
   const std::shared_ptr<prefs::PreferencesStore> preferences = co_await prefs::PreferencesStore::getInstance();
-  const std::optional<QString> stored = preferences->getString(photoKey);
-  if (!stored || stored->isEmpty()) co_return std::nullopt;
+  co_return readPhoto(*preferences, photoKey);
+}
+
+std::optional<QByteArray> StudentPhotoService::readPhoto(const prefs::PreferencesStore& preferences,
+                                                         const QString& photoKey) {
+  const std::optional<QString> stored = preferences.getString(photoKey);
+  if (!stored || stored->isEmpty()) return std::nullopt;
   const std::optional<QByteArray> bytes = image::decodeBase64Strict(stored->toLatin1());
   if (!bytes) throw platform::FormatException(QStringLiteral("Invalid base64 data"));
-  co_return *bytes;
+  return *bytes;
 }
 
 }  // namespace services

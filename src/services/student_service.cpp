@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "models/text_rules.h"
+#include "platform/core/off_thread.h"
 #include "services/club_counter.h"
 
 namespace services {
@@ -21,11 +22,16 @@ QString StudentService::formatStudentCode(std::int64_t number) {
 
 QCoro::Task<std::vector<models::Student>> StudentService::getStudents(QString clubId) {
   const store::Query query = students(m_store, clubId).orderBy(QStringLiteral("lastName"));
-  const std::vector<store::DocumentSnapshot> docs = co_await query.get();
-  std::vector<models::Student> result;
-  result.reserve(docs.size());
-  for (const store::DocumentSnapshot& doc : docs) result.push_back(models::Student::fromMap(doc.id(), doc.data()));
-  co_return result;
+  std::vector<store::DocumentSnapshot> docs = co_await query.get();
+  // A large club's records take a moment to decode (and their documents to free): off
+  // the calling thread, which is the window's. A type error is thrown here as it was.
+  std::function<std::vector<models::Student>()> decode = [docs = std::move(docs)] {
+    std::vector<models::Student> result;
+    result.reserve(docs.size());
+    for (const store::DocumentSnapshot& doc : docs) result.push_back(models::Student::fromMap(doc.id(), doc.data()));
+    return result;
+  };
+  co_return co_await platform::offThread(std::move(decode));
 }
 
 QCoro::Task<std::optional<models::Student>> StudentService::getStudent(QString clubId, QString studentId) {

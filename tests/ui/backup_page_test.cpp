@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "pages/backup/backup_page_state.h"
+#include "platform/core/errors.h"
 #include "platform/prefs/preferences_store.h"
 #include "platform/system/fake_save_file_dialog.h"
+#include "platform/system/file_writer.h"
 #include "platform/system/system_services.h"
 #include "support/wait.h"
 #include "window_fixture.h"
@@ -179,6 +181,57 @@ TEST_F(BackupPageStateTest, UnreadablePhotoIsLeftOutAndCounted) {
                                                  "laissée de côté.")});
   EXPECT_EQ(BackupPageState::successMessage(BackupPageState::Action::ExportWord, {}, 3),
             QStringLiteral("Export Word terminé avec succès.\n3 photos illisibles ont été laissées de côté."));
+}
+
+// The photos' reads and the files' writes run off the window's thread; what fails
+// there still ends the action with the page's message, as it did in place.
+TEST_F(BackupPageStateTest, FailuresOffTheWindowThreadShowThePageMessage) {
+  BackupPageState state;
+  state.setClub(clubValue());
+
+  // The file's write: the folder chosen does not exist.
+  const QString missing = path(QStringLiteral("absent/club.vmrbackup"));
+  QString writeError;
+  try {
+    platform::system::SystemServices::fileWriter()->writeFile(missing, QByteArray("x"));
+  } catch (const platform::AppException& e) {
+    writeError = e.text();
+  }
+  ASSERT_FALSE(writeError.isEmpty());
+  dialog->setAnswer(missing);
+  state.saveBackup();
+  ASSERT_TRUE(idle(state));
+  state.exportExcel();
+  ASSERT_TRUE(idle(state));
+  EXPECT_EQ(messages, (QStringList{QStringLiteral("Échec de la sauvegarde : ") + writeError,
+                                   QStringLiteral("Échec de l’export Excel : ") + writeError}));
+
+  // The storage's write: a file stands where the backups' folder would be.
+  messages.clear();
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("storage/clubs/club1"))));
+  QFile blocking(path(QStringLiteral("storage/clubs/club1/backups")));
+  ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
+  blocking.close();
+  state.uploadCloudBackup();
+  ASSERT_TRUE(idle(state));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Échec de la sauvegarde Cloud : [storage/unknown] Cannot create "
+                                                    "the folder of ")))
+      << messages[0].toStdString();
+  ASSERT_TRUE(QFile::remove(blocking.fileName()));
+
+  // The photos' read: a folder stands where the preferences file was.
+  messages.clear();
+  auto preferences = testsupport::wait(prefs::PreferencesStore::getInstance());
+  const QString file = preferences->file();
+  for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(file + suffix);
+  ASSERT_TRUE(QDir().mkpath(file));
+  state.uploadCloudBackup();
+  ASSERT_TRUE(idle(state));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Échec de la sauvegarde Cloud : [preferences/io-error] ")))
+      << messages[0].toStdString();
+  EXPECT_TRUE(backupsInStorage().isEmpty());
 }
 
 TEST_F(BackupPageStateTest, ClosedPageLetsTheActionFinishSilently) {

@@ -12,6 +12,7 @@
 #include "pages/finance/calendar_season.h"
 #include "pages/members/students_page_state.h"
 #include "pages/statistics/statistics_figures.h"
+#include "platform/core/off_thread.h"
 #include "services/financial_transaction_service.h"
 #include "services/student_service.h"
 
@@ -120,13 +121,15 @@ QCoro::Task<void> FinancialOperationsPageState::readJournal(QString clubId, int 
     operations::Filters filters;
     std::vector<std::size_t> listed;
   };
-  QFuture<Indexed> indexing = QtConcurrent::run(
-      [entries = std::move(entries), students = std::move(students), filters = m_filters]() mutable {
-        Indexed out{operations::Journal(std::move(entries), students), filters, {}};
-        out.listed = out.journal.filter(out.filters);
-        return out;
-      });
-  Indexed indexed = co_await indexing;
+  // The result is moved back, not copied: a copy of a long journal would hold the
+  // window's thread as long as the indexing.
+  std::function<Indexed()> index = [entries = std::move(entries), students = std::move(students),
+                                    filters = m_filters]() mutable {
+    Indexed out{operations::Journal(std::move(entries), students), filters, {}};
+    out.listed = out.journal.filter(out.filters);
+    return out;
+  };
+  Indexed indexed = co_await platform::offThread(std::move(index));
   if (!self || generation != self->m_generation) co_return;
   operations::Journal replaced = std::exchange(self->m_journal, std::move(indexed.journal));
   // The list moves to the new journal before anything else hears of it; filters

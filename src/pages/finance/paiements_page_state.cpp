@@ -7,6 +7,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "models/belt_grades.h"
@@ -15,6 +16,7 @@
 #include "pages/finance/calendar_season.h"
 #include "pages/members/students_page_state.h"
 #include "platform/cloud/cloud_app.h"
+#include "platform/core/off_thread.h"
 #include "services/auth_service.h"
 #include "services/financial_settings_service.h"
 #include "services/financial_transaction_service.h"
@@ -319,18 +321,19 @@ QCoro::Task<void> PaiementsPageState::readAll(QString clubId, QString season, in
     fees::HistoryOrder order;
   };
   const QDate now = self->today();
-  QFuture<Prepared> preparing = QtConcurrent::run(
-      [now, students = std::move(students), entries = std::move(entries)]() mutable {
-        Prepared p;
-        p.students = models::activeMembers(std::move(students));
-        models::sortMembers(p.students);
-        p.items.reserve(static_cast<qsizetype>(p.students.size()));
-        for (const Student& s : p.students) p.items << studentItem(s, now);
-        p.order = fees::historyOrder(entries, p.students);
-        p.entries = std::move(entries);
-        return p;
-      });
-  Prepared prepared = co_await preparing;
+  // Moved back, not copied out of a future: a copy would hold the window's thread.
+  std::function<Prepared()> preparing = [now, students = std::move(students),
+                                         entries = std::move(entries)]() mutable {
+    Prepared p;
+    p.students = models::activeMembers(std::move(students));
+    models::sortMembers(p.students);
+    p.items.reserve(static_cast<qsizetype>(p.students.size()));
+    for (const Student& s : p.students) p.items << studentItem(s, now);
+    p.order = fees::historyOrder(entries, p.students);
+    p.entries = std::move(entries);
+    return p;
+  };
+  Prepared prepared = co_await platform::offThread(std::move(preparing));
   if (!self || generation != self->m_generation) co_return;
 
   // The member chosen before stays chosen while still listed, with its fresh record.

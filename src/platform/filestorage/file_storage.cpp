@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <sodium.h>
 
+#include "platform/core/off_thread.h"
+
 namespace filestorage {
 
 namespace {
@@ -51,17 +53,21 @@ QCoro::Task<void> LocalFileStorage::putData(QString path, QByteArray bytes, Uplo
       throw storageError(codes::unknown, QStringLiteral("Invalid object path \"%1\".").arg(path));
   }
   const QString file = QDir(m_root).filePath(segments.join(u'/'));
-  if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-    throw storageError(codes::unknown, QStringLiteral("Cannot create the folder of %1.").arg(file));
   QJsonObject custom;
   for (const auto& [key, value] : metadata.customMetadata) custom.insert(key, value);
   const QJsonObject description{{QStringLiteral("name"), path},
                                 {QStringLiteral("contentType"), metadata.contentType},
                                 {QStringLiteral("size"), QString::number(bytes.size())},
                                 {QStringLiteral("metadata"), custom}};
-  writeAtomically(file, bytes);
-  writeAtomically(file + QStringLiteral(".metadata.json"), QJsonDocument(description).toJson());
-  co_return;
+  // The writes wait for the disk (each file is synced before it replaces the last):
+  // they run off the caller's thread, which gets their failure back as it was.
+  std::function<void()> write = [file, bytes = std::move(bytes), meta = QJsonDocument(description).toJson()] {
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+      throw storageError(codes::unknown, QStringLiteral("Cannot create the folder of %1.").arg(file));
+    writeAtomically(file, bytes);
+    writeAtomically(file + QStringLiteral(".metadata.json"), meta);
+  };
+  co_await platform::offThread(std::move(write));
 }
 
 FirebaseStorageClient::FirebaseStorageClient(FirebaseStorageConfig config, std::shared_ptr<http::HttpClient> http)

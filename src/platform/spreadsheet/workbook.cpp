@@ -3,9 +3,19 @@
 #include <xlsxwriter.h>
 
 #include <QFile>
+#include <QFuture>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <limits>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "platform/archive/archive_error.h"
+#include "platform/archive/deflated_zip.h"
 #include "platform/spreadsheet/spreadsheet_exception.h"
 
 namespace spreadsheet {
@@ -52,24 +62,6 @@ QString cellPlace(const QString& sheet, std::size_t row, std::size_t column) {
       .arg(row + 1)
       .arg(column + 1)
       .arg(sheet);
-}
-
-void writeCell(lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t column, const Cell& cell, const QString& place) {
-  lxw_error error = LXW_NO_ERROR;
-  if (const auto* text = std::get_if<QString>(&cell)) {
-    // The writer takes a text up to its first NUL, and writes U+FFFE and U+FFFF as
-    // they are, which leaves the sheet's XML ill-formed.
-    const QByteArray utf8 = Workbook::fitCellText(Workbook::xmlText(*text)).toUtf8();
-    error = worksheet_write_string(worksheet, row, column, utf8.constData(), nullptr);
-  } else if (const auto* boolean = std::get_if<bool>(&cell)) {
-    error = worksheet_write_boolean(worksheet, row, column, *boolean ? 1 : 0, nullptr);
-  } else if (const auto* integer = std::get_if<std::int64_t>(&cell)) {
-    // A cell's number is a double, as in every XLSX reader.
-    error = worksheet_write_number(worksheet, row, column, static_cast<double>(*integer), nullptr);
-  } else {
-    error = worksheet_write_number(worksheet, row, column, std::get<double>(cell), nullptr);
-  }
-  check(error, place);
 }
 
 }  // namespace
@@ -146,11 +138,228 @@ QByteArray Workbook::encode() const {
   return writer.finish();
 }
 
+namespace {
+
+// The sheets' cells are written here rather than by the writer, which would hold
+// them until it closes and then compress every sheet on one thread: here they are
+// deflated in pieces of this size as they fill, on Qt's pool of threads, and
+// joined into the writer's own package at the end.
+constexpr std::size_t kPieceBytes = 1 << 20;
+// Pieces waiting for a compressor at most, so that a slow machine holds few.
+constexpr std::size_t kPiecesInFlight = 8;
+constexpr std::size_t kDictionary = 32 * 1024;
+constexpr std::string_view kEmptyData = "<sheetData/>";
+constexpr std::string_view kEmptyDimension = "<dimension ref=\"A1\"/>";
+// Half the work of zlib's default level for a file about a tenth larger: deflating
+// the sheets is most of an export's work.
+constexpr int kLevel = 3;
+
+struct Compressed {
+  archive::DeflatedPiece piece;
+  std::exception_ptr error;
+};
+
+QFuture<Compressed> compress(std::string bytes, std::string dictionary, bool last) {
+  // On Qt's pool: a piece awaited before a thread took it runs on the awaiting one.
+  return QtConcurrent::run([bytes = std::move(bytes), dictionary = std::move(dictionary), last] {
+    Compressed out;
+    try {
+      out.piece = archive::deflatePiece(bytes, dictionary, last, kLevel);
+    } catch (...) {
+      out.error = std::current_exception();
+    }
+    return out;
+  });
+}
+
+archive::DeflatedPiece take(QFuture<Compressed>& future) {
+  Compressed done = future.result();
+  if (done.error) {
+    try {
+      std::rethrow_exception(done.error);
+    } catch (const std::exception& e) {
+      throw SpreadsheetException(QStringLiteral("Impossible de compresser le classeur : ") +
+                                 QString::fromUtf8(e.what()));
+    }
+  }
+  return std::move(done.piece);
+}
+
+// "A" for the first column, "AA" after "Z".
+void appendColumnName(std::string& out, std::size_t column) {
+  char letters[4];
+  int count = 0;
+  for (std::size_t c = column + 1; c > 0; c = (c - 1) / 26) letters[count++] = static_cast<char>('A' + (c - 1) % 26);
+  while (count > 0) out += letters[--count];
+}
+
+void appendNumber(std::string& out, std::size_t number) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out.append(digits, end);
+}
+
+void appendCellName(std::string& out, std::size_t row, std::size_t column) {
+  appendColumnName(out, column);
+  appendNumber(out, row + 1);
+}
+
+// As printf's "%.16G" writes it, whatever the locale: 5, 0.1, 1E+20, 1.234567890123457E+17.
+void appendDouble(std::string& out, double value) {
+  char text[40];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 16).ptr;
+  for (char* c = text; c != end; ++c) {
+    if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+  }
+  out.append(text, end);
+}
+
+bool escaped(unsigned char c) { return c == '&' || c == '<' || c == '>' || (c < 0x20 && c != '\t' && c != '\n'); }
+
+// The text escaped for XML; the other C0 controls as their escape (_x0001_), which
+// spreadsheet programs read back as the character.
+void appendEscaped(std::string& out, std::string_view utf8) {
+  std::size_t clean = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (!escaped(c)) continue;
+    out.append(utf8.substr(clean, i - clean));
+    clean = i + 1;
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else {
+      static const char hex[] = "0123456789ABCDEF";
+      out += "_x00";
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+      out += '_';
+    }
+  }
+  out.append(utf8.substr(clean));
+}
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+}  // namespace
+
+// One sheet's <sheetData> content, as SpreadsheetML rows with inline texts, deflated
+// piece by piece; the area its cells cover.
+class WorkbookWriter::SheetCells {
+ public:
+  // A text that is empty makes no cell, and a row without cells no row, as the
+  // writer has them.
+  void appendRow(std::size_t r, const Row& row) {
+    bool any = false;
+    const auto open = [&](std::size_t c) {
+      if (!any) {
+        m_pending += "<row r=\"";
+        appendNumber(m_pending, r + 1);
+        m_pending += "\">";
+        any = true;
+      }
+      m_minColumn = std::min(m_minColumn, c);
+      m_maxColumn = std::max(m_maxColumn, c);
+      m_pending += "<c r=\"";
+      appendCellName(m_pending, r, c);
+    };
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const Cell& cell = row[c];
+      if (const auto* text = std::get_if<QString>(&cell)) {
+        // XML cannot hold NUL, U+FFFE, U+FFFF or unpaired surrogates: they are left out.
+        const QByteArray utf8 = Workbook::fitCellText(Workbook::xmlText(*text)).toUtf8();
+        if (utf8.isEmpty()) continue;
+        open(c);
+        m_pending += blank(utf8.front()) || blank(utf8.back()) ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                                                               : "\" t=\"inlineStr\"><is><t>";
+        appendEscaped(m_pending, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+        m_pending += "</t></is></c>";
+      } else if (const auto* boolean = std::get_if<bool>(&cell)) {
+        open(c);
+        m_pending += *boolean ? "\" t=\"b\"><v>1</v></c>" : "\" t=\"b\"><v>0</v></c>";
+      } else {
+        open(c);
+        m_pending += "\"><v>";
+        // A cell's number is a double, as in every XLSX reader.
+        const auto* integer = std::get_if<std::int64_t>(&cell);
+        appendDouble(m_pending, integer ? static_cast<double>(*integer) : std::get<double>(cell));
+        m_pending += "</v></c>";
+      }
+    }
+    if (!any) return;
+    m_pending += "</row>";
+    if (!m_written) m_firstRow = r;
+    m_lastRow = r;
+    m_written = true;
+    if (m_pending.size() >= kPieceBytes) flush();
+  }
+
+  // The sheet's entry from the writer's own, the cells in place of its empty data.
+  std::vector<archive::DeflatedPiece> entry(const QByteArray& written, const QString& name) {
+    const std::string_view xml(written.constData(), static_cast<std::size_t>(written.size()));
+    std::vector<archive::DeflatedPiece> pieces;
+    if (!m_written) {
+      pieces.push_back(archive::deflatePiece(xml, {}, true, kLevel));
+      return pieces;
+    }
+    const std::size_t data = xml.find(kEmptyData);
+    const std::size_t dimension = xml.find(kEmptyDimension);
+    if (data == std::string_view::npos || dimension == std::string_view::npos || dimension > data) {
+      throw SpreadsheetException(QStringLiteral("Feuille « %1 » écrite sous une forme inattendue").arg(name));
+    }
+    flush();
+    std::string head(xml.substr(0, dimension));
+    head += "<dimension ref=\"";
+    appendCellName(head, m_firstRow, m_minColumn);
+    if (m_firstRow != m_lastRow || m_minColumn != m_maxColumn) {
+      head += ':';
+      appendCellName(head, m_lastRow, m_maxColumn);
+    }
+    head += "\"/>";
+    head += xml.substr(dimension + kEmptyDimension.size(), data - dimension - kEmptyDimension.size());
+    head += "<sheetData>";
+    pieces.push_back(archive::deflatePiece(head, {}, false, kLevel));
+    for (QFuture<Compressed>& future : m_pieces) pieces.push_back(take(future));
+    m_pieces.clear();
+    const std::string tail = "</sheetData>" + std::string(xml.substr(data + kEmptyData.size()));
+    pieces.push_back(archive::deflatePiece(tail, m_dictionary, true, kLevel));
+    return pieces;
+  }
+
+ private:
+  // Hands the rows so far to a compressor, with the bytes before them as its
+  // dictionary (none for the first: the sheet's head is written last).
+  void flush() {
+    if (m_pending.empty()) return;
+    std::string dictionary = std::move(m_dictionary);
+    m_dictionary.assign(m_pending, m_pending.size() - std::min(m_pending.size(), kDictionary));
+    m_pieces.push_back(compress(std::move(m_pending), std::move(dictionary), false));
+    m_pending = std::string();
+    m_pending.reserve(kPieceBytes + kPieceBytes / 8);
+    // The oldest piece is awaited when too many wait.
+    while (m_pieces.size() - m_done > kPiecesInFlight) m_pieces[m_done++].waitForFinished();
+  }
+
+  std::string m_pending;
+  std::string m_dictionary;
+  std::vector<QFuture<Compressed>> m_pieces;
+  std::size_t m_done = 0;
+  bool m_written = false;
+  std::size_t m_firstRow = 0;
+  std::size_t m_lastRow = 0;
+  std::size_t m_minColumn = std::numeric_limits<std::size_t>::max();
+  std::size_t m_maxColumn = 0;
+};
+
 struct WorkbookWriter::State {
   struct Written {
     QString name;
     lxw_worksheet* worksheet;
     std::size_t rows = 0;
+    std::unique_ptr<SheetCells> cells;
   };
   QTemporaryDir folder;
   QString filePath;
@@ -167,9 +376,8 @@ WorkbookWriter::WorkbookWriter() : m_state(std::make_unique<State>()) {
   const QByteArray path = writerPath(m_state->filePath);
   m_state->tmpdir = writerPath(m_state->folder.path());
   lxw_workbook_options options{};
-  // Rows go out in order, straight to the scratch file, with their texts inline: far
-  // less memory and time than a shared-string table for a club's hundreds of thousands
-  // of distinct texts.
+  // The writer holds no cells (they are written apart): it writes the package's
+  // parts, the sheets' names and their columns.
   options.constant_memory = LXW_TRUE;
   // The writer's own scratch files go into the same folder, removed with it.
   options.tmpdir = m_state->tmpdir.data();
@@ -189,7 +397,7 @@ int WorkbookWriter::sheet(const QString& name) {
   check(workbook_validate_sheet_name(m_state->workbook->get(), utf8.constData()), refused);
   lxw_worksheet* worksheet = workbook_add_worksheet(m_state->workbook->get(), utf8.constData());
   if (!worksheet) throw SpreadsheetException(refused);
-  m_state->sheets.push_back({name, worksheet, 0});
+  m_state->sheets.push_back({name, worksheet, 0, std::make_unique<SheetCells>()});
   return static_cast<int>(m_state->sheets.size() - 1);
 }
 
@@ -208,14 +416,12 @@ void WorkbookWriter::setColumnWidth(int sheet, int column, double width) {
 void WorkbookWriter::appendRow(int sheet, const Row& row) {
   State::Written& written = m_state->sheets.at(static_cast<std::size_t>(sheet));
   const std::size_t r = written.rows++;
-  for (std::size_t c = 0; c < row.size(); ++c) {
-    if (r >= LXW_ROW_MAX || c >= LXW_COL_MAX) {
-      // Beyond the writer's own types: refused before a narrowing could wrap around.
-      check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, cellPlace(written.name, r, c));
-    }
-    writeCell(written.worksheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), row[c],
-              cellPlace(written.name, r, c));
+  if (!row.empty() && (r >= LXW_ROW_MAX || row.size() > LXW_COL_MAX)) {
+    // Beyond the sheet: refused before a narrowing could wrap around.
+    const std::size_t c = r >= LXW_ROW_MAX ? 0 : LXW_COL_MAX;
+    check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, cellPlace(written.name, r, c));
   }
+  written.cells->appendRow(r, row);
 }
 
 QByteArray WorkbookWriter::finish() {
@@ -224,9 +430,32 @@ QByteArray WorkbookWriter::finish() {
   if (!file.open(QIODevice::ReadOnly)) {
     throw SpreadsheetException(QStringLiteral("Impossible de relire le classeur : ") + file.errorString());
   }
-  QByteArray bytes = file.readAll();
-  if (bytes.isEmpty()) throw SpreadsheetException(QStringLiteral("Le classeur écrit est vide."));
-  return bytes;
+  const QByteArray package = file.readAll();
+  if (package.isEmpty()) throw SpreadsheetException(QStringLiteral("Le classeur écrit est vide."));
+  try {
+    // The writer's parts, in its order, with each sheet's cells put into its sheet.
+    archive::DeflatedZipWriter zip;
+    std::size_t filled = 0;
+    for (const archive::ZipEntry& entry : archive::unzip(package)) {
+      std::vector<archive::DeflatedPiece> pieces;
+      for (std::size_t i = 0; i < m_state->sheets.size() && pieces.empty(); ++i) {
+        if (entry.name == "xl/worksheets/sheet" + QByteArray::number(static_cast<qulonglong>(i + 1)) + ".xml") {
+          pieces = m_state->sheets[i].cells->entry(entry.bytes, m_state->sheets[i].name);
+          ++filled;
+        }
+      }
+      if (pieces.empty()) {
+        pieces.push_back(archive::deflatePiece(
+            std::string_view(entry.bytes.constData(), static_cast<std::size_t>(entry.bytes.size())), {}, true, kLevel));
+      }
+      zip.addEntry(entry.name, pieces);
+    }
+    // Every sheet's cells went into its part.
+    if (filled != m_state->sheets.size()) throw SpreadsheetException(QStringLiteral("Le classeur écrit est incomplet."));
+    return zip.finish();
+  } catch (const archive::ArchiveError& e) {
+    throw SpreadsheetException(QStringLiteral("Impossible d’écrire le classeur : ") + QString::fromUtf8(e.what()));
+  }
 }
 
 }  // namespace spreadsheet

@@ -56,6 +56,7 @@ class WorkbookWriter {
   QByteArray finish();
 
  private:
+  class SheetCells;
   struct State;
   std::unique_ptr<State> m_state;
 };

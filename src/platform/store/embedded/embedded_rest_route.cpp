@@ -343,7 +343,8 @@ QCoro::Task<http::InProcessAnswer> EmbeddedRestRoute::answer(http::Request reque
       *answer = errorAnswer(500, "INTERNAL", error.text());
     }
   };
-  QCoro::Task<void> work = m_store->runOnWorker(std::move(job));
+  // Only reads: on one of the store's readers, which need not wait behind its writes.
+  QCoro::Task<void> work = m_store->runOnReader(std::move(job));
   co_await work;
   co_return InProcessAnswer{std::move(*answer), std::move(*payload)};
 }

@@ -32,8 +32,8 @@ class EmbeddedRestRoute : public http::Route {
   EmbeddedRestRoute(std::shared_ptr<EmbeddedStore> store, QString projectId,
                     std::function<qint64()> clockMicros = {});
 
-  // Every answer is worked out on the store's worker: the token, the reach and the
-  // read in one job, so the calling thread runs no SQL.
+  // Every answer is worked out on one of the store's readers: the token, the reach
+  // and the read in one job, so the calling thread runs no SQL.
   QCoro::Task<http::Response> handle(http::Request request) override;
   // The same checks and reads; a listing's page comes as a RestListing, not as text.
   QCoro::Task<http::InProcessAnswer> handleInProcess(http::Request request) override;

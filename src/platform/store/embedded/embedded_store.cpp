@@ -114,6 +114,11 @@ QCoro::Task<void> EmbeddedStore::runOnWorker(std::function<void(EmbeddedEngine&)
   co_await call;
 }
 
+QCoro::Task<void> EmbeddedStore::runOnReader(std::function<void(EmbeddedEngine&)> work) {
+  WorkerCall<void> call(readAfterWrites(), [work = std::move(work)] { work(ReadPool::engine()); });
+  co_await call;
+}
+
 std::vector<DocumentSnapshot> EmbeddedStore::listDocuments(const QString& collectionPath, int pageSize,
                                                            const QString& after) {
   return m_worker->runBlocking([&] { return m_engine->listDocuments(collectionPath, pageSize, after); });

@@ -43,6 +43,9 @@ class EmbeddedStore : public StoreBackend {
   // Runs `work` on the worker with the store's own connection, after the operations
   // issued before it (the REST interface, which reads and answers in one job).
   QCoro::Task<void> runOnWorker(std::function<void(EmbeddedEngine&)> work);
+  // The same on one of the readers, with its connection, after the writes issued
+  // before it: reads that need not queue behind the writer's jobs.
+  QCoro::Task<void> runOnReader(std::function<void(EmbeddedEngine&)> work);
 
   // Blocking forms, which wait on the calling thread (benchmarks, tools, the REST
   // listing): a page of a collection's documents in identifier order, at most
