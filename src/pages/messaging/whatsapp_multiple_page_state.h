@@ -50,6 +50,7 @@ class WhatsAppMultiplePageState : public QObject {
   int selectedCount() const { return static_cast<int>(m_selection.size()); }
   QString headerText() const;
   QString sendText() const;
+  bool isSelected(const QString& id) const { return m_selection.contains(id); }
 
   Q_INVOKABLE void chooseTemplate(int index);
   Q_INVOKABLE void toggleStudent(const QString& id);
