@@ -9,14 +9,10 @@
 #include "models/attendance_record.h"
 #include "platform/cloud/cloud_app.h"
 #include "models/belt_grades.h"
-#include "models/belt_payment.h"
 #include "models/financial_settings.h"
 #include "models/financial_transaction.h"
-#include "models/grade_payment.h"
-#include "models/insurance_payment.h"
-#include "models/registration_payment.h"
+#include "models/payment_record.h"
 #include "models/student.h"
-#include "models/training_payment.h"
 #include "platform/store/embedded/embedded_database.h"
 
 namespace bench {

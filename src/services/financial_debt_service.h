@@ -12,9 +12,7 @@
 #include "platform/cloud/cloud_app.h"
 #include "platform/store/document_store.h"
 #include "services/financial_settings_service.h"
-#include "services/insurance_payment_service.h"
-#include "services/registration_payment_service.h"
-#include "services/training_payment_service.h"
+#include "services/payment_record_service.h"
 
 namespace services {
 

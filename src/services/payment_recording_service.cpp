@@ -2,19 +2,38 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
-#include "services/belt_payment_service.h"
 #include "services/financial_transaction_service.h"
-#include "services/grade_payment_service.h"
-#include "services/insurance_payment_service.h"
 #include "services/payment_receipt_service.h"
+#include "services/payment_record_service.h"
 #include "services/payment_record_writer.h"
-#include "services/registration_payment_service.h"
-#include "services/training_payment_service.h"
 
 namespace services {
 
 using models::PaymentReceipt;
+
+namespace {
+
+// The payment record's key: the entry's club, member and season, and what the kind adds.
+models::SeasonPaymentKey recordKey(const PaymentToRecord& p, std::type_identity<models::SeasonPaymentKey>) {
+  return {.clubId = p.entry.clubId, .studentId = p.entry.studentId, .season = p.entry.season};
+}
+models::TrainingPaymentKey recordKey(const PaymentToRecord& p, std::type_identity<models::TrainingPaymentKey>) {
+  return {.clubId = p.entry.clubId,
+          .studentId = p.entry.studentId,
+          .season = p.entry.season,
+          .month = p.month,
+          .year = p.year};
+}
+models::GradePaymentKey recordKey(const PaymentToRecord& p, std::type_identity<models::GradePaymentKey>) {
+  return {.clubId = p.entry.clubId, .studentId = p.entry.studentId, .season = p.entry.season, .grade = p.grade};
+}
+models::BeltPaymentKey recordKey(const PaymentToRecord& p, std::type_identity<models::BeltPaymentKey>) {
+  return {.clubId = p.entry.clubId, .studentId = p.entry.studentId, .season = p.entry.season, .belt = p.belt};
+}
+
+}  // namespace
 
 PaymentRecordingService::PaymentRecordingService(store::DocumentStore store) : m_store(std::move(store)) {}
 
@@ -40,41 +59,31 @@ QCoro::Task<PaymentReceipt> PaymentRecordingService::commit(std::optional<Pendin
   co_return co_await db.runTransaction(std::move(body));
 }
 
-QCoro::Task<PaymentReceipt> PaymentRecordingService::recordPayment(PaymentToRecord payment) const {
+template <typename Service>
+QCoro::Task<PaymentReceipt> PaymentRecordingService::recordWith(PaymentToRecord payment) const {
   // Copied: the call may outlive a service made on the spot.
   PaymentRecordingService self = *this;
   const models::FinancialTransaction& e = payment.entry;
+  const typename Service::Key key = recordKey(payment, std::type_identity<typename Service::Key>());
+  auto p = co_await Service(self.m_store).preparePayment(key, e.amount, e.transactionDate, e.recordedBy);
+  co_return co_await self.commit(std::optional(std::move(p)), std::move(payment));
+}
+
+QCoro::Task<PaymentReceipt> PaymentRecordingService::recordPayment(PaymentToRecord payment) const {
+  PaymentRecordingService self = *this;
   // The record is looked up before the transaction (a query cannot join it); the
   // transaction then reads the record found again, so that its total stays right.
   switch (payment.record) {
-    case PaymentRecordKind::insurance: {
-      auto p = co_await InsurancePaymentService(self.m_store)
-                   .preparePayment(e.amount, e.clubId, e.transactionDate, e.recordedBy, e.season, e.studentId);
-      co_return co_await self.commit(std::optional(std::move(p)), std::move(payment));
-    }
-    case PaymentRecordKind::registration: {
-      auto p = co_await RegistrationPaymentService(self.m_store)
-                   .preparePayment(e.amount, e.clubId, e.transactionDate, e.recordedBy, e.season, e.studentId);
-      co_return co_await self.commit(std::optional(std::move(p)), std::move(payment));
-    }
-    case PaymentRecordKind::training: {
-      auto p = co_await TrainingPaymentService(self.m_store)
-                   .preparePayment(e.amount, e.clubId, payment.month, e.transactionDate, e.recordedBy, e.season,
-                                   e.studentId, payment.year);
-      co_return co_await self.commit(std::optional(std::move(p)), std::move(payment));
-    }
-    case PaymentRecordKind::grade: {
-      auto p = co_await GradePaymentService(self.m_store)
-                   .preparePayment(e.amount, e.clubId, payment.grade, e.transactionDate, e.recordedBy, e.season,
-                                   e.studentId);
-      co_return co_await self.commit(std::optional(std::move(p)), std::move(payment));
-    }
-    case PaymentRecordKind::belt: {
-      auto p = co_await BeltPaymentService(self.m_store)
-                   .preparePayment(e.amount, payment.belt, e.clubId, e.transactionDate, e.recordedBy, e.season,
-                                   e.studentId);
-      co_return co_await self.commit(std::optional(std::move(p)), std::move(payment));
-    }
+    case PaymentRecordKind::insurance:
+      co_return co_await self.recordWith<InsurancePaymentService>(std::move(payment));
+    case PaymentRecordKind::registration:
+      co_return co_await self.recordWith<RegistrationPaymentService>(std::move(payment));
+    case PaymentRecordKind::training:
+      co_return co_await self.recordWith<TrainingPaymentService>(std::move(payment));
+    case PaymentRecordKind::grade:
+      co_return co_await self.recordWith<GradePaymentService>(std::move(payment));
+    case PaymentRecordKind::belt:
+      co_return co_await self.recordWith<BeltPaymentService>(std::move(payment));
     case PaymentRecordKind::none:
       break;
   }

@@ -42,6 +42,9 @@ class PaymentRecordingService {
  private:
   template <typename Pending>
   QCoro::Task<models::PaymentReceipt> commit(std::optional<Pending> record, PaymentToRecord payment) const;
+  // Records the payment with the record that `Service` keeps for it.
+  template <typename Service>
+  QCoro::Task<models::PaymentReceipt> recordWith(PaymentToRecord payment) const;
 
   store::DocumentStore m_store;
 };

@@ -8,18 +8,14 @@
 #include "platform/cloud/cloud_app.h"
 #include "platform/filestorage/file_storage.h"
 #include "services/attendance_service.h"
-#include "services/belt_payment_service.h"
 #include "services/club_registration_service.h"
 #include "services/financial_settings_service.h"
 #include "services/financial_transaction_service.h"
-#include "services/grade_payment_service.h"
 #include "services/grade_service.h"
-#include "services/insurance_payment_service.h"
 #include "services/payment_receipt_service.h"
+#include "services/payment_record_service.h"
 #include "services/payment_recording_service.h"
-#include "services/registration_payment_service.h"
 #include "services/student_service.h"
-#include "services/training_payment_service.h"
 #include "services/team_auth_service.h"
 #include "services/team_service.h"
 #include "support/wait.h"
@@ -207,11 +203,17 @@ TEST_F(CloudBackendTest, EveryWriteOfTheProgramPassesTheRulesForItsRoles) {
     wait(services::PaymentRecordingService().recordPayment(payment));
     // Twice each: the first payment makes the record, the second adds to it.
     for (int i = 0; i < 2; ++i) {
-      wait(services::InsurancePaymentService().recordPayment(1000, club.id, now, uid, S("2025-2026"), studentId));
-      wait(services::RegistrationPaymentService().recordPayment(1000, club.id, now, uid, S("2025-2026"), studentId));
-      wait(services::TrainingPaymentService().recordPayment(1000, club.id, 3, now, uid, S("2025-2026"), studentId, 2026));
-      wait(services::GradePaymentService().recordPayment(1000, club.id, S("Jaune"), now, uid, S("2025-2026"), studentId));
-      wait(services::BeltPaymentService().recordPayment(1000, S("Jaune"), club.id, now, uid, S("2025-2026"), studentId));
+      const store::DocumentStore db = cloud::CloudApp::instance().firestore();
+      const models::SeasonPaymentKey season{.clubId = club.id, .studentId = studentId, .season = S("2025-2026")};
+      wait(services::InsurancePaymentService(db).recordPayment(season, 1000, now, uid));
+      wait(services::RegistrationPaymentService(db).recordPayment(season, 1000, now, uid));
+      wait(services::TrainingPaymentService(db).recordPayment(
+          {.clubId = club.id, .studentId = studentId, .season = S("2025-2026"), .month = 3, .year = 2026}, 1000, now,
+          uid));
+      wait(services::GradePaymentService(db).recordPayment(
+          {.clubId = club.id, .studentId = studentId, .season = S("2025-2026"), .grade = S("Jaune")}, 1000, now, uid));
+      wait(services::BeltPaymentService(db).recordPayment(
+          {.clubId = club.id, .studentId = studentId, .season = S("2025-2026"), .belt = S("Jaune")}, 1000, now, uid));
     }
     return entry.id;
   };

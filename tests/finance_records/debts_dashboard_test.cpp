@@ -11,9 +11,7 @@
 #include "services/financial_debt_service.h"
 #include "services/financial_settings_service.h"
 #include "services/financial_transaction_service.h"
-#include "services/insurance_payment_service.h"
-#include "services/registration_payment_service.h"
-#include "services/training_payment_service.h"
+#include "services/payment_record_service.h"
 #include "store_fixture.h"
 
 namespace {
@@ -80,17 +78,18 @@ class DebtsTest : public financetest::StoreTest {
     return wait(FinancialDebtService(db()).getStudentsDebts(kClub, kSeason, members(ids)));
   }
   void insurance(const QString& student, std::int64_t amount, const QString& season = kSeason) {
-    wait(services::InsurancePaymentService(db()).recordPayment(amount, kClub, at("2025-09-01T10:00:00.000"), "U1",
-                                                               season, student));
+    wait(services::InsurancePaymentService(db()).recordPayment(
+        {.clubId = kClub, .studentId = student, .season = season}, amount, at("2025-09-01T10:00:00.000"), "U1"));
   }
   void registration(const QString& student, std::int64_t amount, const QString& season = kSeason) {
-    wait(services::RegistrationPaymentService(db()).recordPayment(amount, kClub, at("2025-09-01T10:00:00.000"), "U1",
-                                                                  season, student));
+    wait(services::RegistrationPaymentService(db()).recordPayment(
+        {.clubId = kClub, .studentId = student, .season = season}, amount, at("2025-09-01T10:00:00.000"), "U1"));
   }
   void training(const QString& student, std::int64_t month, std::int64_t year, std::int64_t amount,
                 const QString& season = kSeason) {
-    wait(services::TrainingPaymentService(db()).recordPayment(amount, kClub, month, at("2025-09-01T10:00:00.000"), "U1",
-                                                              season, student, year));
+    wait(services::TrainingPaymentService(db()).recordPayment(
+        {.clubId = kClub, .studentId = student, .season = season, .month = month, .year = year}, amount,
+        at("2025-09-01T10:00:00.000"), "U1"));
   }
   // A second record for the same key, as two machines recording at once leave.
   void duplicateTraining(const QString& student, std::int64_t month, std::int64_t year, std::int64_t amount) {
@@ -290,21 +289,21 @@ TEST_F(DebtsTest, TwoFirstPaymentsMadeAtOnceBothCount) {
   };
   atOnce(
       [](store::DocumentStore& s) {
-        wait(services::InsurancePaymentService(s).recordPayment(5000, kClub, at("2025-09-01T10:00:00.000"), "U1",
-                                                                kSeason, "S1"));
+        wait(services::InsurancePaymentService(s).recordPayment({.clubId = kClub, .studentId = "S1", .season = kSeason},
+                                                                5000, at("2025-09-01T10:00:00.000"), "U1"));
       },
       [](store::DocumentStore& s) {
-        wait(services::InsurancePaymentService(s).recordPayment(7000, kClub, at("2025-09-01T10:00:01.000"), "U2",
-                                                                kSeason, "S1"));
+        wait(services::InsurancePaymentService(s).recordPayment({.clubId = kClub, .studentId = "S1", .season = kSeason},
+                                                                7000, at("2025-09-01T10:00:01.000"), "U2"));
       });
   atOnce(
       [](store::DocumentStore& s) {
-        wait(services::RegistrationPaymentService(s).recordPayment(10000, kClub, at("2025-09-01T10:00:00.000"), "U1",
-                                                                   kSeason, "S1"));
+        wait(services::RegistrationPaymentService(s).recordPayment(
+            {.clubId = kClub, .studentId = "S1", .season = kSeason}, 10000, at("2025-09-01T10:00:00.000"), "U1"));
       },
       [](store::DocumentStore& s) {
-        wait(services::RegistrationPaymentService(s).recordPayment(20000, kClub, at("2025-09-01T10:00:01.000"), "U2",
-                                                                   kSeason, "S1"));
+        wait(services::RegistrationPaymentService(s).recordPayment(
+            {.clubId = kClub, .studentId = "S1", .season = kSeason}, 20000, at("2025-09-01T10:00:01.000"), "U2"));
       });
   ASSERT_EQ(all(clubCollection(QStringLiteral("insurance_payments"))).size(), 2u);
   ASSERT_EQ(all(clubCollection(QStringLiteral("registration_payments"))).size(), 2u);

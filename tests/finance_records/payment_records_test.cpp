@@ -1,18 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "models/belt_payment.h"
-#include "models/grade_payment.h"
-#include "models/insurance_payment.h"
 #include "models/payment_receipt.h"
-#include "models/registration_payment.h"
-#include "models/training_payment.h"
+#include "models/payment_record.h"
 #include "platform/core/errors.h"
-#include "services/belt_payment_service.h"
-#include "services/grade_payment_service.h"
-#include "services/insurance_payment_service.h"
 #include "services/payment_receipt_service.h"
-#include "services/registration_payment_service.h"
-#include "services/training_payment_service.h"
+#include "services/payment_record_service.h"
 #include "store_fixture.h"
 
 namespace {
@@ -30,15 +22,17 @@ struct InsuranceKind {
   using Record = models::InsurancePayment;
   static inline const QString collection = QStringLiteral("insurance_payments");
   static constexpr bool hasPart = false;
+  // The key the shared cases pay for when they name no season or part.
+  static models::SeasonPaymentKey key() { return {.clubId = "C1", .studentId = "S1", .season = "2025-2026"}; }
   static std::vector<QString> keys() {
     return {"clubId", "studentId", "season", "amount", "paidAt", "recordedBy", "paid"};
   }
   static QCoro::Task<Record> record(Service& s, std::int64_t amount, QString season, QString, LocalDateTime paidAt,
                                     QString by) {
-    return s.recordPayment(amount, "C1", paidAt, by, season, "S1");
+    return s.recordPayment({.clubId = "C1", .studentId = "S1", .season = season}, amount, paidAt, by);
   }
   static QCoro::Task<std::optional<Record>> lookup(Service& s, QString season, QString) {
-    return s.getPayment("C1", season, "S1");
+    return s.getPayment({.clubId = "C1", .studentId = "S1", .season = season});
   }
 };
 
@@ -47,13 +41,14 @@ struct RegistrationKind {
   using Record = models::RegistrationPayment;
   static inline const QString collection = QStringLiteral("registration_payments");
   static constexpr bool hasPart = false;
+  static models::SeasonPaymentKey key() { return InsuranceKind::key(); }
   static std::vector<QString> keys() { return InsuranceKind::keys(); }
   static QCoro::Task<Record> record(Service& s, std::int64_t amount, QString season, QString, LocalDateTime paidAt,
                                     QString by) {
-    return s.recordPayment(amount, "C1", paidAt, by, season, "S1");
+    return s.recordPayment({.clubId = "C1", .studentId = "S1", .season = season}, amount, paidAt, by);
   }
   static QCoro::Task<std::optional<Record>> lookup(Service& s, QString season, QString) {
-    return s.getPayment("C1", season, "S1");
+    return s.getPayment({.clubId = "C1", .studentId = "S1", .season = season});
   }
 };
 
@@ -65,15 +60,19 @@ struct TrainingKind {
   using Record = models::TrainingPayment;
   static inline const QString collection = QStringLiteral("training_payments");
   static constexpr bool hasPart = true;
+  static models::TrainingPaymentKey key() {
+    return {.clubId = "C1", .studentId = "S1", .season = "2025-2026", .month = 3, .year = 2026};
+  }
   static std::vector<QString> keys() {
     return {"clubId", "studentId", "season", "month", "year", "amount", "paidAt", "recordedBy", "paid"};
   }
   static QCoro::Task<Record> record(Service& s, std::int64_t amount, QString season, QString month,
                                     LocalDateTime paidAt, QString by) {
-    return s.recordPayment(amount, "C1", monthOf(month), paidAt, by, season, "S1", 2026);
+    return s.recordPayment({.clubId = "C1", .studentId = "S1", .season = season, .month = monthOf(month), .year = 2026},
+                           amount, paidAt, by);
   }
   static QCoro::Task<std::optional<Record>> lookup(Service& s, QString season, QString month) {
-    return s.getPayment("C1", monthOf(month), season, "S1", 2026);
+    return s.getPayment({.clubId = "C1", .studentId = "S1", .season = season, .month = monthOf(month), .year = 2026});
   }
 };
 
@@ -82,15 +81,20 @@ struct GradeKind {
   using Record = models::GradePayment;
   static inline const QString collection = QStringLiteral("grade_payments");
   static constexpr bool hasPart = true;
+  static models::GradePaymentKey key() {
+    return {.clubId = "C1", .studentId = "S1", .season = "2025-2026", .grade = "Jaune"};
+  }
   static std::vector<QString> keys() {
     return {"clubId", "studentId", "season", "grade", "amount", "paidAt", "recordedBy", "paid"};
   }
   static QCoro::Task<Record> record(Service& s, std::int64_t amount, QString season, QString grade,
                                     LocalDateTime paidAt, QString by) {
-    return s.recordPayment(amount, "C1", grade.isEmpty() ? "Jaune" : grade, paidAt, by, season, "S1");
+    return s.recordPayment(
+        {.clubId = "C1", .studentId = "S1", .season = season, .grade = grade.isEmpty() ? "Jaune" : grade}, amount,
+        paidAt, by);
   }
   static QCoro::Task<std::optional<Record>> lookup(Service& s, QString season, QString grade) {
-    return s.getPayment("C1", grade.isEmpty() ? "Jaune" : grade, season, "S1");
+    return s.getPayment({.clubId = "C1", .studentId = "S1", .season = season, .grade = grade.isEmpty() ? "Jaune" : grade});
   }
 };
 
@@ -99,15 +103,20 @@ struct BeltKind {
   using Record = models::BeltPayment;
   static inline const QString collection = QStringLiteral("belt_payments");
   static constexpr bool hasPart = true;
+  static models::BeltPaymentKey key() {
+    return {.clubId = "C1", .studentId = "S1", .season = "2025-2026", .belt = "9e KUP"};
+  }
   static std::vector<QString> keys() {
     return {"clubId", "studentId", "season", "belt", "amount", "paidAt", "recordedBy", "paid"};
   }
   static QCoro::Task<Record> record(Service& s, std::int64_t amount, QString season, QString belt, LocalDateTime paidAt,
                                     QString by) {
-    return s.recordPayment(amount, belt.isEmpty() ? "9e KUP" : belt, "C1", paidAt, by, season, "S1");
+    return s.recordPayment(
+        {.clubId = "C1", .studentId = "S1", .season = season, .belt = belt.isEmpty() ? "9e KUP" : belt}, amount,
+        paidAt, by);
   }
   static QCoro::Task<std::optional<Record>> lookup(Service& s, QString season, QString belt) {
-    return s.getPayment(belt.isEmpty() ? "9e KUP" : belt, "C1", season, "S1");
+    return s.getPayment({.clubId = "C1", .studentId = "S1", .season = season, .belt = belt.isEmpty() ? "9e KUP" : belt});
   }
 };
 
@@ -145,6 +154,21 @@ TYPED_TEST(PaymentRecordTest, APaymentInTwoPartsLeavesOneRecordWithTheTotal) {
   EXPECT_TRUE(second.paid);
   EXPECT_EQ(docs.front().data(), second.toMap());
   EXPECT_EQ(this->find(service), second);
+}
+
+TYPED_TEST(PaymentRecordTest, ARecordReadsBackWithItsKeyIdAndAmount) {
+  typename TypeParam::Service service(this->db());
+  const auto written = this->pay(service, 5000, "2025-2026", {}, "2026-03-05T10:00:00.000", "U1");
+  typename TypeParam::Record expected;
+  static_cast<typename TypeParam::Record::Key&>(expected) = TypeParam::key();
+  expected.id = written.id;
+  expected.amount = 5000;
+  expected.paidAt = at("2026-03-05T10:00:00.000");
+  expected.recordedBy = "U1";
+  expected.paid = true;
+  EXPECT_EQ(written, expected);
+  EXPECT_EQ(TypeParam::Record::fromMap(written.id, this->stored(this->records().doc(written.id))), expected);
+  EXPECT_EQ(testsupport::wait(service.getPayment(TypeParam::key())), expected);
 }
 
 TYPED_TEST(PaymentRecordTest, KeysTypedWithBlanksFindTheirRecordAgain) {
@@ -257,7 +281,8 @@ TEST_F(TrainingPaymentTest, StudentPaymentsAreEveryRecordOfTheMember) {
   services::TrainingPaymentService service(db());
   const auto pay = [&](QString student, QString season, int month, int year) {
     return testsupport::wait(
-        service.recordPayment(5000, "C1", month, at("2026-03-05T10:00:00.000"), "U1", season, student, year));
+        service.recordPayment({.clubId = "C1", .studentId = student, .season = season, .month = month, .year = year},
+                              5000, at("2026-03-05T10:00:00.000"), "U1"));
   };
   pay("S1", "2025-2026", 3, 2025);
   pay("S1", "2025-2026", 3, 2026);

@@ -6,10 +6,11 @@
 
 #include "models/financial_transaction.h"
 #include "models/student.h"
+#include "platform/cloud/cloud_app.h"
 #include "services/financial_settings_service.h"
 #include "services/financial_transaction_service.h"
+#include "services/payment_record_service.h"
 #include "services/student_service.h"
-#include "services/training_payment_service.h"
 #include "support/wait.h"
 
 namespace financeui {
@@ -58,9 +59,10 @@ inline void addEntry(const QString& id, const QString& studentId, models::Financ
 // A monthly fee's own record, which the debts count.
 inline void addTrainingPayment(const QString& studentId, int month, int year, std::int64_t amount,
                                const QString& season) {
-  services::TrainingPaymentService service;
-  testsupport::wait(service.recordPayment(amount, kClub, month, at(year, month, 1), QStringLiteral("officer"), season,
-                                          studentId, year));
+  services::TrainingPaymentService service(cloud::CloudApp::instance().firestore());
+  testsupport::wait(
+      service.recordPayment({.clubId = kClub, .studentId = studentId, .season = season, .month = month, .year = year},
+                            amount, at(year, month, 1), QStringLiteral("officer")));
 }
 
 }  // namespace financeui

@@ -10,8 +10,9 @@
 #include "pages/finance/finance_page_state.h"
 #include "pages/finance/finance_page_tariffs_state.h"
 #include "pages/finance/paiements_page_state.h"
+#include "platform/cloud/cloud_app.h"
 #include "services/financial_settings_service.h"
-#include "services/registration_payment_service.h"
+#include "services/payment_record_service.h"
 #include "support/wait.h"
 
 namespace {
@@ -383,8 +384,9 @@ TEST_F(FinanceDuesState, FinancePageReadsItsFourParts) {
 
   // With no fee and the registration asked of her age paid, nothing is owed.
   financeui::setFees(0, 0, 0);
-  testsupport::wait(services::RegistrationPaymentService().recordPayment(41000, kClub, at(2026, 2, 5),
-                                                                          QStringLiteral("U1"), kSeason, awa));
+  testsupport::wait(services::RegistrationPaymentService(cloud::CloudApp::instance().firestore())
+                        .recordPayment({.clubId = kClub, .studentId = awa, .season = kSeason}, 41000, at(2026, 2, 5),
+                                       QStringLiteral("U1")));
   testsupport::wait(page.loadDebts(awa));
   EXPECT_EQ(sheet.value("message").toString(), QStringLiteral("Aucun impayé pour cet élève."));
 

@@ -163,9 +163,9 @@ TEST(FinancialSheetTexts, AmountsDatesAndNames) {
     s.dan = dan;
     EXPECT_EQ(pages::sheet::danText(s), QStringLiteral("-"));
   }
-  EXPECT_EQ(pages::sheet::typeLabel(Type::licenseInsurance), QStringLiteral("Licence / Assurance"));
-  EXPECT_EQ(pages::sheet::typeLabel(Type::training), QStringLiteral("Entraînement"));
-  EXPECT_EQ(pages::sheet::typeLabel(Type::belt), QStringLiteral("Passage de ceinture"));
+  EXPECT_EQ(models::financialTransactionTypeLabels(Type::licenseInsurance).sheet, QStringLiteral("Licence / Assurance"));
+  EXPECT_EQ(models::financialTransactionTypeLabels(Type::training).sheet, QStringLiteral("Entraînement"));
+  EXPECT_EQ(models::financialTransactionTypeLabels(Type::belt).sheet, QStringLiteral("Passage de ceinture"));
 }
 
 }  // namespace

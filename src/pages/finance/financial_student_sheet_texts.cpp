@@ -5,8 +5,6 @@
 
 namespace pages::sheet {
 
-using models::FinancialTransactionType;
-
 namespace {
 
 const QString kDash = QStringLiteral("—");
@@ -32,32 +30,6 @@ QString timeText(const models::LocalDateTime& moment) { return local(moment).tim
 
 QString lastPaymentText(const std::optional<models::LocalDateTime>& moment) {
   return moment ? dateText(*moment) + u' ' + timeText(*moment) : kDash;
-}
-
-QString typeLabel(FinancialTransactionType type) {
-  switch (type) {
-    case FinancialTransactionType::insurance:
-      return QStringLiteral("Assurance");
-    case FinancialTransactionType::training:
-      return QStringLiteral("Entraînement");
-    case FinancialTransactionType::registration:
-      return QStringLiteral("Inscription");
-    case FinancialTransactionType::reRegistration:
-      return QStringLiteral("Réinscription");
-    case FinancialTransactionType::dobok:
-      return QStringLiteral("Dobok");
-    case FinancialTransactionType::licenseInsurance:
-      return QStringLiteral("Licence / Assurance");
-    case FinancialTransactionType::passport:
-      return QStringLiteral("Passeport");
-    case FinancialTransactionType::reinsurance:
-      return QStringLiteral("Réassurance");
-    case FinancialTransactionType::grade:
-      return QStringLiteral("Passage de grade");
-    case FinancialTransactionType::belt:
-      return QStringLiteral("Passage de ceinture");
-  }
-  return {};
 }
 
 QString danText(const models::Student& student) {
@@ -99,7 +71,8 @@ QList<QStringList> historyRows(const std::vector<models::FinancialTransaction>& 
   QList<QStringList> rows;
   rows.reserve(static_cast<qsizetype>(entries.size()));
   for (const models::FinancialTransaction& t : entries) {
-    rows.append({dateText(t.transactionDate), timeText(t.transactionDate), typeLabel(t.type), t.reference,
+    rows.append({dateText(t.transactionDate), timeText(t.transactionDate),
+                 models::financialTransactionTypeLabels(t.type).sheet, t.reference,
                  amountText(t.amount), t.recordedBy});
   }
   return rows;

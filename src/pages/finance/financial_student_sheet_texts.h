@@ -24,8 +24,6 @@ QString dateText(const models::LocalDateTime& moment);
 QString timeText(const models::LocalDateTime& moment);
 // Date and time, "—" without a payment.
 QString lastPaymentText(const std::optional<models::LocalDateTime>& moment);
-// The journal kind as the sheet names it ("Entraînement", "Passage de grade", ...).
-QString typeLabel(models::FinancialTransactionType type);
 // The member's Dan, "-" when absent or empty.
 QString danText(const models::Student& student);
 // "fiche_financiere_" + the member's code + ".pdf".

@@ -16,31 +16,22 @@ namespace {
 
 struct Kind {
   QString key;
-  QString label;
   FinancialTransactionType type;
   PaymentRecordKind record;
 };
 
+// The payment kinds in the page's order; each is labelled as its journal type.
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> all = {
-      {QStringLiteral("registration"), QStringLiteral("Droit d’inscription"), FinancialTransactionType::registration,
-       PaymentRecordKind::registration},
-      {QStringLiteral("reRegistration"), QStringLiteral("Réadhésion"), FinancialTransactionType::reRegistration,
-       PaymentRecordKind::none},
-      {QStringLiteral("dobok"), QStringLiteral("Tenue / Dobok"), FinancialTransactionType::dobok,
-       PaymentRecordKind::none},
-      {QStringLiteral("licenseInsurance"), QStringLiteral("Licence + assurance"),
-       FinancialTransactionType::licenseInsurance, PaymentRecordKind::insurance},
-      {QStringLiteral("passport"), QStringLiteral("Passeport sportif"), FinancialTransactionType::passport,
-       PaymentRecordKind::none},
-      {QStringLiteral("reinsurance"), QStringLiteral("Réassurance annuelle"), FinancialTransactionType::reinsurance,
-       PaymentRecordKind::none},
-      {QStringLiteral("training"), QStringLiteral("Cotisation mensuelle"), FinancialTransactionType::training,
-       PaymentRecordKind::training},
-      {QStringLiteral("grade"), QStringLiteral("Passage de grade"), FinancialTransactionType::grade,
-       PaymentRecordKind::grade},
-      {QStringLiteral("belt"), QStringLiteral("Passage de ceinture"), FinancialTransactionType::belt,
-       PaymentRecordKind::belt},
+      {QStringLiteral("registration"), FinancialTransactionType::registration, PaymentRecordKind::registration},
+      {QStringLiteral("reRegistration"), FinancialTransactionType::reRegistration, PaymentRecordKind::none},
+      {QStringLiteral("dobok"), FinancialTransactionType::dobok, PaymentRecordKind::none},
+      {QStringLiteral("licenseInsurance"), FinancialTransactionType::licenseInsurance, PaymentRecordKind::insurance},
+      {QStringLiteral("passport"), FinancialTransactionType::passport, PaymentRecordKind::none},
+      {QStringLiteral("reinsurance"), FinancialTransactionType::reinsurance, PaymentRecordKind::none},
+      {QStringLiteral("training"), FinancialTransactionType::training, PaymentRecordKind::training},
+      {QStringLiteral("grade"), FinancialTransactionType::grade, PaymentRecordKind::grade},
+      {QStringLiteral("belt"), FinancialTransactionType::belt, PaymentRecordKind::belt},
   };
   return all;
 }
@@ -73,7 +64,7 @@ const QStringList& paymentTypes() {
 
 QString paymentTypeLabel(const QString& key) {
   const Kind* k = kindOf(key);
-  return k ? k->label : key;
+  return k ? journalTypeLabel(k->type) : key;
 }
 
 FinancialTransactionType transactionType(const QString& key) {
@@ -86,12 +77,7 @@ PaymentRecordKind recordKind(const QString& key) {
   return k ? k->record : PaymentRecordKind::none;
 }
 
-QString journalTypeLabel(FinancialTransactionType type) {
-  if (type == FinancialTransactionType::insurance) return QStringLiteral("Assurance");
-  for (const Kind& k : kinds())
-    if (k.type == type) return k.label;
-  return models::financialTransactionTypeName(type);
-}
+QString journalTypeLabel(FinancialTransactionType type) { return models::financialTransactionTypeLabels(type).payment; }
 
 std::optional<std::int64_t> parseWholeNumber(const QString& text) {
   const QString digits = models::text::trimmed(text);

@@ -16,6 +16,7 @@
 
 #include "platform/archive/archive_error.h"
 #include "platform/archive/deflated_zip.h"
+#include "platform/archive/xml_characters.h"
 #include "platform/spreadsheet/spreadsheet_exception.h"
 
 namespace spreadsheet {
@@ -84,39 +85,10 @@ Sheet& Workbook::sheet(const QString& name) {
   return m_sheets.emplace_back(name);
 }
 
-namespace {
-
-// The other C0 controls are allowed: the writer gives them as their escape (_x0001_),
+// The other C0 controls are kept: the writer gives them as their escape (_x0001_),
 // which spreadsheet programs read back as the character.
-bool xmlChar(char16_t unit) { return unit != 0 && unit != 0xFFFE && unit != 0xFFFF; }
-
-}  // namespace
-
 QString Workbook::xmlText(const QString& text) {
-  const qsizetype size = text.size();
-  qsizetype i = 0;
-  // Most texts are clean: handed back untouched.
-  for (; i < size; ++i) {
-    const QChar c = text.at(i);
-    if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-      ++i;
-      continue;
-    }
-    if (c.isSurrogate() || !xmlChar(c.unicode())) break;
-  }
-  if (i == size) return text;
-  QString kept = text.left(i);
-  kept.reserve(size);
-  for (; i < size; ++i) {
-    const QChar c = text.at(i);
-    if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-      kept += c;
-      kept += text.at(++i);
-    } else if (!c.isSurrogate() && xmlChar(c.unicode())) {
-      kept += c;
-    }
-  }
-  return kept;
+  return archive::xmlCharacters(text, archive::XmlControls::allButNul);
 }
 
 QString Workbook::fitCellText(const QString& text) {

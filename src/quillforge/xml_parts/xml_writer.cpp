@@ -1,15 +1,10 @@
 #include "quillforge/xml_parts/xml_writer.h"
 
+#include "platform/archive/xml_characters.h"
+
 namespace quillforge {
 
 namespace {
-
-bool isXmlChar(char16_t unit) {
-  if (unit < 0x20) {
-    return unit == 0x09 || unit == 0x0A || unit == 0x0D;
-  }
-  return unit != 0xFFFE && unit != 0xFFFF;
-}
 
 QString openingTag(const QString& name, XmlAttributes attributes, bool selfClosing) {
   QString tag = QLatin1Char('<') + name;
@@ -23,38 +18,7 @@ QString openingTag(const QString& name, XmlAttributes attributes, bool selfClosi
 
 }  // namespace
 
-QString xmlSafe(const QString& text) {
-  const qsizetype size = text.size();
-  qsizetype i = 0;
-  // Most text is clean: hand it back untouched.
-  for (; i < size; ++i) {
-    const QChar c = text.at(i);
-    if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-      ++i;
-      continue;
-    }
-    if (c.isSurrogate() || !isXmlChar(c.unicode())) {
-      break;
-    }
-  }
-  if (i == size) {
-    return text;
-  }
-
-  QString result = text.left(i);
-  for (; i < size; ++i) {
-    const QChar c = text.at(i);
-    if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
-      result += c;
-      result += text.at(++i);
-      continue;
-    }
-    if (!c.isSurrogate() && isXmlChar(c.unicode())) {
-      result += c;
-    }
-  }
-  return result;
-}
+QString xmlSafe(const QString& text) { return archive::xmlCharacters(text, archive::XmlControls::whiteSpaceOnly); }
 
 QString escapeXml(QStringView text) {
   QString result;
