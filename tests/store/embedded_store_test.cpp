@@ -427,6 +427,36 @@ TEST_F(EmbeddedStoreTest, LargeProjectionsMatchTheDocuments) {
 
 // The identifiers of one read share their storage: each must still behave as a
 // string of its own, null-terminated, and changing one leaves the others alone.
+// Identifiers that share a long beginning (a member's identifier and a moment, as the
+// journal's are) come in code point order: one past the basic plane after every
+// other, a shorter one before those it begins.
+TEST_F(EmbeddedStoreTest, FoundDocumentsComeInCodePointOrderOfTheirWholeIdentifiers) {
+  store::DocumentStore db(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
+  const QString astral = QString::fromUcs4(U"\U0001F600");
+  QStringList written;
+  for (const QString& start : {QStringLiteral("06XjVmBnKEult9VRcfrN_"), QStringLiteral("06XjVmBn"),
+                               QStringLiteral("06Xj"), QStringLiteral("06XjVmB"), QStringLiteral("06XjVmBo")}) {
+    for (const QString& end : {QString(), QStringLiteral("1630864800002912"), QStringLiteral("1630864800002913"),
+                               QStringLiteral("163086480000291"), astral, QString(QChar(0xFF5E)),
+                               QString(QChar(0xE000)), QStringLiteral("a") + astral})
+      written << start + end;
+  }
+  written.removeDuplicates();
+  store::WriteBatch batch = db.batch();
+  for (const QString& id : written) batch.set(db.doc(QStringLiteral("j/") + id), {{QStringLiteral("season"), 1}});
+  // One document the filter leaves out.
+  batch.set(db.doc(QStringLiteral("j/06XjVmBnX")), {{QStringLiteral("season"), 2}});
+  testsupport::wait(batch.commit());
+  std::vector<QString> expected(written.begin(), written.end());
+  std::sort(expected.begin(), expected.end(),
+            [](const QString& a, const QString& b) { return a.toUcs4() < b.toUcs4(); });
+  const auto docs = testsupport::wait(
+      db.collection(QStringLiteral("j")).whereEqualTo(QStringLiteral("season"), 1).get());
+  std::vector<QString> ids;
+  for (const auto& d : docs) ids.push_back(d.id());
+  EXPECT_EQ(ids, expected);
+}
+
 TEST_F(EmbeddedStoreTest, IdentifiersOfOneReadAreIndependentStrings) {
   store::DocumentStore db(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
   store::WriteBatch batch = db.batch();

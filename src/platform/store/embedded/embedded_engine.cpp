@@ -286,15 +286,18 @@ void sortFound(const QuerySpec& query, std::vector<DocumentSnapshot>& result) {
   const QString orderField = query.orderBy ? query.orderBy->field : QString();
   struct Key {
     const Value* value;
-    std::uint64_t idPrefix;  // the identifier's first code units, which mostly decide
+    // The identifier's first eight code units, which mostly decide: identifiers made
+    // of a member's and a moment (as the journal's are) share their first four.
+    std::uint64_t idPrefix;
+    std::uint64_t idNext;
     std::size_t at;
   };
-  // Four code units in code point order: a surrogate, which stands for a code point
-  // above U+FFFF, comes after every unit of the basic plane. A shorter identifier
-  // ends in zeros, so equal prefixes are compared whole.
-  auto prefixOf = [](QStringView id) {
+  // Four code units from `from` in code point order: a surrogate, which stands for a
+  // code point above U+FFFF, comes after every unit of the basic plane. A shorter
+  // identifier ends in zeros, so equal prefixes are compared whole.
+  auto prefixOf = [](QStringView id, qsizetype from) {
     std::uint64_t prefix = 0;
-    for (qsizetype i = 0; i < 4; ++i) {
+    for (qsizetype i = from; i < from + 4; ++i) {
       std::uint32_t unit = i < id.size() ? id[i].unicode() : 0;
       if (unit >= 0xD800 && unit < 0xE000) {
         unit += 0x2000;
@@ -309,11 +312,12 @@ void sortFound(const QuerySpec& query, std::vector<DocumentSnapshot>& result) {
   keys.reserve(result.size());
   for (std::size_t i = 0; i < result.size(); ++i)
     keys.push_back(Key{orderField.isEmpty() ? nullptr : lookupField(result[i].data(), orderField),
-                       prefixOf(result[i].idView()), i});
+                       prefixOf(result[i].idView(), 0), prefixOf(result[i].idView(), 4), i});
   auto less = [&](const Key& a, const Key& b) {
     int c = 0;
     if (a.value && b.value) c = Value::compare(*a.value, *b.value);
     if (c == 0) c = a.idPrefix < b.idPrefix ? -1 : a.idPrefix > b.idPrefix ? 1 : 0;
+    if (c == 0) c = a.idNext < b.idNext ? -1 : a.idNext > b.idNext ? 1 : 0;
     if (c == 0) c = compareCodePoints(result[a.at].idView(), result[b.at].idView());
     return descending ? c > 0 : c < 0;
   };
