@@ -14,9 +14,10 @@ using models::FinancialTransaction;
 
 namespace {
 
-// The entries of `docs` in journal order, newest first. Sorted as (moment, position)
-// pairs, then moved once into that order: comparing two moments is comparing two
-// numbers, and no record is moved more than once.
+// The entries in journal order, newest first. Sorted as (moment, position) pairs, then
+// moved into that order in place: comparing two moments is comparing two numbers, and
+// a large journal's entries are not held twice (a second array of a whole journal
+// is memory the system must hand over afresh at every read).
 std::vector<FinancialTransaction> newestFirst(std::vector<FinancialTransaction> entries) {
   std::vector<std::pair<qint64, std::size_t>> order;
   order.reserve(entries.size());
@@ -26,10 +27,25 @@ std::vector<FinancialTransaction> newestFirst(std::vector<FinancialTransaction> 
     order.emplace_back(at.isValid() ? at.toMicrosecondsSinceEpoch() : std::numeric_limits<qint64>::min(), i);
   }
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<FinancialTransaction> sorted;
-  sorted.reserve(entries.size());
-  for (const auto& [at, i] : order) sorted.push_back(std::move(entries[i]));
-  return sorted;
+  // Place k takes the entry at order[k].second: each cycle of the permutation is
+  // walked once, and a place filled is marked.
+  constexpr std::size_t kPlaced = std::numeric_limits<std::size_t>::max();
+  for (std::size_t start = 0; start < entries.size(); ++start) {
+    if (order[start].second == kPlaced || order[start].second == start) continue;
+    FinancialTransaction held = std::move(entries[start]);
+    std::size_t place = start;
+    for (;;) {
+      const std::size_t from = order[place].second;
+      order[place].second = kPlaced;
+      if (from == start) {
+        entries[place] = std::move(held);
+        break;
+      }
+      entries[place] = std::move(entries[from]);
+      place = from;
+    }
+  }
+  return entries;
 }
 
 // One part of a read's documents, read into its place of `entries`; the part stops
