@@ -63,7 +63,12 @@ std::vector<double> run(benchmark::State& state, const std::function<QCoro::Task
                         const std::string& operation) {
   static std::unordered_map<std::string, double> firsts;
   static const bool trace = qEnvironmentVariableIsSet("VELMARON_BENCH_TRACE");
+  const long firstFaults = bench::minorFaults();
+  const double firstCpu = processCpuMs();
   const double first = bench::timedMs<T>(start, out);
+  if (trace)
+    std::fprintf(stderr, "%s, 1st call: %.2f ms, cpu %.2f ms, faults %ld\n", operation.c_str(), first,
+                 processCpuMs() - firstCpu, bench::minorFaults() - firstFaults);
   if (!firsts.count(operation)) {
     firsts[operation] = first;
     firstCalls().push_back(operation);

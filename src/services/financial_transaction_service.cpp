@@ -14,13 +14,11 @@ using models::FinancialTransaction;
 
 namespace {
 
-std::vector<FinancialTransaction> newestFirst(const std::vector<store::DocumentSnapshot>& docs) {
-  std::vector<FinancialTransaction> entries;
-  entries.reserve(docs.size());
-  for (const store::DocumentSnapshot& doc : docs)
-    entries.push_back(FinancialTransaction::fromMap(doc.id(), doc.data()));
-  // Sorted as (moment, position) pairs, then moved once into that order: comparing
-  // two moments is comparing two numbers, and no record is moved more than once.
+// The entries in journal order, newest first. Sorted as (moment, position) pairs, then
+// moved into that order in place: comparing two moments is comparing two numbers, and
+// a large journal's entries are not held twice (a second array of a whole journal
+// is memory the system must hand over afresh at every read).
+std::vector<FinancialTransaction> newestFirst(std::vector<FinancialTransaction> entries) {
   std::vector<std::pair<qint64, std::size_t>> order;
   order.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -29,10 +27,43 @@ std::vector<FinancialTransaction> newestFirst(const std::vector<store::DocumentS
     order.emplace_back(at.isValid() ? at.toMicrosecondsSinceEpoch() : std::numeric_limits<qint64>::min(), i);
   }
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<FinancialTransaction> sorted;
-  sorted.reserve(entries.size());
-  for (const auto& [at, i] : order) sorted.push_back(std::move(entries[i]));
-  return sorted;
+  // Place k takes the entry at order[k].second: each cycle of the permutation is
+  // walked once, and a place filled is marked.
+  constexpr std::size_t kPlaced = std::numeric_limits<std::size_t>::max();
+  for (std::size_t start = 0; start < entries.size(); ++start) {
+    if (order[start].second == kPlaced || order[start].second == start) continue;
+    FinancialTransaction held = std::move(entries[start]);
+    std::size_t place = start;
+    for (;;) {
+      const std::size_t from = order[place].second;
+      order[place].second = kPlaced;
+      if (from == start) {
+        entries[place] = std::move(held);
+        break;
+      }
+      entries[place] = std::move(entries[from]);
+      place = from;
+    }
+  }
+  return entries;
+}
+
+// One part of a read's documents, read into its place of `entries`; the part stops
+// at its first entry that cannot be read.
+struct Part {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::exception_ptr failure;
+};
+
+void readPart(const std::vector<store::DocumentSnapshot>& docs, std::vector<FinancialTransaction>& entries,
+              Part& part) {
+  try {
+    for (std::size_t i = part.begin; i < part.end; ++i)
+      entries[i] = FinancialTransaction::fromMap(docs[i].id(), docs[i].data());
+  } catch (...) {
+    part.failure = std::current_exception();
+  }
 }
 
 struct Decoded {
@@ -40,15 +71,42 @@ struct Decoded {
   std::exception_ptr failure;
 };
 
-Decoded decode(const std::vector<store::DocumentSnapshot>& docs) {
+// A large read is made into entries by parts side by side on the pool's threads, the
+// first part on this one. The first entry that cannot be read, in the read's order,
+// fails it as it was thrown, as when the entries are read one after the other.
+Decoded decode(std::vector<store::DocumentSnapshot> docs) {
+  constexpr std::size_t kPerPart = 2500;
+  constexpr std::size_t kMaxParts = 4;
   Decoded out;
-  try {
-    out.entries = newestFirst(docs);
-  } catch (...) {
-    out.failure = std::current_exception();
+  const std::size_t parts = std::clamp<std::size_t>(docs.size() / kPerPart, 1, kMaxParts);
+  std::vector<Part> split(parts);
+  for (std::size_t p = 0; p < parts; ++p) {
+    split[p].begin = docs.size() * p / parts;
+    split[p].end = docs.size() * (p + 1) / parts;
   }
+  std::vector<FinancialTransaction> entries(docs.size());
+  std::vector<QFuture<void>> others;
+  others.reserve(parts - 1);
+  for (std::size_t p = 1; p < parts; ++p)
+    others.push_back(QtConcurrent::run([&docs, &entries, part = &split[p]] { readPart(docs, entries, *part); }));
+  readPart(docs, entries, split[0]);
+  for (QFuture<void>& other : others) other.waitForFinished();
+  for (const Part& part : split) {
+    if (part.failure) {
+      out.failure = part.failure;
+      return out;
+    }
+  }
+  // The documents are freed while the entries are sorted.
+  QFuture<void> freeing = QtConcurrent::run([docs = std::move(docs)] {});
+  out.entries = newestFirst(std::move(entries));
+  freeing.waitForFinished();
   return out;
 }
+
+}  // namespace
+
+namespace {
 
 // Reading and sorting a whole journal takes a moment: it runs off the calling thread,
 // which is the window's. A type error still reaches the caller as it was thrown.

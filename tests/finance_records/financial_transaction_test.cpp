@@ -154,6 +154,63 @@ TEST_F(FinancialTransactionServiceTest, AnUnreadableEntryFailsTheList) {
   EXPECT_THROW(testsupport::wait(service.getSeasonHistory("C1", "2025-2026")), platform::TypeError);
 }
 
+// A large journal is read into entries in parts side by side: the list is the same as
+// one read entry after entry, and the first entry that cannot be read, in the store's
+// order, fails it as it was thrown.
+TEST_F(FinancialTransactionServiceTest, ALargeJournalReadInPartsKeepsItsOrderAndItsFirstFailure) {
+  FinancialTransactionService service(db());
+  const int count = 12001;
+  std::vector<FinancialTransaction> written;
+  store::WriteBatch batch = db().batch();
+  for (int i = 0; i < count; ++i) {
+    // Moments repeat, so that equal moments meet across the parts.
+    const int ms = (i * 7919) % 3001;
+    const LocalDateTime moment =
+        *LocalDateTime::parse(QString::asprintf("2025-09-01T08:00:%02d.%03d", ms / 1000, ms % 1000));
+    FinancialTransaction t = entry(QStringLiteral("S%1_%2").arg(i % 50).arg(i), QStringLiteral("2025-2026"),
+                                   "2025-09-01T08:00:00.000");
+    t.transactionDate = moment;
+    if (i % 3 == 0) t.season = QStringLiteral("2024-2025");
+    batch.set(journal().doc(t.id), t.toMap());
+    written.push_back(t);
+  }
+  testsupport::wait(batch.commit());
+  // The expected order: every entry read alone, then sorted as the service sorts.
+  std::vector<FinancialTransaction> expected;
+  for (const store::DocumentSnapshot& doc : all(journal()))
+    expected.push_back(FinancialTransaction::fromMap(doc.id(), doc.data()));
+  std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+    return a.transactionDate.toMicrosecondsSinceEpoch() > b.transactionDate.toMicrosecondsSinceEpoch();
+  });
+  const std::vector<FinancialTransaction> history = testsupport::wait(service.getHistory("C1"));
+  ASSERT_EQ(history.size(), static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < history.size(); ++i) {
+    ASSERT_EQ(history[i].transactionDate, expected[i].transactionDate) << i;
+    ASSERT_EQ(history[i].toMap(), [&] {
+      const auto it = std::find_if(written.begin(), written.end(), [&](const auto& w) { return w.id == history[i].id; });
+      return it->toMap();
+    }()) << i;
+  }
+  const std::vector<FinancialTransaction> season = testsupport::wait(service.getSeasonHistory("C1", "2025-2026"));
+  ASSERT_EQ(season.size(), static_cast<std::size_t>(count - (count + 2) / 3));
+  for (std::size_t i = 1; i < season.size(); ++i)
+    ASSERT_GE(season[i - 1].transactionDate.toMicrosecondsSinceEpoch(),
+              season[i].transactionDate.toMicrosecondsSinceEpoch());
+
+  // A text amount (a type error) written before an amount below 0 (a damaged entry),
+  // in the last part, then the other way round in the first part of another club.
+  put(journal().doc("zz_text"), Map{{"season", "2025-2026"}, {"amount", "5000"}});
+  put(journal().doc("zz_below"), Map{{"season", "2025-2026"}, {"amount", -5}});
+  EXPECT_THROW(testsupport::wait(service.getHistory("C1")), platform::TypeError);
+  const store::CollectionReference other = clubCollection(QStringLiteral("financial_transactions"), "C2");
+  put(other.doc("below"), Map{{"amount", -5}});
+  put(other.doc("text"), Map{{"amount", "5000"}});
+  store::WriteBatch more = db().batch();
+  for (int i = 0; i < count; ++i) more.set(other.doc(QStringLiteral("E%1").arg(i)), entry("x", "2025-2026", "2026-01-10T09:00:00.000").toMap());
+  testsupport::wait(more.commit());
+  EXPECT_THROW(testsupport::wait(service.getHistory("C2")), platform::FormatException);
+}
+
 TEST_F(FinancialTransactionServiceTest, DeleteRemovesTheEntryOnly) {
   FinancialTransactionService service(db());
   testsupport::wait(service.addTransaction(entry("S1_1", "2025-2026", "2026-01-10T09:00:00.000")));

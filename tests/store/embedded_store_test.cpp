@@ -7,14 +7,24 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
+
+#if defined(Q_OS_UNIX)
+#include <dlfcn.h>
+#endif
 
 #include "platform/sqlite/background_checkpoints.h"
 #include "platform/sqlite/sqlite_db.h"
 #include "platform/store/document_store.h"
+#include "platform/store/embedded/embedded_engine.h"
 #include "platform/store/embedded/embedded_store.h"
+#include "platform/store/embedded/read_pool.h"
 #include "platform/store/ids.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
@@ -427,6 +437,36 @@ TEST_F(EmbeddedStoreTest, LargeProjectionsMatchTheDocuments) {
 
 // The identifiers of one read share their storage: each must still behave as a
 // string of its own, null-terminated, and changing one leaves the others alone.
+// Identifiers that share a long beginning (a member's identifier and a moment, as the
+// journal's are) come in code point order: one past the basic plane after every
+// other, a shorter one before those it begins.
+TEST_F(EmbeddedStoreTest, FoundDocumentsComeInCodePointOrderOfTheirWholeIdentifiers) {
+  store::DocumentStore db(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
+  const QString astral = QString::fromUcs4(U"\U0001F600");
+  QStringList written;
+  for (const QString& start : {QStringLiteral("06XjVmBnKEult9VRcfrN_"), QStringLiteral("06XjVmBn"),
+                               QStringLiteral("06Xj"), QStringLiteral("06XjVmB"), QStringLiteral("06XjVmBo")}) {
+    for (const QString& end : {QString(), QStringLiteral("1630864800002912"), QStringLiteral("1630864800002913"),
+                               QStringLiteral("163086480000291"), astral, QString(QChar(0xFF5E)),
+                               QString(QChar(0xE000)), QStringLiteral("a") + astral})
+      written << start + end;
+  }
+  written.removeDuplicates();
+  store::WriteBatch batch = db.batch();
+  for (const QString& id : written) batch.set(db.doc(QStringLiteral("j/") + id), {{QStringLiteral("season"), 1}});
+  // One document the filter leaves out.
+  batch.set(db.doc(QStringLiteral("j/06XjVmBnX")), {{QStringLiteral("season"), 2}});
+  testsupport::wait(batch.commit());
+  std::vector<QString> expected(written.begin(), written.end());
+  std::sort(expected.begin(), expected.end(),
+            [](const QString& a, const QString& b) { return a.toUcs4() < b.toUcs4(); });
+  const auto docs = testsupport::wait(
+      db.collection(QStringLiteral("j")).whereEqualTo(QStringLiteral("season"), 1).get());
+  std::vector<QString> ids;
+  for (const auto& d : docs) ids.push_back(d.id());
+  EXPECT_EQ(ids, expected);
+}
+
 TEST_F(EmbeddedStoreTest, IdentifiersOfOneReadAreIndependentStrings) {
   store::DocumentStore db(std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file())));
   store::WriteBatch batch = db.batch();
@@ -568,6 +608,56 @@ TEST_F(EmbeddedStoreTest, ATextFromAStoreReadAppendedToStaysSmall) {
     needed += full.size();
   }
   EXPECT_LT(held, 3 * needed);
+}
+
+// The reading threads allocate from one heap of their own (when the allocator is
+// jemalloc, which the program links): a read's documents find the pages an earlier
+// read freed on another reader, and no other thread's heap is theirs.
+TEST_F(EmbeddedStoreTest, ReadingThreadsShareOneHeapOfTheirOwn) {
+#if defined(Q_OS_UNIX)
+  using Mallctl = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
+  const auto control = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
+  if (!control) GTEST_SKIP() << "the allocator is not jemalloc";
+  const auto arenaOfThisThread = [control] {
+    unsigned arena = 0;
+    std::size_t size = sizeof arena;
+    control("thread.arena", &arena, &size, nullptr, 0);
+    return arena;
+  };
+  const unsigned mine = arenaOfThisThread();
+  std::mutex mutex;
+  std::set<unsigned> readersArenas;
+  std::set<std::thread::id> readers;
+  const auto database = EmbeddedDatabase::open(file());
+  {
+    store::embedded::ReadPool pool(file(), std::make_shared<store::embedded::SizeHints>(), 3);
+    // Each job holds its thread until three readers run one, or for 10 s at most.
+    std::condition_variable allThere;
+    for (int i = 0; i < 3; ++i) {
+      pool.post(0, [&] {
+        std::unique_lock lock(mutex);
+        readersArenas.insert(arenaOfThisThread());
+        readers.insert(std::this_thread::get_id());
+        allThere.notify_all();
+        allThere.wait_for(lock, std::chrono::seconds(10), [&] { return readers.size() == 3; });
+      });
+    }
+  }
+  EXPECT_EQ(readers.size(), 3u) << "three readers ran a job at once";
+  ASSERT_EQ(readersArenas.size(), 1u);
+  EXPECT_NE(*readersArenas.begin(), mine);
+  // Another store's readers use the same heap.
+  {
+    store::embedded::ReadPool other(file(), std::make_shared<store::embedded::SizeHints>(), 1);
+    other.post(0, [&] {
+      std::lock_guard lock(mutex);
+      readersArenas.insert(arenaOfThisThread());
+    });
+  }
+  EXPECT_EQ(readersArenas.size(), 1u);
+#else
+  GTEST_SKIP() << "jemalloc is linked on Unix systems only";
+#endif
 }
 
 QCoro::Task<QThread*> threadAfterRead(store::DocumentStore db) {

@@ -286,15 +286,18 @@ void sortFound(const QuerySpec& query, std::vector<DocumentSnapshot>& result) {
   const QString orderField = query.orderBy ? query.orderBy->field : QString();
   struct Key {
     const Value* value;
-    std::uint64_t idPrefix;  // the identifier's first code units, which mostly decide
+    // The identifier's first eight code units, which mostly decide: identifiers made
+    // of a member's and a moment (as the journal's are) share their first four.
+    std::uint64_t idPrefix;
+    std::uint64_t idNext;
     std::size_t at;
   };
-  // Four code units in code point order: a surrogate, which stands for a code point
-  // above U+FFFF, comes after every unit of the basic plane. A shorter identifier
-  // ends in zeros, so equal prefixes are compared whole.
-  auto prefixOf = [](QStringView id) {
+  // Four code units from `from` in code point order: a surrogate, which stands for a
+  // code point above U+FFFF, comes after every unit of the basic plane. A shorter
+  // identifier ends in zeros, so equal prefixes are compared whole.
+  auto prefixOf = [](QStringView id, qsizetype from) {
     std::uint64_t prefix = 0;
-    for (qsizetype i = 0; i < 4; ++i) {
+    for (qsizetype i = from; i < from + 4; ++i) {
       std::uint32_t unit = i < id.size() ? id[i].unicode() : 0;
       if (unit >= 0xD800 && unit < 0xE000) {
         unit += 0x2000;
@@ -309,11 +312,12 @@ void sortFound(const QuerySpec& query, std::vector<DocumentSnapshot>& result) {
   keys.reserve(result.size());
   for (std::size_t i = 0; i < result.size(); ++i)
     keys.push_back(Key{orderField.isEmpty() ? nullptr : lookupField(result[i].data(), orderField),
-                       prefixOf(result[i].idView()), i});
+                       prefixOf(result[i].idView(), 0), prefixOf(result[i].idView(), 4), i});
   auto less = [&](const Key& a, const Key& b) {
     int c = 0;
     if (a.value && b.value) c = Value::compare(*a.value, *b.value);
     if (c == 0) c = a.idPrefix < b.idPrefix ? -1 : a.idPrefix > b.idPrefix ? 1 : 0;
+    if (c == 0) c = a.idNext < b.idNext ? -1 : a.idNext > b.idNext ? 1 : 0;
     if (c == 0) c = compareCodePoints(result[a.at].idView(), result[b.at].idView());
     return descending ? c > 0 : c < 0;
   };
@@ -712,7 +716,8 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     const bool intersected = indexed.size() > 1;
     std::string sql;
     if (intersected) {
-      sql = "SELECT name, data FROM documents WHERE id IN (SELECT value FROM json_each(?1))";
+      // The intersection's few documents, each looked up by its row.
+      sql = "SELECT name, data FROM documents WHERE id = ?1";
     } else if (!indexed.empty()) {
       sql = "SELECT d.name, d.data FROM field_index f JOIN documents d ON d.id = f.doc "
             "WHERE f.coll = ?1 AND f.name = ?2 AND f.rank = ?3 AND f.value = ?4";
@@ -749,26 +754,9 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
     // The last size of a whole collection read: the next one reserves it at once.
     if (plainScan && !byName) result.reserve(std::min<std::size_t>(m_sizeHints->get(coll), 1u << 20));
 
-      auto readFound = [&] {
+    auto readFound = [&] {
       Statement s = m_db.prepare(sql);
-      if (intersected) {
-        QByteArray ids = "[";
-        for (const std::int64_t id : docsWithEvery(m_db, coll, indexed)) {
-          if (ids.size() > 1) ids += ',';
-          ids += QByteArray::number(static_cast<qlonglong>(id));
-        }
-        ids += ']';
-        s.bindText(1, ids);
-      } else {
-        s.bind(1, coll);
-        if (!indexed.empty()) {
-          s.bind(2, indexed.front().first);
-          bindEntry(s, 3, indexed.front().second);
-        } else if (!presenceField.isEmpty()) {
-          s.bind(2, presenceField);
-        }
-      }
-      while (s.step()) {
+      auto take = [&] {
         const std::string_view name = s.columnView(0);
         const std::string_view blob = s.columnView(1);
         if (checked) {
@@ -778,13 +766,28 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
             const Value* v = lookupField(probe, f->field);
             return v && Value::storeEquals(*v, f->value);
           });
-          if (!pass) continue;
+          if (!pass) return;
         }
         Map data = decoded ? decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *decoded, &m_keys)
                            : decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys);
-        if (query.orderBy && !lookupField(data, query.orderBy->field)) continue;
+        if (query.orderBy && !lookupField(data, query.orderBy->field)) return;
         result.emplace_back(query.collectionPath, ownText(name), std::optional<Map>(std::move(data)));
+      };
+      if (intersected) {
+        for (const std::int64_t id : docsWithEvery(m_db, coll, indexed)) {
+          s.rewind().bind(1, id);
+          if (s.step()) take();
+        }
+        return;
       }
+      s.bind(1, coll);
+      if (!indexed.empty()) {
+        s.bind(2, indexed.front().first);
+        bindEntry(s, 3, indexed.front().second);
+      } else if (!presenceField.isEmpty()) {
+        s.bind(2, presenceField);
+      }
+      while (s.step()) take();
     };
     // The intersection and the documents it names come from one snapshot.
     if (intersected && !m_db.inTransaction()) {
