@@ -19,6 +19,7 @@
 #include "bench_report.h"
 #include "large_club.h"
 #include "large_club_main.h"
+#include "page_bench.h"
 #include "pages/finance/cotisations_page_state.h"
 #include "pages/finance/finance_page_state.h"
 #include "pages/finance/finance_page_tariffs_state.h"
@@ -107,7 +108,7 @@ void finish(benchmark::State& state, const char* operation, const std::vector<do
 // together, then the month's figures and the member lines.
 void BM_CotisationsPageLoad(benchmark::State& state) {
   pages::CotisationsPageState page;
-  page.useStore(LargeClub::get().db());
+  page.setSession(bench::sessionOver(LargeClub::get().db()));
   page.setClub(largeClub());
   page.setSeasonText(season());
   page.setPeriod(3, season().left(4).toInt());
@@ -123,7 +124,7 @@ BENCHMARK(BM_CotisationsPageLoad)->Unit(benchmark::kMillisecond)->UseRealTime()-
 // A change of month on the loaded dues page: no read, the figures and lines again.
 void BM_CotisationsMonthChange(benchmark::State& state) {
   pages::CotisationsPageState page;
-  page.useStore(LargeClub::get().db());
+  page.setSession(bench::sessionOver(LargeClub::get().db()));
   page.setClub(largeClub());
   page.setSeasonText(season());
   QCoro::waitFor(page.loadData());
@@ -144,7 +145,7 @@ BENCHMARK(BM_CotisationsMonthChange)->Unit(benchmark::kMillisecond)->UseRealTime
 // built for its tab.
 void BM_FinancePageLoad(benchmark::State& state) {
   pages::FinancePageState page;
-  page.useStore(LargeClub::get().db());
+  page.setSession(bench::sessionOver(LargeClub::get().db()));
   page.setClub(largeClub());
   page.setSeasonText(season());
   std::vector<double> runs;
@@ -164,7 +165,7 @@ BENCHMARK(BM_FinancePageLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 // The same four parts one after the other, for comparison.
 void BM_FinancePageLoadInTurn(benchmark::State& state) {
   pages::FinancePageState page;
-  page.useStore(LargeClub::get().db());
+  page.setSession(bench::sessionOver(LargeClub::get().db()));
   page.setClub(largeClub());
   page.setSeasonText(season());
   const auto inTurn = [&]() -> QCoro::Task<void> {
@@ -183,7 +184,7 @@ BENCHMARK(BM_FinancePageLoadInTurn)->Unit(benchmark::kMillisecond)->UseRealTime(
 // Each of the four parts alone, to see which one the page waits for.
 void BM_FinancePagePart(benchmark::State& state) {
   pages::FinancePageState page;
-  page.useStore(LargeClub::get().db());
+  page.setSession(bench::sessionOver(LargeClub::get().db()));
   page.setClub(largeClub());
   page.setSeasonText(season());
   const std::function<QCoro::Task<void>()> parts[] = {
@@ -201,7 +202,7 @@ BENCHMARK(BM_FinancePagePart)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->
 // A tap on a member of the history tab: that member's unpaid amounts.
 void BM_FinanceMemberDebts(benchmark::State& state) {
   pages::FinancePageState page;
-  page.useStore(LargeClub::get().db());
+  page.setSession(bench::sessionOver(LargeClub::get().db()));
   page.setClub(largeClub());
   page.setSeasonText(season());
   const QString member = LargeClub::get().studentIds()[LargeClub::get().studentIds().size() / 2];
@@ -218,7 +219,7 @@ BENCHMARK(BM_FinanceMemberDebts)->Unit(benchmark::kMillisecond)->UseRealTime()->
 // The fee settings tab as it is built.
 void BM_FinanceTariffsLoad(benchmark::State& state) {
   pages::FinancePageState page;
-  page.useStore(LargeClub::get().db());
+  page.setSession(bench::sessionOver(LargeClub::get().db()));
   pages::FinanceTariffsState tariffs;
   tariffs.setPage(&page);
   tariffs.setClub(largeClub());

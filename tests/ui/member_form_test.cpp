@@ -52,6 +52,7 @@ TEST(MemberFormPhone, NumberRuleTable) {
 
 TEST(MemberFormAge, BirthDateDrivesTheLayout) {
   AddStudentPageState form;
+  form.setSession(session());
   form.setToday(QDate(2026, 6, 14));
   EXPECT_EQ(form.birthDateText(), QStringLiteral("Sélectionner une date"));
   EXPECT_EQ(form.ageText(), QStringLiteral("Calculé automatiquement"));
@@ -87,6 +88,7 @@ TEST(MemberFormGrade, TwentyOneItemsAndTheDanChoices) {
   EXPECT_EQ(items[20], QStringLiteral("10e Dan"));
 
   AddStudentPageState form;
+  form.setSession(session());
   EXPECT_EQ(form.gradeIndex(), 0);
   EXPECT_EQ(form.kup(), QStringLiteral("10e KUP"));
   EXPECT_FALSE(form.showDan());
@@ -123,6 +125,7 @@ TEST(MemberFormEdit, FieldsComeFromTheMember) {
   s.gender = QStringLiteral("Féminin");
   s.birthDate = models::LocalDateTime(QDateTime(QDate(2000, 2, 3), QTime(0, 0)));
   AddStudentPageState form;
+  form.setSession(session());
   form.setStudent(pages::StudentValue(s));
   EXPECT_TRUE(form.editing());
   EXPECT_EQ(form.property("firstName").toString(), QStringLiteral("Awa"));
@@ -241,7 +244,7 @@ class MemberFormSave : public uitest::PageTest {
   }
 
   std::vector<Student> stored() {
-    services::StudentService service;
+    services::StudentService service = session()->students();
     return testsupport::wait(service.getStudents(QStringLiteral("club1")));
   }
 
@@ -265,6 +268,7 @@ class MemberFormSave : public uitest::PageTest {
 
 TEST_F(MemberFormSave, FieldChecksComeFirstThenTheDate) {
   AddStudentPageState form;
+  form.setSession(session());
   form.setClub(club);
   fill(form, {{"lastName", "   "}, {"firstName", "Awa"}, {"contact1Phone", "123"}});
   form.save();
@@ -311,6 +315,7 @@ TEST_F(MemberFormSave, TheFirstFieldInErrorIsNamedInTheFormsOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AddStudentPageState form;
+    form.setSession(session());
     form.setClub(club);
     fill(form, c.values);
     if (c.birthYearsAgo) form.setBirthDate(QDate::currentDate().addYears(-c.birthYearsAgo));
@@ -326,6 +331,7 @@ TEST_F(MemberFormSave, TheFirstFieldInErrorIsNamedInTheFormsOrder) {
 
 TEST_F(MemberFormSave, MinorIsCreatedWithTrimmedFields) {
   AddStudentPageState form;
+  form.setSession(session());
   form.setClub(club);
   fill(form, {{"lastName", " Diop "}, {"firstName", " Awa "}, {"fatherName", " Ali "}, {"guardianPhone", " 77 123 45 67 "},
               {"contact2Relation", " Tante "}});
@@ -366,11 +372,12 @@ TEST_F(MemberFormSave, MinorTurnedAdultLosesItsGuardianFields) {
   minor.guardianPhone = QStringLiteral("771234567");
   minor.photoUrl = QStringLiteral("https://photos.example/awa.jpg");
   minor.createdAt = models::LocalDateTime(QDateTime(QDate(2025, 9, 1), QTime(8, 0)));
-  services::StudentService service;
+  services::StudentService service = session()->students();
   const QString id = testsupport::wait(service.createStudent(minor));
   const Student before = *testsupport::wait(service.getStudent(QStringLiteral("club1"), id));
 
   AddStudentPageState form;
+  form.setSession(session());
   form.setClub(club);
   form.setStudent(pages::StudentValue(before));
   form.setBirthDate(QDate::currentDate().addYears(-20));
@@ -393,6 +400,7 @@ TEST_F(MemberFormSave, MinorTurnedAdultLosesItsGuardianFields) {
 
 TEST_F(MemberFormSave, FailedPhotoThenRetryUpdatesTheSameMember) {
   AddStudentPageState form;
+  form.setSession(session());
   form.setClub(club);
   fill(form, {{"lastName", "Diop"}, {"firstName", "Awa"}, {"phone", "771234567"}});
   form.setBirthDate(QDate::currentDate().addYears(-25));
@@ -421,6 +429,7 @@ TEST_F(MemberFormSave, FailedPhotoThenRetryUpdatesTheSameMember) {
 
 TEST_F(MemberFormSave, NewMemberWithPhotoIsMarkedLocal) {
   AddStudentPageState form;
+  form.setSession(session());
   form.setClub(club);
   fill(form, {{"lastName", "Fall"}, {"firstName", "Moussa"}, {"phone", "771234567"}});
   form.setBirthDate(QDate::currentDate().addYears(-30));
@@ -440,7 +449,7 @@ class MemberFormReadBack : public MemberFormSave {
  protected:
   void SetUp() override {
     MemberFormSave::SetUp();
-    std::shared_ptr<store::StoreBackend> inner(&cloud::CloudApp::instance().firestore().backend(),
+    std::shared_ptr<store::StoreBackend> inner(&firestore().backend(),
                                                [](store::StoreBackend*) {});
     backend = std::make_shared<recordstest::ScriptedBackend>(inner);
     backend->onGet = [this](const QString& path) -> std::optional<store::DocumentSnapshot> {
@@ -470,7 +479,7 @@ TEST_F(MemberFormReadBack, ASaveAfterAFailedReadBackKeepsTheMemberCode) {
     results.clear();
     refuseReads = true;
     AddStudentPageState form;
-    form.useStore(store::DocumentStore(backend));
+    form.setSession(localBackend().session(store::DocumentStore(backend)));
     form.setClub(club);
     fill(form, {{"lastName", "Diop"}, {"firstName", "Awa"}, {"phone", "771234567"}});
     form.setBirthDate(QDate::currentDate().addYears(-25));
@@ -482,7 +491,7 @@ TEST_F(MemberFormReadBack, ASaveAfterAFailedReadBackKeepsTheMemberCode) {
     ASSERT_TRUE(form.editing());
     const QString id = form.student().student().id;
     ASSERT_FALSE(id.isEmpty());
-    services::StudentService reader;
+    services::StudentService reader = session()->students();
     const Student first = *testsupport::wait(reader.getStudent(QStringLiteral("club1"), id));
     ASSERT_TRUE(first.code.startsWith(QStringLiteral("VMR-")));
     EXPECT_EQ(form.student().student().code, QString()) << "the read-back failed: the form has no code to send";
@@ -490,7 +499,7 @@ TEST_F(MemberFormReadBack, ASaveAfterAFailedReadBackKeepsTheMemberCode) {
     refuseReads = !c.readsBackOnRetry;
     form.save();
     ASSERT_TRUE(waitUntil([&] { return messages.size() >= 2 && !form.saving(); }));
-    services::StudentService service;
+    services::StudentService service = session()->students();
     const std::optional<Student> after = testsupport::wait(service.getStudent(QStringLiteral("club1"), first.id));
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ(after->code, first.code) << "the save wiped the member code";
@@ -514,6 +523,7 @@ TEST(MemberFormPhoto, ThePreviewIsRound) {
   wide.save(&buffer, "PNG");
 
   AddStudentPageState form;
+  form.setSession(session());
   form.setPhoto(bytes);
   const QString source = form.photoSource();
   const QString prefix = QStringLiteral("data:image/png;base64,");
@@ -536,7 +546,7 @@ TEST(MemberFormPhoto, ThePreviewIsRound) {
 }
 
 TEST_F(MemberFormSave, AnUpdateWithoutACodeLeavesTheStoredCode) {
-  services::StudentService service;
+  services::StudentService service = session()->students();
   Student s;
   s.clubId = QStringLiteral("club1");
   s.lastName = QStringLiteral("Ndiaye");

@@ -88,7 +88,7 @@ TEST_F(SessionTest, GateSignsOutEachRefusedAccountWithoutAMessage) {
     SCOPED_TRACE(setup.name);
     const QString email = QStringLiteral("%1@club.sn").arg(QString::fromUtf8(setup.name).replace(u' ', u'-'));
     prepare(setup, email);
-    AuthGateState gate;
+    AuthGateState gate(session());
     waitUntil([&] { return gate.status() == Status::Welcome; });
     signInThrough(gate, email);
     EXPECT_EQ(gate.status(), Status::Welcome);
@@ -109,7 +109,7 @@ TEST_F(SessionTest, GateLeavesTheAccountSignedInWhenAReadFails) {
     SCOPED_TRACE(setup.name);
     const QString email = QStringLiteral("%1@club.sn").arg(QString::fromUtf8(setup.name).replace(u' ', u'-'));
     const QString uid = prepare(setup, email);
-    AuthGateState gate;
+    AuthGateState gate(session());
     signInThrough(gate, email);
     EXPECT_EQ(gate.status(), Status::Welcome);
     EXPECT_EQ(signedInUid(), uid);
@@ -126,7 +126,7 @@ TEST_F(SessionTest, GateOpensTheShellOfAValidAccount) {
                                                  {"email", "awa@club.sn"},
                                                  {"role", "tresorier"},
                                                  {"active", true}});
-  AuthGateState gate;
+  AuthGateState gate(session());
   signInThrough(gate);
   ASSERT_EQ(gate.status(), Status::SignedIn);
   EXPECT_EQ(signedInUid(), uid);
@@ -141,7 +141,7 @@ TEST_F(SessionTest, GateRestoresASessionSignedInAtStart) {
   createOfficer(QStringLiteral("sec@club.sn"), QStringLiteral("secretaire"));
   signIn(QStringLiteral("sec@club.sn"));
   drainEvents();
-  AuthGateState gate;
+  AuthGateState gate(session());
   EXPECT_EQ(gate.status(), Status::Loading);
   ASSERT_TRUE(waitUntil([&] { return gate.status() == Status::SignedIn; }));
   EXPECT_EQ(gate.profile()->role, models::UserRole::secretaire);
@@ -151,7 +151,7 @@ TEST_F(SessionTest, StaleResolutionNeitherShowsNorSignsOutTheNewerAccount) {
   // A's resolution would sign A out; it is superseded by B before it ends.
   prepare({.name = "no profile", .writeProfile = false}, QStringLiteral("a@club.sn"));
   const QString b = createOfficer(QStringLiteral("b@club.sn"), QStringLiteral("secretaire"), QStringLiteral("club2"));
-  AuthGateState gate;
+  AuthGateState gate(session());
   waitUntil([&] { return gate.status() == Status::Welcome; });
   const auth::AuthUser userA{createAccount(QStringLiteral("c@club.sn")), QStringLiteral("c@club.sn")};
   signIn(QStringLiteral("b@club.sn"));
@@ -170,7 +170,7 @@ TEST_F(SessionTest, StaleResolutionNeitherShowsNorSignsOutTheNewerAccount) {
 }
 
 TEST_F(SessionTest, GateLeavesARegistrationInProgressAlone) {
-  AuthGateState gate;
+  AuthGateState gate(session());
   waitUntil([&] { return gate.status() == Status::Welcome; });
   const QString uid = createAccount(QStringLiteral("new@club.sn"));
   {
@@ -219,6 +219,7 @@ TEST_F(LoginTest, EachRefusalSignsOutAndShowsItsSentence) {
     const QString email = QStringLiteral("%1@club.sn").arg(QString::fromUtf8(setup.name).replace(u' ', u'-'));
     prepare(setup, email);
     pages::LoginPageState page;
+    page.setSession(session());
     submit(page, email);
     EXPECT_EQ(messages, QStringList{message});
     EXPECT_FALSE(signedInUid());
@@ -230,6 +231,7 @@ TEST_F(LoginTest, EachRefusalSignsOutAndShowsItsSentence) {
 TEST_F(LoginTest, ReadFailuresKeepTheAccountSignedIn) {
   const QString uid = prepare({.name = "unknown role", .profileChanges = {{"role", "admin"}}});
   pages::LoginPageState page;
+  page.setSession(session());
   submit(page, QStringLiteral("awa@club.sn"));
   EXPECT_EQ(messages, QStringList{QStringLiteral("Rôle utilisateur invalide ou absent.")});
   EXPECT_EQ(signedInUid(), uid);
@@ -248,6 +250,7 @@ TEST_F(LoginTest, ReadFailuresKeepTheAccountSignedIn) {
 TEST_F(LoginTest, WrongPasswordKeepsTheFields) {
   createOfficer(QStringLiteral("awa@club.sn"));
   pages::LoginPageState page;
+  page.setSession(session());
   submit(page, QStringLiteral("awa@club.sn"), QStringLiteral("wrong-one"));
   EXPECT_EQ(messages, QStringList{QStringLiteral("E-mail ou mot de passe incorrect.")});
   EXPECT_EQ(page.password(), QStringLiteral("wrong-one"));
@@ -257,6 +260,7 @@ TEST_F(LoginTest, WrongPasswordKeepsTheFields) {
 TEST_F(LoginTest, ValidSecretaryReplacesTheStackWithTheShell) {
   createOfficer(QStringLiteral("sec@club.sn"), QStringLiteral("secretaire"));
   pages::LoginPageState page;
+  page.setSession(session());
   // Blanks around the address are not part of it.
   submit(page, QStringLiteral("  sec@club.sn  "));
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
@@ -270,6 +274,7 @@ TEST_F(LoginTest, ValidSecretaryReplacesTheStackWithTheShell) {
 TEST_F(LoginTest, EnterTwiceStartsOneSignIn) {
   createOfficer(QStringLiteral("awa@club.sn"));
   pages::LoginPageState page;
+  page.setSession(session());
   page.setEmail(QStringLiteral("awa@club.sn"));
   page.setPassword(QStringLiteral("wrong-one"));
   page.login();
@@ -281,6 +286,7 @@ TEST_F(LoginTest, EnterTwiceStartsOneSignIn) {
 
 TEST_F(LoginTest, InvalidFormShowsMessagesAndSignsNothingIn) {
   pages::LoginPageState page;
+  page.setSession(session());
   page.setEmail(QStringLiteral("awa@club"));
   page.login();
   EXPECT_FALSE(page.busy());
@@ -319,9 +325,10 @@ class RegistrationTest : public SessionTest {
 };
 
 TEST_F(RegistrationTest, SuccessLeavesThePresidentDashboardAloneAndTheGateQuiet) {
-  AuthGateState gate;
+  AuthGateState gate(session());
   waitUntil([&] { return gate.status() == Status::Welcome; });
   pages::RegisterClubPageState page;
+  page.setSession(session());
   fill(page, QStringLiteral("pres@club.sn"));
   page.createClub();
   EXPECT_TRUE(page.busy());
@@ -340,6 +347,7 @@ TEST_F(RegistrationTest, SuccessLeavesThePresidentDashboardAloneAndTheGateQuiet)
 TEST_F(RegistrationTest, AddressInUseIsReportedAndNothingWritten) {
   createAccount(QStringLiteral("taken@club.sn"));
   pages::RegisterClubPageState page;
+  page.setSession(session());
   fill(page, QStringLiteral("taken@club.sn"));
   page.createClub();
   waitUntil([&] { return !page.busy(); });
@@ -351,6 +359,7 @@ TEST_F(RegistrationTest, AddressInUseIsReportedAndNothingWritten) {
 
 TEST_F(RegistrationTest, InvalidFormStartsNothing) {
   pages::RegisterClubPageState page;
+  page.setSession(session());
   page.setFields(QStringLiteral("   "), {}, QStringLiteral("x"), QStringLiteral("abc"), QStringLiteral("abcde"),
                  QStringLiteral("abcde "));
   page.createClub();

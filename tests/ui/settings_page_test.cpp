@@ -42,6 +42,7 @@ TEST(SettingsMessages, PasswordUpdateFailures) {
 
 TEST(SettingsClub, StatusOfTheClub) {
   SettingsPageState page;
+  page.setSession(session());
   page.setClub(clubValue());
   EXPECT_EQ(page.clubStatus(), QStringLiteral("Actif"));
   EXPECT_EQ(page.clubId(), QStringLiteral("club1"));
@@ -75,6 +76,7 @@ TEST(SettingsDataPlace, TheDialogsSayWhereTheDataAreKept) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SettingsPageState page;
+    page.setSession(session());
     page.setDataPlace(c.place);
     EXPECT_EQ(page.storageTitle(), QString::fromUtf8(c.storageTitle));
     EXPECT_EQ(page.storageText(), QString::fromUtf8(c.storageText));
@@ -99,6 +101,7 @@ class SettingsTest : public uitest::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
+    page.setSession(session());
     m_uid = createOfficer(QStringLiteral("pres@club.sn"));
     signIn(QStringLiteral("pres@club.sn"));
     page.setClub(clubValue());

@@ -33,6 +33,7 @@ TEST(ShellRail, EntriesOfEachRoleInOrder) {
   EXPECT_EQ(AppShellPageState::roleLabelFor(UserRole::tresorier), QStringLiteral("Trésorier"));
 
   AppShellPageState shell;
+  shell.setSession(session());
   shell.setRoleIndex(static_cast<int>(UserRole::secretaire));
   const QVariantList items = shell.itemList();
   ASSERT_EQ(items.size(), 6);
@@ -42,6 +43,7 @@ TEST(ShellRail, EntriesOfEachRoleInOrder) {
 
 TEST(ShellRail, PagesByLabel) {
   AppShellPageState shell;
+  shell.setSession(session());
   models::Club club;
   club.id = QStringLiteral("c1");
   club.name = QStringLiteral("Dojang");
@@ -67,6 +69,7 @@ class ShellTest : public uitest::PageTest {};
 
 TEST_F(ShellTest, SelectionAndItsPage) {
   AppShellPageState shell;
+  shell.setSession(session());
   shell.setRoleIndex(static_cast<int>(UserRole::tresorier));
   int pageChanges = 0;
   QObject::connect(&shell, &AppShellPageState::currentPageChanged, [&] { ++pageChanges; });
@@ -83,6 +86,7 @@ TEST_F(ShellTest, SelectionAndItsPage) {
 
 TEST_F(ShellTest, StoredIndexBeyondTheEntriesShowsHomeThenBecomesZero) {
   AppShellPageState shell;
+  shell.setSession(session());
   shell.setRoleIndex(static_cast<int>(UserRole::president));
   shell.select(13);
   shell.setRoleIndex(static_cast<int>(UserRole::secretaire));
@@ -97,6 +101,7 @@ TEST_F(ShellTest, LastEntrySignsOutToTheSignInPageAlone) {
   createOfficer(QStringLiteral("sec@club.sn"), QStringLiteral("secretaire"));
   signIn(QStringLiteral("sec@club.sn"));
   AppShellPageState shell;
+  shell.setSession(session());
   shell.setRoleIndex(static_cast<int>(UserRole::secretaire));
   shell.select(2);
   shell.select(5);
@@ -195,6 +200,7 @@ TEST_F(DashboardTest, NewClubShowsZeroFigures) {
   club.id = QStringLiteral("club1");
   club.name = QStringLiteral("Dojang");
   pages::ClubDashboardState page;
+  page.setSession(session());
   page.setClub(pages::ClubValue(club));
   page.load();
   ASSERT_TRUE(waitUntil([&] { return page.status() != pages::ClubDashboardState::Status::Loading; }));
@@ -209,6 +215,7 @@ TEST_F(DashboardTest, FailedReadShowsNoFigures) {
   models::Club club;
   club.id = QStringLiteral("a/b");
   pages::ClubDashboardState page;
+  page.setSession(session());
   page.setKind(pages::ClubDashboardState::Kind::Secretary);
   page.setClub(pages::ClubValue(club));
   page.load();
@@ -221,6 +228,7 @@ TEST_F(DashboardTest, SignOutLeavesTheSignInPageAlone) {
   createOfficer(QStringLiteral("awa@club.sn"));
   signIn(QStringLiteral("awa@club.sn"));
   pages::ClubDashboardState page;
+  page.setSession(session());
   page.logout();
   ASSERT_TRUE(waitUntil([&] { return !replacements.empty(); }));
   EXPECT_FALSE(signedInUid());
@@ -229,6 +237,7 @@ TEST_F(DashboardTest, SignOutLeavesTheSignInPageAlone) {
 
 TEST_F(DashboardTest, TreasurerModulesOpenOverTheWindow) {
   pages::TreasurerDashboardState page;
+  page.setSession(session());
   QStringList titles;
   for (const auto& card : pages::TreasurerDashboardState::cards()) titles << card.title;
   EXPECT_EQ(titles, (QStringList{"Finances", "Cotisations", "Paiements", "Opérations financières",

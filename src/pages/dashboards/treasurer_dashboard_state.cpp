@@ -61,6 +61,6 @@ void TreasurerDashboardState::open(int index) {
   if (!route.page().isEmpty()) Navigator::instance().push(route);
 }
 
-void TreasurerDashboardState::logout() { signOutToLogin(this); }
+void TreasurerDashboardState::logout() { signOutToLogin(this, session().authService()); }
 
 }  // namespace pages
