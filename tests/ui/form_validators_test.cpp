@@ -100,7 +100,6 @@ TEST(FormValidators, PagesExposeTheRulesToQml) {
             QStringLiteral("Le mot de passe doit contenir au moins 6 caractères."));
 
   pages::RegisterClubPageState form;
-  form.setSession(session());
   form.setFields({}, {}, {}, {}, QStringLiteral("secret1"), {});
   EXPECT_EQ(form.validateConfirmation(QStringLiteral("secret1")), QString());
   EXPECT_EQ(form.validateConfirmation(QStringLiteral("secret2")), QStringLiteral("Les mots de passe ne correspondent pas."));

@@ -52,7 +52,6 @@ TEST(MemberFormPhone, NumberRuleTable) {
 
 TEST(MemberFormAge, BirthDateDrivesTheLayout) {
   AddStudentPageState form;
-  form.setSession(session());
   form.setToday(QDate(2026, 6, 14));
   EXPECT_EQ(form.birthDateText(), QStringLiteral("Sélectionner une date"));
   EXPECT_EQ(form.ageText(), QStringLiteral("Calculé automatiquement"));
@@ -88,7 +87,6 @@ TEST(MemberFormGrade, TwentyOneItemsAndTheDanChoices) {
   EXPECT_EQ(items[20], QStringLiteral("10e Dan"));
 
   AddStudentPageState form;
-  form.setSession(session());
   EXPECT_EQ(form.gradeIndex(), 0);
   EXPECT_EQ(form.kup(), QStringLiteral("10e KUP"));
   EXPECT_FALSE(form.showDan());
@@ -125,7 +123,6 @@ TEST(MemberFormEdit, FieldsComeFromTheMember) {
   s.gender = QStringLiteral("Féminin");
   s.birthDate = models::LocalDateTime(QDateTime(QDate(2000, 2, 3), QTime(0, 0)));
   AddStudentPageState form;
-  form.setSession(session());
   form.setStudent(pages::StudentValue(s));
   EXPECT_TRUE(form.editing());
   EXPECT_EQ(form.property("firstName").toString(), QStringLiteral("Awa"));
@@ -523,7 +520,6 @@ TEST(MemberFormPhoto, ThePreviewIsRound) {
   wide.save(&buffer, "PNG");
 
   AddStudentPageState form;
-  form.setSession(session());
   form.setPhoto(bytes);
   const QString source = form.photoSource();
   const QString prefix = QStringLiteral("data:image/png;base64,");

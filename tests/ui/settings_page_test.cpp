@@ -42,7 +42,6 @@ TEST(SettingsMessages, PasswordUpdateFailures) {
 
 TEST(SettingsClub, StatusOfTheClub) {
   SettingsPageState page;
-  page.setSession(session());
   page.setClub(clubValue());
   EXPECT_EQ(page.clubStatus(), QStringLiteral("Actif"));
   EXPECT_EQ(page.clubId(), QStringLiteral("club1"));
@@ -76,7 +75,6 @@ TEST(SettingsDataPlace, TheDialogsSayWhereTheDataAreKept) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SettingsPageState page;
-    page.setSession(session());
     page.setDataPlace(c.place);
     EXPECT_EQ(page.storageTitle(), QString::fromUtf8(c.storageTitle));
     EXPECT_EQ(page.storageText(), QString::fromUtf8(c.storageText));

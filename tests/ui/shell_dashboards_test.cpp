@@ -33,7 +33,6 @@ TEST(ShellRail, EntriesOfEachRoleInOrder) {
   EXPECT_EQ(AppShellPageState::roleLabelFor(UserRole::tresorier), QStringLiteral("Trésorier"));
 
   AppShellPageState shell;
-  shell.setSession(session());
   shell.setRoleIndex(static_cast<int>(UserRole::secretaire));
   const QVariantList items = shell.itemList();
   ASSERT_EQ(items.size(), 6);
@@ -43,7 +42,6 @@ TEST(ShellRail, EntriesOfEachRoleInOrder) {
 
 TEST(ShellRail, PagesByLabel) {
   AppShellPageState shell;
-  shell.setSession(session());
   models::Club club;
   club.id = QStringLiteral("c1");
   club.name = QStringLiteral("Dojang");

@@ -56,7 +56,6 @@ TEST(OfficerFormRules, EachFieldsMessages) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OfficerFormState form;
-    form.setSession(session());
     form.setRole(c.role);
     form.setFields(c.name.toString(), c.phone.toString(), c.email.toString(), c.password.toString(),
                    c.confirmation.toString());
