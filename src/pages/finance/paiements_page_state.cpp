@@ -47,7 +47,8 @@ void showMessage(const QPointer<PaiementsPageState>& page, const QString& text) 
 }  // namespace
 
 PaiementsPageState::PaiementsPageState(QObject* parent) : QObject(parent), m_history(this) {
-  const QDate now = today();
+  // The form opens on the month it is made in; its session is not known yet.
+  const QDate now = models::LocalDateTime::now().date();
   m_selectedMonth = now.month();
   m_selectedYear = now.year();
 }
