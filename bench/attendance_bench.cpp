@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "attendance_floor.h"
 #include "bench_report.h"
 #include "frame_gaps.h"
 #include "large_club.h"
@@ -127,32 +128,12 @@ services::AttendanceStatuses dayStatuses(int shift) {
   return statuses;
 }
 
-// The floor of one save: the day's rows looked up, then in one transaction each
-// member's row written as the store writes its record: a new row for a member with
-// none that day, else the found row updated where its values change (the status and
-// the update time; the store's merge leaves the other index rows alone).
+// The floor of one save (see plainAttendanceSave); new rows get store-like identifiers.
 void plainSave(Club& club, const QString& day, int shift) {
   platform::sqlite::Database& plain = *club.plain;
-  QHash<QString, QString> found;  // member -> id
-  bench::readRows(plain, "SELECT * FROM attendance WHERE date = ?", {day}, [&](sqlite3_stmt* s) {
-    const auto column = [s](int c) {
-      return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
-    };
-    if (!found.contains(column(2))) found.insert(column(2), column(0));
-  });
-  const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-  plain.writeTransaction([&] {
-    for (int m = 0; m < members; ++m) {
-      const QString student = memberId(m);
-      const QString status = QString::fromLatin1(statusOf(m + shift));
-      const auto it = found.constFind(student);
-      if (it != found.cend()) {
-        plain.prepare("UPDATE attendance SET status = ?, updatedAt = ? WHERE id = ?")
-            .bind(1, status)
-            .bind(2, now)
-            .bind(3, *it)
-            .run();
-      } else {
+  bench::plainAttendanceSave(
+      plain, day, members, memberId, [shift](int m) { return QString::fromLatin1(statusOf(m + shift)); },
+      [&](const QString& student, const QString& status, const QString& now) {
         plain.prepare("INSERT INTO attendance VALUES (?, ?, ?, ?, ?, NULL, NULL, NULL, ?, ?)")
             .bind(1, plainId(club.random))
             .bind(2, kClub)
@@ -162,23 +143,9 @@ void plainSave(Club& club, const QString& day, int shift) {
             .bind(6, now)
             .bind(7, now)
             .run();
-      }
-    }
-  });
+      });
 }
 
-// The window thread's longest stall during the saves, against a frame budget.
-void reportStall(benchmark::State& state, const std::string& operation, double stallMs) {
-  state.counters["longest_stall_ms"] = stallMs;
-  auto& all = bench::lines();
-  const bench::Line line{operation + " (longest stall)", members, stallMs, 50.0, 0};
-  const auto same = std::find_if(all.begin(), all.end(), [&](const bench::Line& l) { return l.operation == line.operation; });
-  if (same != all.end()) {
-    *same = line;
-  } else {
-    all.push_back(line);
-  }
-}
 
 // A day not saved yet: a new record for every member.
 void BM_SaveNewDay(benchmark::State& state) {
@@ -202,7 +169,7 @@ void BM_SaveNewDay(benchmark::State& state) {
       },
       7);
   bench::report(state, "attendance save, new day", members, runs, 100.0 * members / 1000, floor);
-  reportStall(state, "attendance save, new day", stall);
+  bench::reportStall(state, "attendance save, new day", members, stall);
 }
 
 // The same day saved again: every member's record found and rewritten.
@@ -224,7 +191,7 @@ void BM_SaveSameDayAgain(benchmark::State& state) {
   int plainShift = 0;
   const double floor = bench::medianMs([&] { plainSave(club, day, ++plainShift); }, 7);
   bench::report(state, "attendance save, same day again", members, runs, 100.0 * members / 1000, floor);
-  reportStall(state, "attendance save, same day again", stall);
+  bench::reportStall(state, "attendance save, same day again", members, stall);
 }
 
 BENCHMARK(BM_SaveNewDay)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -233,10 +200,11 @@ BENCHMARK(BM_SaveSameDayAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   // This club is its own (400 days of one day's records), built at the size asked for.
-  return bench::runLargeClubBenchmarks(argc, argv, [] {
+  bench::MainOptions options;
+  options.prepare = [] {
     members = bench::LargeClub::configuredMembers();
     Club::get();
-  });
+  };
+  return bench::benchmarkMain(argc, argv, options);
 }

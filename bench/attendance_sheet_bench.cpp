@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "attendance_floor.h"
 #include "bench_report.h"
 #include "frame_gaps.h"
 #include "large_club.h"
@@ -106,10 +107,8 @@ double plainOpenMs(const QString& day) {
       7);
 }
 
-// The floor of a save: the day's rows looked up, then in one transaction each listed
-// member's row written as the store writes its record: the found row updated where
-// its values change (the status, which each run turns over as the page's runs do, and
-// the update time), a new row for a member with none that day.
+// The floor of a save (see plainAttendanceSave) of the listed members, whose status
+// each run turns over as the page's runs do.
 double plainSaveMs(const QString& day, const std::vector<QString>& members) {
   platform::sqlite::Database& plain = LargeClub::get().plain();
   bool absent = false;
@@ -117,37 +116,20 @@ double plainSaveMs(const QString& day, const std::vector<QString>& members) {
       [&] {
         absent = !absent;
         const QString status = absent ? QStringLiteral("absent") : QStringLiteral("present");
-        QHash<QString, QString> found;  // member -> id
-        bench::readRows(plain, "SELECT * FROM attendance WHERE date = ?", {day}, [&](sqlite3_stmt* s) {
-          const auto column = [s](int c) {
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
-                                     sqlite3_column_bytes(s, c));
-          };
-          if (!found.contains(column(2))) found.insert(column(2), column(0));
-        });
-        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-        plain.writeTransaction([&] {
-          for (const QString& member : members) {
-            const auto it = found.constFind(member);
-            if (it != found.cend()) {
-              plain.prepare("UPDATE attendance SET status = ?, updatedAt = ? WHERE id = ?")
-                  .bind(1, status)
-                  .bind(2, now)
-                  .bind(3, *it)
-                  .run();
-            } else {
+        bench::plainAttendanceSave(
+            plain, day, static_cast<int>(members.size()), [&](int i) { return members[static_cast<std::size_t>(i)]; },
+            [&](int) { return status; },
+            [&](const QString& member, const QString& memberStatus, const QString& now) {
               plain.prepare("INSERT INTO attendance VALUES (?, ?, ?, ?, ?, ?, ?)")
                   .bind(1, member + day)
                   .bind(2, LargeClub::get().clubId())
                   .bind(3, member)
                   .bind(4, day)
-                  .bind(5, status)
+                  .bind(5, memberStatus)
                   .bind(6, now)
                   .bind(7, now)
                   .run();
-            }
-          }
-        });
+            });
       },
       7);
 }
@@ -224,8 +206,7 @@ BENCHMARK(BM_ServiceSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  const int status = bench::runLargeClubBenchmarks(argc, argv, [] { SheetClub::get(); });
-  cloud::CloudApp::shutdownAll();
-  return status;
+  bench::MainOptions options;
+  options.prepare = [] { SheetClub::get(); };
+  return bench::benchmarkMain(argc, argv, options);
 }

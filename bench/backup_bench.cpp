@@ -11,15 +11,14 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 
 #include "anon_memory.h"
 #include "backup_reader.h"
 #include "bench_report.h"
+#include "frame_gaps.h"
 #include "large_club.h"
 #include "large_club_main.h"
 #include "platform/archive/gzip.h"
@@ -33,7 +32,7 @@ using bench::LargeClub;
 using services::backupstream::JsonText;
 
 constexpr double kPeakTargetMb = 100;
-constexpr double kStallTargetMs = 50;
+using bench::kStallTargetMs;
 
 // Plain SQLite reading every row of the same collections and writing each as a
 // document entry of the backup's JSON (same indentation, same writer) into zlib at
@@ -100,21 +99,9 @@ double floorMs() {
 // while `work` runs.
 template <typename Work>
 double longestStallMs(Work&& work) {
-  QElapsedTimer sinceTick;
-  QTimer frame;
-  frame.setTimerType(Qt::PreciseTimer);
-  frame.setInterval(16);
-  double gap = 0;
-  QObject::connect(&frame, &QTimer::timeout, [&] {
-    gap = std::max(gap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-    sinceTick.restart();
-  });
-  sinceTick.start();
-  frame.start();
+  bench::FrameGaps frames;
   work();
-  gap = std::max(gap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-  frame.stop();
-  return gap;
+  return frames.stop();
 }
 
 // The whole cloud backup (read, JSON, gzip, write) with a frame timer ticking.
@@ -188,9 +175,10 @@ BENCHMARK(BM_BackupStreamOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  return bench::runLargeClubBenchmarks(argc, argv, [] {
+  bench::MainOptions options;
+  options.prepare = [] {
     bench::BackupReader::get();
     floorMs();
-  });
+  };
+  return bench::benchmarkMain(argc, argv, options);
 }

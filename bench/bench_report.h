@@ -195,6 +195,21 @@ inline std::vector<Line>& lines() {
   return all;
 }
 
+// Puts `line` in the closing table. A benchmark runs more than once while the library
+// sizes its loop: the last run's line stands in place of the earlier ones.
+inline void setLine(const Line& line) {
+  auto& all = lines();
+  const auto same = std::find_if(all.begin(), all.end(), [&](const Line& l) { return l.operation == line.operation; });
+  if (same != all.end()) {
+    *same = line;
+  } else {
+    all.push_back(line);
+  }
+}
+
+// The window's thread never stands still longer than this, whatever the club's size.
+constexpr double kStallTargetMs = 50;
+
 // Reports one operation: the median of `runsMs`, beside its target and its floor, as
 // counters of the benchmark and as a line of the closing table.
 inline void report(benchmark::State& state, const std::string& operation, int members,
@@ -204,15 +219,14 @@ inline void report(benchmark::State& state, const std::string& operation, int me
   state.counters["target_ms"] = targetMs;
   state.counters["floor_ms"] = floorMs;
   state.counters["vs_floor"] = floorMs > 0 ? ms / floorMs : 0;
-  // A benchmark runs more than once while the library sizes its loop: the last run stands.
-  auto& all = lines();
-  const auto same = std::find_if(all.begin(), all.end(), [&](const Line& l) { return l.operation == operation; });
-  const Line line{operation, members, ms, targetMs, floorMs};
-  if (same != all.end()) {
-    *same = line;
-  } else {
-    all.push_back(line);
-  }
+  setLine({operation, members, ms, targetMs, floorMs});
+}
+
+// The line of one stall of the window's thread: the longest of the runs against the
+// frame budget.
+inline void reportStall(benchmark::State& state, const std::string& operation, int members, double longestStallMs) {
+  state.counters["longest_stall_ms"] = longestStallMs;
+  setLine({operation + " (longest stall)", members, longestStallMs, kStallTargetMs, 0});
 }
 
 inline void printLines() {

@@ -30,16 +30,10 @@ using bench::LargeClub;
 using bench::readRows;
 
 // A page's loads: 100 ms for 1,000 members, in proportion for another club.
-double pageTargetMs() { return 100.0 * LargeClub::get().members() / 1000.0; }
-constexpr double kStallTargetMs = 50;
+double pageTargetMs() { return bench::scaledTarget(100); }
 constexpr double kFrameMs = 16;
 
-pages::ClubValue largeClub() {
-  models::Club club;
-  club.id = LargeClub::get().clubId();
-  club.name = QStringLiteral("Grand club");
-  return pages::ClubValue(club);
-}
+pages::ClubValue largeClub() { return bench::largeClubValue(); }
 
 // The current season of the large club, whose entries the pages list.
 QString season() { return LargeClub::get().seasons().last(); }
@@ -50,24 +44,12 @@ std::vector<double> framedRuns(const std::function<QCoro::Task<void>()>& load, i
   std::vector<double> times;
   longestGapMs = 0;
   for (int i = 0; i < runs; ++i) {
-    QElapsedTimer sinceTick;
-    QTimer frame;
-    frame.setTimerType(Qt::PreciseTimer);
-    frame.setInterval(16);
-    double gap = 0;
-    QObject::connect(&frame, &QTimer::timeout, [&] {
-      gap = std::max(gap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-      sinceTick.restart();
-    });
     QElapsedTimer run;
     run.start();
-    sinceTick.start();
-    frame.start();
+    bench::FrameGaps frames;
     QCoro::waitFor(load());
     times.push_back(static_cast<double>(run.nsecsElapsed()) / 1e6);
-    gap = std::max(gap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-    frame.stop();
-    longestGapMs = std::max(longestGapMs, gap);
+    longestGapMs = std::max(longestGapMs, frames.stop());
   }
   return times;
 }
@@ -101,7 +83,7 @@ void finish(benchmark::State& state, const char* operation, const std::vector<do
   state.counters["longest_gap_ms"] = gapMs;
   bench::report(state, operation, LargeClub::get().members(), runs, pageTargetMs(), floorMs);
   bench::report(state, std::string(operation) + ", longest stall", LargeClub::get().members(), {gapMs},
-                kStallTargetMs, 0);
+                bench::kStallTargetMs, 0);
 }
 
 // The dues page: members, fees and the season's journal with the next season's
@@ -235,6 +217,5 @@ BENCHMARK(BM_FinanceTariffsLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  return bench::runLargeClubBenchmarks(argc, argv);
+  return bench::benchmarkMain(argc, argv);
 }

@@ -1,10 +1,10 @@
 // The group list of 1,000 members, sorted, grouped, laid out and written to PDF bytes;
 // a member sheet whose address runs over several pages; a receipt whose texts are too
 // long for one page at their full number of lines.
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <vector>
 
+#include "large_club_main.h"
 #include "models/belt_grades.h"
 #include "services/receipt_pdf_service.h"
 #include "services/student_pdf_service.h"
@@ -85,13 +85,4 @@ BENCHMARK(BM_ReceiptWithLongTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Fonts need a GUI application; no window is shown.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::documentBenchmarkMain(argc, argv); }

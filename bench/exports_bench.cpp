@@ -9,7 +9,6 @@
 //
 // With --write the two files are also saved as large_club.xlsx and large_club.docx in
 // that folder, for opening them in an office suite (tools/docx_check.sh).
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -21,6 +20,7 @@
 #include "backup_reader.h"
 #include "bench_report.h"
 #include "large_club.h"
+#include "large_club_main.h"
 #include "support/system/fake_file_writer.h"
 #include "support/system/fake_save_file_dialog.h"
 #include "platform/system/system_services.h"
@@ -109,37 +109,25 @@ bool writeSample(const QString& folder, const QString& name, Export method) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
   QString folder;
-  try {
-    LargeClub::takeMembersArgument(argc, argv);
-    folder = takeWriteFolder(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-
-  auto dialog = std::make_shared<platform::system::FakeSaveFileDialog>();
-  dialog->setAnswer(kSaved);
-  writer() = std::make_shared<platform::system::FakeFileWriter>();
-  platform::system::SystemServices::setSaveFileDialog(dialog);
-  platform::system::SystemServices::setFileWriter(writer());
-
-  // Built before the first benchmark, so that no benchmark's time includes it.
-  bench::BackupReader::get();
-
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench::printLines();
-
-  if (!folder.isEmpty()) {
+  bench::MainOptions options;
+  options.takeArguments = [&folder](int& argc, char** argv) { folder = takeWriteFolder(argc, argv); };
+  options.prepare = [] {
+    auto dialog = std::make_shared<platform::system::FakeSaveFileDialog>();
+    dialog->setAnswer(kSaved);
+    writer() = std::make_shared<platform::system::FakeFileWriter>();
+    platform::system::SystemServices::setSaveFileDialog(dialog);
+    platform::system::SystemServices::setFileWriter(writer());
+    bench::BackupReader::get();
+  };
+  options.finish = [&folder] {
+    if (folder.isEmpty()) return 0;
     if (!QDir().mkpath(folder)) return 1;
     if (!writeSample(folder, QStringLiteral("large_club.xlsx"), &services::ExportService::exportExcel) ||
         !writeSample(folder, QStringLiteral("large_club.docx"), &services::ExportService::exportWord)) {
       return 1;
     }
-  }
-  return 0;
+    return 0;
+  };
+  return bench::benchmarkMain(argc, argv, options);
 }

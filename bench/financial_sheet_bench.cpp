@@ -144,8 +144,8 @@ BENCHMARK(BM_SheetDocument)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Us
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The PDF layer measures texts with fonts, which needs a platform but no display.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  return bench::runLargeClubBenchmarks(argc, argv);
+  // The PDF layer measures texts with fonts.
+  bench::MainOptions options;
+  options.gui = true;
+  return bench::benchmarkMain(argc, argv, options);
 }

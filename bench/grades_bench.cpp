@@ -135,10 +135,4 @@ BENCHMARK(BM_GradeSheetHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QTemporaryDir folder;
-  const int status = bench::runLargeClubBenchmarks(argc, argv, [&folder] { bench::openDefaultAppOnLargeClub(folder); });
-  cloud::CloudApp::shutdownAll();
-  return status;
-}
+int main(int argc, char** argv) { return bench::pageBenchmarkMain(argc, argv); }

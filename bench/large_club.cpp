@@ -7,6 +7,7 @@
 #include <string>
 
 #include "models/attendance_record.h"
+#include "platform/cloud/cloud_app.h"
 #include "models/belt_grades.h"
 #include "models/belt_payment.h"
 #include "models/financial_settings.h"
@@ -121,6 +122,36 @@ void LargeClub::setMembers(int members) {
 int LargeClub::configuredMembers() { return membersToBuild; }
 
 void LargeClub::setFolder(const QString& folder) { configuredFolder = folder; }
+
+void LargeClub::copyStoreTo(const QString& folder) {
+  platform::sqlite::Database source(m_storeFile);
+  source.prepare("VACUUM INTO ?").bind(1, QDir(folder).filePath(QStringLiteral("velmaron.db"))).run();
+}
+
+QCoro::Task<void> openWithSignedInOfficer(QString folder, QString clubId, Officer officer) {
+  co_await cloud::CloudApp::initializeDefault(cloud::DeploymentSettings::embeddedDefaults(folder));
+  cloud::CloudApp& app = cloud::CloudApp::instance();
+  const auth::UserCredential credential =
+      co_await app.auth().createUserWithEmailAndPassword(officer.email, QStringLiteral("velmaron-large"));
+  const QString uid = credential.user->uid;
+  // Built apart from the co_await lines: GCC mis-compiles braced lists inside them.
+  store::Map club;
+  club.insert(QStringLiteral("name"), QStringLiteral("Grand Dojang Velmaron"));
+  club.insert(QStringLiteral("presidentId"), uid);
+  club.insert(QStringLiteral("createdAt"), QStringLiteral("2021-09-01T10:00:00.000"));
+  club.insert(QStringLiteral("active"), true);
+  store::Map profile;
+  profile.insert(QStringLiteral("uid"), uid);
+  profile.insert(QStringLiteral("clubId"), clubId);
+  profile.insert(QStringLiteral("email"), officer.email);
+  profile.insert(QStringLiteral("displayName"), officer.displayName);
+  profile.insert(QStringLiteral("phone"), QStringLiteral("770000000"));
+  profile.insert(QStringLiteral("role"), officer.role);
+  profile.insert(QStringLiteral("active"), true);
+  store::DocumentStore db = app.firestore();
+  co_await db.doc(QStringLiteral("clubs/") + clubId).set(club);
+  co_await db.doc(QStringLiteral("users/") + uid).set(profile);
+}
 
 void LargeClub::takeMembersArgument(int& argc, char** argv) {
   int kept = 1;

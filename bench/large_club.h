@@ -6,6 +6,7 @@
 // stay the same for another number of members (setMembers, 250 to 2,000). The same rows also go into plain SQLite
 // tables (one table per collection, indexed on what the services filter by), against
 // which benchmarks measure their floor. Built once per process; takes a few seconds.
+#include <QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -42,6 +43,10 @@ class LargeClub {
 
   int members() const { return static_cast<int>(m_studentIds.size()); }
 
+  // The club's store copied into `folder` as the program's database (velmaron.db),
+  // for a program or an app opened on that folder.
+  void copyStoreTo(const QString& folder);
+
   store::DocumentStore& db() { return *m_db; }
   store::embedded::EmbeddedStore& engine() { return *m_engine; }
   // The embedded store's SQLite file, for a second connection to the same club (a
@@ -76,5 +81,18 @@ class LargeClub {
   QStringList m_seasons;
   QStringList m_days;
 };
+
+// The officer a data folder on the large club opens with.
+struct Officer {
+  QString email;
+  QString displayName;
+  QString role;  // as stored: president, secretaire, tresorier
+};
+
+// Opens the default app on the data folder `folder` (which holds the club's store),
+// creates `officer`'s account there (which leaves it signed in), then the club's
+// document naming it president and its profile in the club `clubId`: the folder is
+// then as an earlier run of the program leaves it.
+QCoro::Task<void> openWithSignedInOfficer(QString folder, QString clubId, Officer officer);
 
 }  // namespace bench

@@ -97,10 +97,4 @@ BENCHMARK(BM_FilterAndGroup)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QTemporaryDir folder;
-  const int status = bench::runLargeClubBenchmarks(argc, argv, [&folder] { bench::openDefaultAppOnLargeClub(folder); });
-  cloud::CloudApp::shutdownAll();
-  return status;
-}
+int main(int argc, char** argv) { return bench::pageBenchmarkMain(argc, argv); }

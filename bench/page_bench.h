@@ -16,6 +16,7 @@
 #include "bench_report.h"
 #include "frame_gaps.h"
 #include "large_club.h"
+#include "large_club_main.h"
 #include "models/club.h"
 #include "pages/components/club_value.h"
 #include "platform/cloud/cloud_app.h"
@@ -24,9 +25,6 @@
 #include "services/session.h"
 
 namespace bench {
-
-// The window's thread never stands still longer than this, whatever the club's size.
-constexpr double kStallTargetMs = 50;
 
 // A target given for 1,000 members, for the club's number of members.
 inline double scaledTarget(double msAtThousand) { return msAtThousand * LargeClub::get().members() / 1000.0; }
@@ -48,17 +46,9 @@ inline PageRun runPage(const std::function<void()>& start, const std::function<b
   return {static_cast<double>(run.nsecsElapsed()) / 1e6, stall};
 }
 
-// The line of one stall: the longest of the runs against the frame budget.
+// The line of one stall on the large club.
 inline void reportStall(benchmark::State& state, const std::string& operation, double longestStallMs) {
-  state.counters["longest_stall_ms"] = longestStallMs;
-  const Line line{operation + " (longest stall)", LargeClub::get().members(), longestStallMs, kStallTargetMs, 0};
-  auto& all = lines();
-  const auto same = std::find_if(all.begin(), all.end(), [&](const Line& l) { return l.operation == line.operation; });
-  if (same != all.end()) {
-    *same = line;
-  } else {
-    all.push_back(line);
-  }
+  reportStall(state, operation, LargeClub::get().members(), longestStallMs);
 }
 
 // A page's runs: the median time beside its target (for 1,000 members, scaled) and
@@ -78,11 +68,7 @@ inline void reportPage(benchmark::State& state, const std::string& operation, co
 // The large club's store copied into `folder` and opened as the default app's, which
 // the pages' services use.
 inline void openDefaultAppOnLargeClub(const QTemporaryDir& folder) {
-  LargeClub& large = LargeClub::get();
-  {
-    platform::sqlite::Database source(large.databaseFile());
-    source.exec(("VACUUM INTO '" + folder.filePath(QStringLiteral("velmaron.db")).toStdString() + "'").c_str());
-  }
+  LargeClub::get().copyStoreTo(folder.path());
   QCoro::waitFor(cloud::CloudApp::initializeDefault(cloud::DeploymentSettings::embeddedDefaults(folder.path())));
 }
 
@@ -111,6 +97,15 @@ inline pages::ClubValue largeClubValue() {
   club.name = QStringLiteral("Grand club");
   club.active = true;
   return pages::ClubValue(club);
+}
+
+// The main of a page benchmark: the pages' services use the default app, on a copy of
+// the large club's store.
+inline int pageBenchmarkMain(int argc, char** argv) {
+  QTemporaryDir folder;
+  MainOptions options;
+  options.prepare = [&folder] { openDefaultAppOnLargeClub(folder); };
+  return benchmarkMain(argc, argv, options);
 }
 
 }  // namespace bench

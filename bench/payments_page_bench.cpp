@@ -24,7 +24,6 @@ namespace {
 
 using bench::LargeClub;
 
-constexpr double kStallTargetMs = 50;
 
 // The page's load, from the call to the moment its lists are ready; `stallMs` keeps
 // the longest time the event loop stood still.
@@ -68,13 +67,12 @@ void BM_PaymentsPageLoad(benchmark::State& state) {
   state.counters["longest_stall_ms"] = stall;
   // Any page's loads: under 100 ms for a club of 1,000 members.
   bench::report(state, "payment page load", club.members(), runs, 100.0 * club.members() / 1000.0, floor);
-  bench::report(state, "payment page load, longest stall", club.members(), {stall}, kStallTargetMs, 0);
+  bench::report(state, "payment page load, longest stall", club.members(), {stall}, bench::kStallTargetMs, 0);
 }
 BENCHMARK(BM_PaymentsPageLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  return bench::runLargeClubBenchmarks(argc, argv);
+  return bench::benchmarkMain(argc, argv);
 }

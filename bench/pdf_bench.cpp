@@ -1,8 +1,8 @@
 // A member list of 1,000 rows laid out as a flowing A4 landscape document with a
 // repeated header row and page footers, then written to PDF bytes.
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
+#include "large_club_main.h"
 #include "platform/pdf/document.h"
 #include "platform/pdf/table.h"
 
@@ -66,13 +66,4 @@ BENCHMARK(BM_MemberListToPdfBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // Fonts need a GUI application; no window is shown.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::documentBenchmarkMain(argc, argv); }

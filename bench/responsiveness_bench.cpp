@@ -66,6 +66,5 @@ BENCHMARK(BM_EventLoopWhileTheStoreReads)->ArgName("status_only")->Arg(0)->Arg(1
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  return bench::runLargeClubBenchmarks(argc, argv);
+  return bench::benchmarkMain(argc, argv);
 }

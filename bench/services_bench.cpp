@@ -329,6 +329,5 @@ BENCHMARK(BM_FinancePageLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  return bench::runLargeClubBenchmarks(argc, argv);
+  return bench::benchmarkMain(argc, argv);
 }

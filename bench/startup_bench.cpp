@@ -144,29 +144,6 @@ int runChild(int argc, char** argv, QElapsedTimer sinceMain) {
 
 // ---- the parent: the club, the officer, the runs ---------------------------------
 
-QCoro::Task<void> signInPresident(QString clubId) {
-  cloud::CloudApp& app = cloud::CloudApp::instance();
-  const auth::UserCredential credential = co_await app.auth().createUserWithEmailAndPassword(
-      QStringLiteral("president@velmaron.sn"), QStringLiteral("velmaron-large"));
-  const QString uid = credential.user->uid;
-  store::Map club;
-  club.insert(QStringLiteral("name"), QStringLiteral("Grand Dojang Velmaron"));
-  club.insert(QStringLiteral("presidentId"), uid);
-  club.insert(QStringLiteral("createdAt"), QStringLiteral("2021-09-01T10:00:00.000"));
-  club.insert(QStringLiteral("active"), true);
-  store::Map profile;
-  profile.insert(QStringLiteral("uid"), uid);
-  profile.insert(QStringLiteral("clubId"), clubId);
-  profile.insert(QStringLiteral("email"), QStringLiteral("president@velmaron.sn"));
-  profile.insert(QStringLiteral("displayName"), QStringLiteral("Président Velmaron"));
-  profile.insert(QStringLiteral("phone"), QStringLiteral("770000000"));
-  profile.insert(QStringLiteral("role"), QStringLiteral("president"));
-  profile.insert(QStringLiteral("active"), true);
-  store::DocumentStore db = app.firestore();
-  co_await db.doc(QStringLiteral("clubs/") + clubId).set(club);
-  co_await db.doc(QStringLiteral("users/") + uid).set(profile);
-}
-
 void BM_StartupFirstFrameToFigures(benchmark::State& state) {
   bench::LargeClub& large = bench::LargeClub::get();
   std::vector<double> figures, firstFrames, statistics, resolvedAt, readAt;
@@ -212,23 +189,21 @@ int main(int argc, char** argv) {
   sinceMain.start();
   if (qEnvironmentVariableIsSet(kChildFolder)) return runChild(argc, argv, sinceMain);
 
-  QCoreApplication application(argc, argv);
-  QCoreApplication::setOrganizationName(QStringLiteral("Velmaron"));
-  QCoreApplication::setApplicationName(QStringLiteral("Velmaron"));
   QTemporaryDir folder;
   g_folder = folder.path();
-  const int status = bench::runLargeClubBenchmarks(argc, argv, [&folder] {
+  bench::MainOptions options;
+  options.prepare = [&folder] {
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmaron"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velmaron"));
     // The large club's store as the program's database in a data folder, with its
     // president signed in and the session saved, as an earlier run leaves it.
     bench::LargeClub& large = bench::LargeClub::get();
-    {
-      platform::sqlite::Database source(large.databaseFile());
-      source.exec(("VACUUM INTO '" + folder.filePath(QStringLiteral("velmaron.db")).toStdString() + "'").c_str());
-    }
-    QCoro::waitFor(cloud::CloudApp::initializeDefault(cloud::DeploymentSettings::embeddedDefaults(folder.path())));
-    QCoro::waitFor(signInPresident(large.clubId()));
+    large.copyStoreTo(folder.path());
+    const bench::Officer president{QStringLiteral("president@velmaron.sn"), QStringLiteral("Président Velmaron"),
+                                   QStringLiteral("president")};
+    QCoro::waitFor(bench::openWithSignedInOfficer(folder.path(), large.clubId(), president));
     // The data folder is the child's alone.
     cloud::CloudApp::shutdownAll();
-  });
-  return status;
+  };
+  return bench::benchmarkMain(argc, argv, options);
 }

@@ -40,13 +40,7 @@ constexpr double kPageTargetMs = 100;
 constexpr double kWholeJournalPageMs = 150;
 constexpr double kKeystrokeMs = 16;
 
-pages::ClubValue club() {
-  models::Club c;
-  c.id = LargeClub::get().clubId();
-  c.name = QStringLiteral("Grand club");
-  c.active = true;
-  return pages::ClubValue(c);
-}
+pages::ClubValue club() { return bench::largeClubValue(); }
 
 using Run = bench::PageRun;
 
@@ -202,11 +196,4 @@ BENCHMARK(BM_FinancialStatisticsPageLoad)->Unit(benchmark::kMillisecond)->UseRea
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QTemporaryDir folder;
-  // The pages' services use the default app, on a copy of the large club's store.
-  const int status = bench::runLargeClubBenchmarks(argc, argv, [&folder] { bench::openDefaultAppOnLargeClub(folder); });
-  cloud::CloudApp::shutdownAll();
-  return status;
-}
+int main(int argc, char** argv) { return bench::pageBenchmarkMain(argc, argv); }

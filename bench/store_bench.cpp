@@ -283,6 +283,5 @@ BENCHMARK(BM_ReadWholeCollection)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  return bench::runLargeClubBenchmarks(argc, argv);
+  return bench::benchmarkMain(argc, argv);
 }

@@ -12,33 +12,6 @@
 #include "large_club.h"
 #include "platform/cloud/cloud_app.h"
 
-namespace {
-
-QCoro::Task<void> addOfficer(QString clubId, QString role) {
-  cloud::CloudApp& app = cloud::CloudApp::instance();
-  const auth::UserCredential credential = co_await app.auth().createUserWithEmailAndPassword(
-      QStringLiteral("officier@velmaron.sn"), QStringLiteral("velmaron-large"));
-  const QString uid = credential.user->uid;
-  store::Map club;
-  club.insert(QStringLiteral("name"), QStringLiteral("Grand Dojang Velmaron"));
-  club.insert(QStringLiteral("presidentId"), uid);
-  club.insert(QStringLiteral("createdAt"), QStringLiteral("2021-09-01T10:00:00.000"));
-  club.insert(QStringLiteral("active"), true);
-  store::Map profile;
-  profile.insert(QStringLiteral("uid"), uid);
-  profile.insert(QStringLiteral("clubId"), clubId);
-  profile.insert(QStringLiteral("email"), QStringLiteral("officier@velmaron.sn"));
-  profile.insert(QStringLiteral("displayName"), QStringLiteral("Officier Velmaron"));
-  profile.insert(QStringLiteral("phone"), QStringLiteral("770000000"));
-  profile.insert(QStringLiteral("role"), role);
-  profile.insert(QStringLiteral("active"), true);
-  store::DocumentStore db = app.firestore();
-  co_await db.doc(QStringLiteral("clubs/") + clubId).set(club);
-  co_await db.doc(QStringLiteral("users/") + uid).set(profile);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   QCommandLineParser parser;
@@ -63,8 +36,8 @@ int main(int argc, char** argv) {
     bool ok = false;
     auto run = [](QString folder, QString clubId, QString role, bool* ok, bool* done) -> QCoro::Task<void> {
       try {
-        co_await cloud::CloudApp::initializeDefault(cloud::DeploymentSettings::embeddedDefaults(folder));
-        co_await addOfficer(clubId, role);
+        const bench::Officer officer{QStringLiteral("officier@velmaron.sn"), QStringLiteral("Officier Velmaron"), role};
+        co_await bench::openWithSignedInOfficer(folder, clubId, officer);
         *ok = true;
       } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

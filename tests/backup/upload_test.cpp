@@ -4,8 +4,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include "backup_fixture.h"
@@ -13,6 +11,7 @@
 #include "platform/prefs/preferences_store.h"
 #include "services/backup_rest_service.h"
 #include "support/cloud_fixture.h"
+#include "support/loopback_http_server.h"
 
 using backuptest::boolean;
 using backuptest::FakeAuthClient;
@@ -21,44 +20,16 @@ using backuptest::Json;
 using backuptest::str;
 using services::BackupRestService;
 using testsupport::FakeHttpClient;
+using testsupport::LoopbackHttpServer;
 using testsupport::wait;
 
 namespace {
 
-// Answers one HTTP request on 127.0.0.1 with `status` and keeps what came in.
-class LoopbackServer : public QObject {
- public:
-  explicit LoopbackServer(int status) : m_status(status) {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-      QTcpSocket* socket = m_server.nextPendingConnection();
-      connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-        m_received += socket->readAll();
-        const qsizetype end = m_received.indexOf("\r\n\r\n");
-        if (end < 0) return;
-        const QByteArray head = m_received.left(end);
-        qsizetype length = 0;
-        for (const QByteArray& line : head.split('\n'))
-          if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
-        if (m_received.size() < end + 4 + length) return;
-        m_head = head;
-        m_body = m_received.mid(end + 4, length);
-        const QByteArray reply = m_status == 200 ? QByteArray("{}") : QByteArray(R"({"error":{"code":403,"message":"Permission denied."}})");
-        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: application/json\r\nContent-Length: " +
-                      QByteArray::number(reply.size()) + "\r\nConnection: close\r\n\r\n" + reply);
-        socket->disconnectFromHost();
-      });
-    });
-  }
-  QString endpoint() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-  QByteArray head() const { return m_head; }
-  QByteArray body() const { return m_body; }
-
- private:
-  QTcpServer m_server;
-  int m_status;
-  QByteArray m_received, m_head, m_body;
-};
+// The storage's answer to an upload with `status`.
+LoopbackHttpServer::Answer storageAnswer(int status) {
+  return LoopbackHttpServer::respond(
+      status, status == 200 ? QByteArray("{}") : QByteArray(R"({"error":{"code":403,"message":"Permission denied."}})"));
+}
 
 QCoro::Task<std::optional<QString>> storageToken() { co_return QStringLiteral("id-token"); }
 
@@ -98,7 +69,7 @@ class UploadTest : public testsupport::TempDirTest {
 };
 
 TEST_F(UploadTest, UploadSendsTheGzipToTheClubsBackupFolderWithItsMetadata) {
-  LoopbackServer server(200);
+  LoopbackHttpServer server(storageAnswer(200));
   const qint64 before = QDateTime::currentMSecsSinceEpoch();
   const services::SavedBackup saved = wait(service(storageAt(server.endpoint())).uploadCloudBackup(QStringLiteral("xyz")));
 
@@ -107,14 +78,15 @@ TEST_F(UploadTest, UploadSendsTheGzipToTheClubsBackupFolderWithItsMetadata) {
   ASSERT_TRUE(name.hasMatch()) << saved.location.toStdString();
   EXPECT_GE(name.captured(1).toLongLong(), before);
 
-  const QByteArray head = server.head();
+  ASSERT_EQ(server.requests.size(), 1u);
+  const QByteArray head = server.requests[0].head;
   EXPECT_TRUE(head.startsWith("POST /v0/b/velmaron.appspot.com/o?name=" + QUrl::toPercentEncoding(saved.location) + " HTTP/1.1"))
       << head.toStdString();
   EXPECT_TRUE(head.contains("Authorization: Firebase id-token"));
   EXPECT_TRUE(head.contains("X-Goog-Upload-Protocol: multipart"));
 
   // The multipart body: the object's description, then the bytes.
-  const QByteArray body = server.body();
+  const QByteArray body = server.requests[0].body;
   const qsizetype jsonStart = body.indexOf("\r\n\r\n") + 4;
   const QJsonObject description =
       QJsonDocument::fromJson(body.mid(jsonStart, body.indexOf("\r\n--", jsonStart) - jsonStart)).object();
@@ -129,7 +101,7 @@ TEST_F(UploadTest, UploadSendsTheGzipToTheClubsBackupFolderWithItsMetadata) {
 }
 
 TEST_F(UploadTest, RefusalOfTheStorageServicePassesThrough) {
-  LoopbackServer server(403);
+  LoopbackHttpServer server(storageAnswer(403));
   EXPECT_EQ(backuptest::errorOf(service(storageAt(server.endpoint())).uploadCloudBackup(QStringLiteral("xyz"))),
             QStringLiteral("[storage/unauthorized] Permission denied."));
 }

@@ -1,84 +1,21 @@
 // The file storage upload against a small loopback HTTP server that checks the request.
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 #include "platform/filestorage/file_storage.h"
+#include "support/loopback_http_server.h"
 #include "support/wait.h"
 
 namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-// Answers every request with a fixed status and keeps what it received.
-class LoopbackServer : public QObject {
- public:
-  struct Request {
-    QByteArray method, target, body;
-    QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray header(const QByteArray& name) const {
-      for (const auto& [k, v] : headers)
-        if (k.compare(name, Qt::CaseInsensitive) == 0) return v;
-      return {};
-    }
-  };
-
-  LoopbackServer(int status, QByteArray reply) : m_status(status), m_reply(std::move(reply)) {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
-          *buffer += socket->readAll();
-          if (auto request = parse(*buffer)) {
-            requests.push_back(*request);
-            const QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) +
-                                        " X\r\nContent-Type: application/json\r\nContent-Length: " +
-                                        QByteArray::number(m_reply.size()) + "\r\nConnection: close\r\n\r\n" + m_reply;
-            socket->write(response);
-            socket->disconnectFromHost();
-          }
-        });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-      }
-    });
-  }
-
-  QString endpoint() const { return S("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-  std::vector<Request> requests;
-
- private:
-  static std::optional<Request> parse(const QByteArray& data) {
-    const auto end = data.indexOf("\r\n\r\n");
-    if (end < 0) return std::nullopt;
-    const QList<QByteArray> lines = data.left(end).split('\n');
-    Request r;
-    const QList<QByteArray> first = lines[0].trimmed().split(' ');
-    r.method = first.value(0);
-    r.target = first.value(1);
-    qsizetype length = 0;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-      const auto colon = lines[i].indexOf(':');
-      if (colon < 0) continue;
-      const QByteArray key = lines[i].left(colon).trimmed(), value = lines[i].mid(colon + 1).trimmed();
-      r.headers.append({key, value});
-      if (key.compare("Content-Length", Qt::CaseInsensitive) == 0) length = value.toLongLong();
-    }
-    if (data.size() < end + 4 + length) return std::nullopt;
-    r.body = data.mid(end + 4, length);
-    return r;
-  }
-
-  QTcpServer m_server;
-  int m_status;
-  QByteArray m_reply;
-};
+using testsupport::LoopbackHttpServer;
 
 QCoro::Task<std::optional<QString>> token() { co_return S("id-token-123"); }
 
-filestorage::FirebaseStorageClient clientFor(const LoopbackServer& server) {
+filestorage::FirebaseStorageClient clientFor(const LoopbackHttpServer& server) {
   filestorage::FirebaseStorageConfig config;
   config.endpoint = server.endpoint();
   config.bucket = S("demo-velmaron.appspot.com");
@@ -96,7 +33,7 @@ filestorage::UploadMetadata backupMetadata() {
 }
 
 TEST(FileStorageUpload, SendsOneMultipartRequestWithMetadataBytesAndToken) {
-  LoopbackServer server(200, R"({"name":"x"})");
+  LoopbackHttpServer server(LoopbackHttpServer::respond(200, R"({"name":"x"})"));
   auto client = clientFor(server);
   // Bytes that look like the multipart framing must come through untouched.
   const QByteArray bytes("\x1f\x8b\x08\0\r\n--\r\n\xff", 10);
@@ -141,7 +78,7 @@ TEST(FileStorageUpload, RefusalsCarryTheStorageCodes) {
       {500, "{}", "unknown", "The file storage answered 500."},
   };
   for (const auto& [status, reply, code, message] : cases) {
-    LoopbackServer server(status, reply);
+    LoopbackHttpServer server(LoopbackHttpServer::respond(status, reply));
     auto client = clientFor(server);
     try {
       testsupport::wait(client.putData(S("clubs/c1/backups/x"), "x", backupMetadata()));

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/errors.h"
-#include "loopback_http_server.h"
+#include "support/loopback_http_server.h"
 #include "platform/auth/identity_toolkit_auth_client.h"
 #include "platform/filestorage/file_storage.h"
 #include "platform/http/http_client.h"

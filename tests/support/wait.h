@@ -1,7 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <exception>
@@ -10,6 +15,7 @@
 #include <source_location>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace testsupport {
@@ -98,6 +104,52 @@ template <typename T>
 T wait(QCoro::Task<T>& task, std::chrono::milliseconds deadline = defaultWaitDeadline,
        std::source_location where = std::source_location::current()) {
   return wait(std::move(task), deadline, where);
+}
+
+// How long a condition wait gives its condition: far more than any healthy run needs
+// on a loaded machine, and nothing when the condition holds early.
+inline constexpr std::chrono::milliseconds defaultConditionDeadline{std::chrono::seconds(20)};
+
+// One turn of the event loop, deferred deletions included, as the program's own loop
+// would make it.
+inline void pumpEvents() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Runs the event loop until `done` holds. At `deadline` the wait fails, its result naming
+// what was awaited and the line that waited; the loop then goes on for as long again,
+// so that work still under way ends while the objects it uses are there and does not
+// break the tests that follow. Use it as ASSERT_TRUE(waitUntil(...)).
+template <typename Pred>
+[[nodiscard]] ::testing::AssertionResult waitUntil(Pred&& done, std::string_view what = {},
+                                                   std::chrono::milliseconds deadline = defaultConditionDeadline,
+                                                   std::source_location where = std::source_location::current()) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() >= deadline.count()) {
+      while (!done() && timer.elapsed() < 2 * deadline.count()) pumpEvents();
+      const bool late = done();
+      return ::testing::AssertionFailure()
+             << (what.empty() ? std::string_view("the condition") : what) << ", awaited at " << where.file_name()
+             << ":" << where.line() << ", did not come within " << deadline.count() << " ms"
+             << (late ? "; it came after " : "; nor within ") << timer.elapsed() << " ms";
+    }
+    pumpEvents();
+    // A breath between turns leaves the cores to the threads doing the awaited work.
+    QThread::msleep(1);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Runs the event loop for `span` where a test shows that something does NOT happen
+// (`what`: nothing more arrives, a message stays away). Call it after a positive wait
+// that proves the loop has handled what could have caused it.
+inline void expectNothingFor(std::chrono::milliseconds span, std::string_view /*what*/) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < span.count()) pumpEvents();
 }
 
 }  // namespace testsupport

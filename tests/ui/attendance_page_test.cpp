@@ -148,7 +148,7 @@ TEST_F(AttendanceTest, SavesTheListedMembersOnceInOneBatch) {
   EXPECT_EQ(page.saveText(), QStringLiteral("Enregistrement..."));
   page.save();  // while the first runs: nothing
   ASSERT_TRUE(waitUntil([&] { return !page.saving(); }));
-  settle();
+  ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }, "the save's message"));
 
   EXPECT_EQ(messages, QStringList{QStringLiteral("Présences enregistrées avec succès.")});
   EXPECT_EQ(stored(firestore(), kDay), (std::map<QString, QString>{{"m1", "late"}, {"m2", "absent"}, {"m3", "absent"}}));
@@ -207,7 +207,7 @@ TEST_F(AttendanceTest, ANewDayStartsEveryonePresentThenTakesItsRecords) {
   page.setDate(QDate(2026, 4, 1));
   page.setDate(kDay);
   ASSERT_TRUE(waitUntil([&] { return page.day() == Day::Ready; }));
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "the overtaken day's read coming back over the sheet");
   EXPECT_EQ(page.statusOf("m1"), QStringLiteral("absent"));
   EXPECT_EQ(page.countValues(), (Counts{.present = 1, .absent = 2, .late = 0, .total = 2}));
 
@@ -235,7 +235,7 @@ TEST_F(AttendanceTest, ADayThatCannotBeReadIsReportedAndCannotBeSaved) {
   EXPECT_EQ(shownCounts(), (QStringList{"Présents=–", "Absents=–", "Retards=–", "Total=2"}));
   page.setAllPresent();
   page.save();
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a save of a day that could not be read");
   EXPECT_FALSE(page.saving());
   EXPECT_EQ(storedCount(firestore(), kDay), 1);  // the stored record alone, not overwritten
 
@@ -323,14 +323,14 @@ TEST_F(AttendanceTest, HistoryListsTheMembersDaysLatestFirst) {
   page.showStudentHistory("m3");
   ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
   EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Impossible de charger l’historique : "))) << messages[0].toStdString();
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a history shown after its read failed");
   EXPECT_EQ(ready.size(), 2);
 
   // Two taps in a row open the last member's history alone.
   page.showStudentHistory("m2");
   page.showStudentHistory("m1");
   ASSERT_TRUE(waitUntil([&] { return ready.size() == 3; }));
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "the first tap's history coming back too");
   EXPECT_EQ(ready.size(), 3);
   EXPECT_EQ(ready[2][0].toString(), QStringLiteral("Historique - Moussa Sow"));
 }

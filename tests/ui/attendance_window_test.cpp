@@ -72,7 +72,7 @@ class AttendanceWindow : public uitest::WindowTest {
       });
       return entry != nullptr && settled();
     }));
-    QTest::qWait(300);  // the list's opening animation
+    ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the list's opening animation"));
     click(entry);
     ASSERT_TRUE(waitFor([&] { return lineStatus(studentId) == choice; }));
   }
@@ -138,7 +138,7 @@ TEST_F(AttendanceWindow, ALineOpensTheHistoryAndTheDayCanBeChanged) {
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Historique - Moussa Sow")) && settled(); }));
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("2025-11-03")) != nullptr; }));
   EXPECT_NE(text(pages::attendance::dayKey(today)), nullptr);
-  QTest::qWait(300);
+  ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the history's opening transition"));
   click(named(QStringLiteral("historyClose")));
   ASSERT_TRUE(waitFor([&] { return noDialog(); }));
 
@@ -151,7 +151,7 @@ TEST_F(AttendanceWindow, ALineOpensTheHistoryAndTheDayCanBeChanged) {
   // Another day: the first of this month, or of the previous one when today is the first.
   click(named(QStringLiteral("changeDate")));
   ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("datePickerConfirm")) != nullptr; }));
-  QTest::qWait(300);
+  ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the date picker's opening transition"));
   const QDate first = today.day() == 1 ? today.addMonths(-1) : QDate(today.year(), today.month(), 1);
   if (first.month() != today.month()) click(named(QStringLiteral("previousMonth")));
   QQuickItem* cell = dayCell(QStringLiteral("1"));

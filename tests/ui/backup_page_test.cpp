@@ -53,12 +53,10 @@ class BackupPageFixture : public uitest::WindowTest {
   }
 
   // Runs the event loop until the state is idle again (a backup takes a moment).
-  static bool idle(const BackupPageState& state) {
-    QElapsedTimer timer;
-    timer.start();
-    while (state.busy() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    drainEvents();
-    return !state.busy();
+  static ::testing::AssertionResult idle(const BackupPageState& state,
+                                         std::source_location where = std::source_location::current()) {
+    return waitUntil([&] { return !state.busy(); }, "the backup page idle again", testsupport::defaultConditionDeadline,
+                     where);
   }
 
   QStringList backupsInStorage() const {
@@ -195,7 +193,9 @@ TEST_F(BackupPageStateTest, ClosedPageLetsTheActionFinishSilently) {
   state->setClub(clubValue());
   state->saveBackup();
   delete state;
-  settle(1500);
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(path(QStringLiteral("late.vmrbackup"))); },
+                        "the backup of the closed page"));
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a message from the closed page");
   EXPECT_TRUE(QFile::exists(path(QStringLiteral("late.vmrbackup"))));
   EXPECT_TRUE(messages.isEmpty());
 }

@@ -84,7 +84,7 @@ class FinanceDuesWindow : public uitest::WindowTest {
       const QPoint now = centreOf(card);
       const bool still = now == at;
       at = now;
-      QTest::qWait(50);
+      waitForFrame();  // still across a drawn frame: the layout is done
       return still;
     }));
     click(card);
@@ -252,7 +252,7 @@ TEST_F(FinanceDuesWindow, LongUnpaidSheetScrollsToItsLastAmount) {
   // The wheel over the amounts in the middle of the sheet, notch by notch.
   for (int i = 0; i < 40 && !lastInView(); ++i) {
     wheel(shown.center().toPoint(), 1);
-    QTest::qWait(20);
+    waitForFrame();  // the notch's scroll drawn
   }
   EXPECT_TRUE(waitFor(lastInView)) << "the last amount never came into view: at " << sheet->property("contentY").toDouble() << " of "
       << sheet->property("contentHeight").toDouble() << " in " << sheet->height() << " drawer "

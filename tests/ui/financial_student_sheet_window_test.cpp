@@ -81,7 +81,7 @@ class FinancialSheetWindow : public uitest::WindowTest {
     click(named(QStringLiteral("studentBox")));
     QQuickItem* option = nullptr;
     ASSERT_TRUE(waitFor([&] { return (option = text(label)) != nullptr; }));
-    QTest::qWait(300);  // the list's opening transition
+    ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the list's opening transition"));
     click(option);
   }
 
@@ -134,7 +134,7 @@ TEST_F(FinancialSheetWindow, SeasonChosenWithTheMouseReloadsTheSheet) {
   click(named(QStringLiteral("seasonBox")));
   QQuickItem* option = nullptr;
   ASSERT_TRUE(waitFor([&] { return (option = text(previous)) != nullptr; }));
-  QTest::qWait(300);
+  ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the list's opening transition"));
   click(option);
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Saison : ") + previous) != nullptr; }));
   EXPECT_NE(text(QStringLiteral("Nom : Awa Diop")), nullptr) << "the member stays chosen";

@@ -94,7 +94,7 @@ class GradesWindow : public uitest::WindowTest {
   void openDialog() {
     click(named(QStringLiteral("newPromotionButton")));
     ASSERT_TRUE(waitFor([&] { return dialogOpen() && named(QStringLiteral("promotionValidate")); }));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the dialog's opening transition"));
   }
 
   // Opens a combo box of the dialog and clicks the item `item` in its list.
@@ -110,7 +110,7 @@ class GradesWindow : public uitest::WindowTest {
       });
       return entry != nullptr;
     })) << item.toStdString();
-    QTest::qWait(250);  // the list's opening transition
+    ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the list's opening transition"));
     click(entry);
     ASSERT_TRUE(waitFor([&] { return combo->property("displayText").toString() == item; })) << item.toStdString();
     // A list still fading out would take the next click.
@@ -155,7 +155,7 @@ TEST_F(GradesWindow, SearchOpenPromoteAndBackToTheReloadedList) {
   // The date through the calendar: the 15th of the month before.
   click(named(QStringLiteral("promotionDateButton")));
   ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("datePickerConfirm")) != nullptr; })) << popups();
-  QTest::qWait(300);
+  ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the date picker's opening transition")) << popups();
   click(named(QStringLiteral("previousMonth")));
   QQuickItem* day = dayCell(QStringLiteral("15"));
   ASSERT_NE(day, nullptr);
@@ -209,7 +209,7 @@ TEST_F(GradesWindow, BlackBeltWithItsDanOnTheSmallWindowAndCancelRecordsNothing)
   ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("promotionGradeBox"), QStringLiteral("Noire")));
   click(named(QStringLiteral("promotionCancel")));
   ASSERT_TRUE(waitFor([&] { return noDialog(); })) << popups();
-  QTest::qWait(200);
+  testsupport::expectNothingFor(std::chrono::milliseconds(200), "a promotion written after Annuler");
   EXPECT_EQ(stored(awa.id).grade, QStringLiteral("Rouge-Noire"));
   EXPECT_TRUE(messages.isEmpty());
 

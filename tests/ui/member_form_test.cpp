@@ -288,7 +288,7 @@ TEST_F(MemberFormSave, FieldChecksComeFirstThenTheDate) {
   form.save();
   EXPECT_EQ(form.phoneError(), QStringLiteral("Le téléphone du pratiquant est obligatoire."));
   EXPECT_EQ(form.guardianPhoneError(), QString());
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a member stored from a refused form");
   EXPECT_TRUE(stored().empty());
 }
 
@@ -322,7 +322,7 @@ TEST_F(MemberFormSave, TheFirstFieldInErrorIsNamedInTheFormsOrder) {
     EXPECT_EQ(named, QStringList{QString::fromUtf8(c.first)});
     EXPECT_EQ(form.firstInvalidField(), QString::fromUtf8(c.first));
   }
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a member stored from a refused form");
   EXPECT_TRUE(stored().empty());
 }
 

@@ -317,7 +317,7 @@ TEST_F(MembersListStore, LastStartedReadWins) {
   state.setClub(club("club2"));
   state.load();
   ASSERT_TRUE(waitUntil([&] { return !state.loading(); }));
-  settle(300);  // the overtaken read has come back too
+  testsupport::expectNothingFor(std::chrono::milliseconds(300), "the overtaken read coming back over the last one");
   EXPECT_EQ(ids(state.students()), QStringList{"c3"});
   EXPECT_FALSE(state.loading());
 }
@@ -333,7 +333,7 @@ TEST_F(MembersListStore, GroupPdfSaysSavedOnlyWhenAFileWasWritten) {
   dialog->setAnswer(std::nullopt);
   state.saveGroupPdf();
   ASSERT_TRUE(waitUntil([&] { return dialog->requests().size() == 1; }));
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a message after the dialog was cancelled");
   EXPECT_TRUE(messages.isEmpty());
 
   dialog->setAnswer(QStringLiteral("/tmp/liste.pdf"));
@@ -363,7 +363,7 @@ TEST_F(MembersListStore, FormReloadsTheListOnlyAfterASave) {
   ASSERT_EQ(pushes.size(), 1);
   store(member("a1", "Awa", "Diop"));
   pages::Navigator::instance().pop();  // back arrow: no result
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a reload after the form closed without a save");
   EXPECT_FALSE(state.loading());
   EXPECT_EQ(state.headerCountText(), QStringLiteral("0 élève"));
 
@@ -388,7 +388,7 @@ TEST_F(MembersListStore, DetailsSheetPrintsSavesAndReportsFailures) {
   dialog->setAnswer(QStringLiteral("/tmp/fiche.pdf"));
   details->savePdf();
   ASSERT_TRUE(waitUntil([&] { return writer->writeCount() == 1; }));
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a message after a saved sheet");
   EXPECT_TRUE(messages.isEmpty());  // nothing on success
 
   writer->setFailure(QStringLiteral("disque plein"));

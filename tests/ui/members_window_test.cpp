@@ -194,7 +194,7 @@ TEST_F(MembersWindow, NewMemberThroughTheFormByMouseAndKeyboard) {
   ASSERT_NE(birth, nullptr);
   click(birth);
   ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("datePickerMonth")) != nullptr && named(QStringLiteral("datePickerConfirm")); }));
-  QTest::qWait(300);  // the opening transition
+  ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the date picker's opening transition"));
   EXPECT_NE(text(QStringLiteral("DATE DE NAISSANCE")), nullptr);
   click(named(QStringLiteral("previousMonth")));
   QQuickItem* day = dayCell(QStringLiteral("15"));
@@ -254,7 +254,7 @@ TEST_F(MembersWindow, TheBirthYearIsChosenFromAList) {
   ASSERT_TRUE(waitFor([&] { return isA(topPage(), "AddStudentPage") && settled(); }));
   click(named(QStringLiteral("birthDateField")));
   ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("datePickerYearButton")) != nullptr && named(QStringLiteral("datePickerConfirm")); }));
-  QTest::qWait(300);  // the opening transition
+  ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the date picker's opening transition"));
   const QDate initial = QDate::currentDate().addYears(-10);
   ASSERT_NE(named(QStringLiteral("datePickerMonth")), nullptr);
   EXPECT_TRUE(named(QStringLiteral("datePickerMonth"))->property("text").toString().endsWith(QString::number(initial.year())));
@@ -277,7 +277,7 @@ TEST_F(MembersWindow, TheBirthYearIsChosenFromAList) {
     QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, top);
     for (int step = 1; step <= 10; ++step) QTest::mouseMove(m_window, top + QPoint(0, step * 20), 10);
     QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, top + QPoint(0, 200), 10);
-    waitFor([&] { return settledList(list); });
+    ASSERT_TRUE(waitFor([&] { return settledList(list); }, "the year list at rest"));
   }
   QQuickItem* year1940 = nullptr;
   ASSERT_TRUE(waitFor([&] { return (year1940 = yearCell(1940)) != nullptr; })) << "the list never reached 1940";
@@ -299,7 +299,7 @@ TEST_F(MembersWindow, EditFromTheDialogReloadsTheList) {
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Moussa Fall")) != nullptr; }));
   click(text(QStringLiteral("Moussa Fall")));
   ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("detailsTitle")) != nullptr; }));
-  QTest::qWait(300);
+  ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the member dialog's opening transition"));
   click(text(QStringLiteral("MODIFIER LA FICHE")));
   ASSERT_TRUE(waitFor([&] { return isA(topPage(), "AddStudentPage") && settled() && noDialog(); }));
   QQuickItem* first = field(QStringLiteral("Prénom(s)"));
@@ -325,7 +325,7 @@ TEST_F(MembersWindow, LineOpensWithTabThenEnterAndEscapeClosesTheDialog) {
   ASSERT_TRUE(tabTo([](QQuickItem* item) { return item->objectName() == QStringLiteral("studentLine"); }));
   key(Qt::Key_Return);
   ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("detailsTitle")) != nullptr; }));
-  QTest::qWait(300);
+  ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the member dialog's opening transition"));
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("detailsTitle")) == nullptr && noDialog(); }));
   EXPECT_EQ(pages::Navigator::instance().depth(), 1);

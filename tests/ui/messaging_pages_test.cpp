@@ -109,7 +109,7 @@ TEST_F(MessagingPages, SinglePageOpensTheLinkOrSaysWhy) {
   EXPECT_EQ(launcher->opened()[0].toEncoded(),
             QByteArray("https://wa.me/221771234567?text=Bonjour%2C%20concernant%20Awa%20Diop.%20Bonjour%2C%20nous%20vous%20"
                        "informons%20qu%E2%80%99une%20r%C3%A9union%20est%20pr%C3%A9vue."));
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a message after WhatsApp opened");
   EXPECT_TRUE(messages.isEmpty());
 
   launcher->setResult(false);
@@ -165,7 +165,7 @@ TEST_F(MessagingPages, MultiplePageCountsAndSkipsMembersWithoutNumber) {
   ASSERT_TRUE(waitUntil([&] { return launcher->opened().size() == 2; }));
   EXPECT_EQ(launcher->opened()[0].toEncoded(), QByteArray("https://wa.me/771111111?text=Bonjour%2C%20concernant%20Awa%20Diop."));
   EXPECT_EQ(launcher->opened()[1].toEncoded(), QByteArray("https://wa.me/221773333333?text=Bonjour%2C%20concernant%20Ebou%20Ba."));
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a further message or conversation");
   EXPECT_EQ(messages.size(), 1);
   EXPECT_EQ(page.selectedCount(), 2);
 

@@ -55,21 +55,15 @@ class PageTest : public testsupport::SessionTest {
     SessionTest::TearDown();
   }
 
-  // Runs the event loop until `done` holds or two seconds have passed.
+  // Runs the event loop until `done` holds (see testsupport::waitUntil), then lets the
+  // deliveries it set off happen.
   template <typename Pred>
-  static bool waitUntil(Pred done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  [[nodiscard]] static ::testing::AssertionResult waitUntil(
+      Pred done, std::string_view what = {}, std::chrono::milliseconds deadline = testsupport::defaultConditionDeadline,
+      std::source_location where = std::source_location::current()) {
+    ::testing::AssertionResult result = testsupport::waitUntil(done, what, deadline, where);
     drainEvents();
-    return done();
-  }
-
-  // Lets queued deliveries and quick store round trips happen.
-  static void settle(int ms = 150) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return result;
   }
 
   // A signed-out account; returns its identifier.

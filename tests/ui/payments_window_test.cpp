@@ -72,7 +72,7 @@ class PaymentsWindow : public uitest::WindowTest {
     QQuickItem* item = nullptr;
     ASSERT_TRUE(waitFor([&] { return (item = text(label, "QQuickPopupItem")) != nullptr; }))
         << label.toStdString();
-    QTest::qWait(250);  // the opening transition
+    ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the list's opening transition"));
     click(item);
     ASSERT_TRUE(waitFor([&] { return list->property("displayText").toString() == label && noPopup(); }))
         << label.toStdString();
@@ -191,12 +191,13 @@ TEST_F(PaymentsWindow, FromTheRailThroughAPaymentToItsReceipt) {
   ASSERT_NO_FATAL_FAILURE(reveal(anywhere(QStringLiteral("savePaymentButton"))));
   click(named(QStringLiteral("savePaymentButton")));
   ASSERT_TRUE(waitFor([&] { return dialogOpen(); })) << messages.join(u'|').toStdString();
-  QTest::qWait(300);
+  ASSERT_TRUE(waitFor([&] { return !messages.isEmpty() && popupsAtRest(); }, "the saved payment's message and dialog"));
   EXPECT_EQ(messages, QStringList{"Paiement enregistré. Reçu REC-" + QString::number(QDate::currentDate().year()) +
                                   "-000001."});
   // A click outside leaves the dialog open.
   QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, QPoint(10, 790));
-  QTest::qWait(300);
+  waitForFrame();
+  testsupport::expectNothingFor(std::chrono::milliseconds(300), "the dialog closing on a click outside");
   EXPECT_TRUE(dialogOpen());
   EXPECT_NE(text(QStringLiteral("Plus tard")), nullptr);
   EXPECT_NE(text(QStringLiteral("Imprimer")), nullptr);

@@ -2,6 +2,8 @@
 // accounts and store.
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include "app/auth_gate_state.h"
 #include "app/role_router.h"
 #include "pages/auth/login_page_state.h"
@@ -56,10 +58,16 @@ class SessionTest : public uitest::PageTest {
     // The gate's first state (signed out) must not pass for the sign-in's.
     ASSERT_TRUE(waitUntil([&] { return gate.generation() > 0 && gate.status() != Status::Loading; }));
     const int before = gate.generation();
+    int published = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&authClient(), &auth::AuthClient::stateChanged, [&] { ++published; });
+    const auto stopCounting = qScopeGuard([&] { QObject::disconnect(counting); });
     signIn(email);
     ASSERT_TRUE(waitUntil([&] { return gate.generation() > before && gate.status() != Status::Loading; }));
-    // A refused account is signed out: let that state reach the gate too.
-    settle();
+    // A refused account is signed out: let that state reach the gate too. The gate takes
+    // each published state as one generation.
+    ASSERT_TRUE(waitUntil([&] { return gate.generation() - before == published && gate.status() != Status::Loading; },
+                          "the gate to take every state the sign-in published"));
   }
 };
 
@@ -89,7 +97,7 @@ TEST_F(SessionTest, GateSignsOutEachRefusedAccountWithoutAMessage) {
     const QString email = QStringLiteral("%1@club.sn").arg(QString::fromUtf8(setup.name).replace(u' ', u'-'));
     prepare(setup, email);
     AuthGateState gate(session());
-    waitUntil([&] { return gate.status() == Status::Welcome; });
+    ASSERT_TRUE(waitUntil([&] { return gate.status() == Status::Welcome; }, "the welcome page"));
     signInThrough(gate, email);
     EXPECT_EQ(gate.status(), Status::Welcome);
     EXPECT_FALSE(signedInUid());
@@ -152,7 +160,7 @@ TEST_F(SessionTest, StaleResolutionNeitherShowsNorSignsOutTheNewerAccount) {
   prepare({.name = "no profile", .writeProfile = false}, QStringLiteral("a@club.sn"));
   const QString b = createOfficer(QStringLiteral("b@club.sn"), QStringLiteral("secretaire"), QStringLiteral("club2"));
   AuthGateState gate(session());
-  waitUntil([&] { return gate.status() == Status::Welcome; });
+  ASSERT_TRUE(waitUntil([&] { return gate.status() == Status::Welcome; }, "the welcome page"));
   const auth::AuthUser userA{createAccount(QStringLiteral("c@club.sn")), QStringLiteral("c@club.sn")};
   signIn(QStringLiteral("b@club.sn"));
   gate.handleState({userA, std::nullopt});
@@ -164,19 +172,20 @@ TEST_F(SessionTest, StaleResolutionNeitherShowsNorSignsOutTheNewerAccount) {
   // A valid resolution overtaken by a sign-out shows the welcome page, not the shell.
   gate.handleState({auth::AuthUser{b, QStringLiteral("b@club.sn")}, std::nullopt});
   gate.handleState({std::nullopt, std::nullopt});
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "the overtaken resolution showing the shell");
   EXPECT_EQ(gate.status(), Status::Welcome);
   EXPECT_EQ(signedInUid(), b);
 }
 
 TEST_F(SessionTest, GateLeavesARegistrationInProgressAlone) {
   AuthGateState gate(session());
-  waitUntil([&] { return gate.status() == Status::Welcome; });
+  ASSERT_TRUE(waitUntil([&] { return gate.status() == Status::Welcome; }, "the welcome page"));
   const QString uid = createAccount(QStringLiteral("new@club.sn"));
   {
     services::RegistrationActivity::Scope registering;
+    const int before = gate.generation();
     signIn(QStringLiteral("new@club.sn"));
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return gate.generation() > before; }, "the sign-in's state at the gate"));
     // No profile yet: resolving now would sign the new president out.
     EXPECT_EQ(gate.status(), Status::Welcome);
     EXPECT_EQ(signedInUid(), uid);
@@ -208,7 +217,7 @@ class LoginTest : public SessionTest {
     page.setEmail(email);
     page.setPassword(password);
     page.login();
-    waitUntil([&] { return !page.busy(); });
+    ASSERT_TRUE(waitUntil([&] { return !page.busy(); }, "the sign-in's end"));
   }
 };
 
@@ -280,7 +289,7 @@ TEST_F(LoginTest, EnterTwiceStartsOneSignIn) {
   page.login();
   EXPECT_TRUE(page.busy());
   page.login();
-  waitUntil([&] { return !page.busy(); });
+  ASSERT_TRUE(waitUntil([&] { return !page.busy(); }, "the sign-in's end"));
   EXPECT_EQ(messages.size(), 1);
 }
 
@@ -292,7 +301,7 @@ TEST_F(LoginTest, InvalidFormShowsMessagesAndSignsNothingIn) {
   EXPECT_FALSE(page.busy());
   EXPECT_EQ(page.emailError(), QStringLiteral("Adresse e-mail invalide."));
   EXPECT_EQ(page.passwordError(), QStringLiteral("Le mot de passe est obligatoire."));
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a message about the refused form");
   EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -326,7 +335,7 @@ class RegistrationTest : public SessionTest {
 
 TEST_F(RegistrationTest, SuccessLeavesThePresidentDashboardAloneAndTheGateQuiet) {
   AuthGateState gate(session());
-  waitUntil([&] { return gate.status() == Status::Welcome; });
+  ASSERT_TRUE(waitUntil([&] { return gate.status() == Status::Welcome; }, "the welcome page"));
   pages::RegisterClubPageState page;
   page.setSession(session());
   fill(page, QStringLiteral("pres@club.sn"));
@@ -350,7 +359,7 @@ TEST_F(RegistrationTest, AddressInUseIsReportedAndNothingWritten) {
   page.setSession(session());
   fill(page, QStringLiteral("taken@club.sn"));
   page.createClub();
-  waitUntil([&] { return !page.busy(); });
+  ASSERT_TRUE(waitUntil([&] { return !page.busy(); }, "the registration's end"));
   EXPECT_EQ(messages, QStringList{QStringLiteral("Cette adresse e-mail est déjà utilisée.")});
   EXPECT_TRUE(replacements.empty());
   const auto clubs = testsupport::wait(firestore().collection(QStringLiteral("clubs")).get());

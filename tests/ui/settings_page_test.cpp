@@ -159,7 +159,7 @@ TEST_F(SettingsTest, PasswordChecksKeepTheDialogOpenWithTheirMessage) {
     if (c.refusal.isEmpty()) page.showSecurity();
     page.securityClosed();
   }
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a password change from an unconfirmed dialog");
   EXPECT_TRUE(accountOpens(QStringLiteral("pres@club.sn"), QStringLiteral("secret1")));
 }
 
@@ -180,7 +180,7 @@ TEST_F(SettingsTest, ClosingWithoutConfirmingChangesNothing) {
   page.showSecurity();
   page.setPasswords(QStringLiteral("abcdefg"), QStringLiteral("abcdefg"));
   page.securityClosed();  // "Annuler" or a tap outside
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a password change or a message");
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_TRUE(accountOpens(QStringLiteral("pres@club.sn"), QStringLiteral("secret1")));
 }
@@ -259,7 +259,7 @@ TEST_F(SettingsTest, NobodySignedInOpensNothing) {
   QSignalSpy security(&page, &SettingsPageState::securityDialogRequested);
   page.showPresidentProfile();
   page.showSecurity();
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a dialog opened for nobody");
   EXPECT_EQ(profile.size(), 0);
   EXPECT_EQ(security.size(), 0);
   EXPECT_TRUE(messages.isEmpty());

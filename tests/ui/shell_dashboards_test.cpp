@@ -91,7 +91,7 @@ TEST_F(ShellTest, StoredIndexBeyondTheEntriesShowsHomeThenBecomesZero) {
   EXPECT_EQ(shell.selectedIndex(), 0);
   EXPECT_EQ(shell.currentLabel(), QStringLiteral("Accueil"));
   EXPECT_EQ(shell.storedIndex(), 13);
-  waitUntil([&] { return shell.storedIndex() == 0; });
+  ASSERT_TRUE(waitUntil([&] { return shell.storedIndex() == 0; }, "the stored entry of the new role"));
   EXPECT_EQ(shell.storedIndex(), 0);
 }
 

@@ -462,7 +462,7 @@ TEST_F(OperationsJournal, OnlyThePresidentDeletes) {
     ASSERT_NO_FATAL_FAILURE(open(page, role));
     EXPECT_FALSE(page.canDelete());
     page.deleteTransaction(QStringLiteral("e1"));
-    settle();
+    testsupport::expectNothingFor(std::chrono::milliseconds(150), "a deletion by an officer who may not delete");
     EXPECT_TRUE(stored(QStringLiteral("e1")));
     EXPECT_TRUE(page.journal().positionOf(QStringLiteral("e1")).has_value());
     EXPECT_TRUE(messages.isEmpty());
@@ -532,7 +532,7 @@ TEST_F(OperationsJournal, TheLastStartedLoadSetsTheFigures) {
   page.setSeasonText(cur);
   page.load();
   ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "the overtaken read's figures");
   EXPECT_EQ(seen, QStringList{QStringLiteral("Saison analysée : ") + cur + u'|'});
   EXPECT_EQ(page.transactionCount(), QStringLiteral("4"));
 
@@ -542,7 +542,7 @@ TEST_F(OperationsJournal, TheLastStartedLoadSetsTheFigures) {
   page.load();
   page.setSeasonText(QString());
   page.load();
-  settle(300);
+  testsupport::expectNothingFor(std::chrono::milliseconds(300), "the read overtaken by the empty field");
   EXPECT_EQ(seen, QStringList{QStringLiteral("|Veuillez renseigner la saison.")});
   EXPECT_FALSE(page.hasDashboard());
 }

@@ -160,18 +160,19 @@ TEST_F(StatisticsWindow, ThePresidentFiltersThenDeletesAnEntry) {
   ASSERT_EQ(deleteButtons().size(), 2u);
   click(deleteButtons()[0]);
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Supprimer l’opération ?")) != nullptr; }));
-  QTest::qWait(300);  // the opening transition
+  ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the dialog's opening transition"));
   EXPECT_NE(text(QStringLiteral("Cette action supprimera l’opération de Awa Diop d’un montant de 5 000 F CFA.\n\n"
                                 "Cette action est irréversible.")),
             nullptr);
   click(text(QStringLiteral("Annuler")));
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Supprimer l’opération ?")) == nullptr; }));
-  QTest::qWait(300);  // the closing transition
+  ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the dialog's closing transition"));
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a deletion after Annuler");
   EXPECT_EQ(lines().size(), 2u);
 
   click(deleteButtons()[0]);
   ASSERT_TRUE(waitFor([&] { return named(QStringLiteral("confirmDeleteOperation")) != nullptr; }));
-  QTest::qWait(300);
+  ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the dialog's opening transition"));
   click(named(QStringLiteral("confirmDeleteOperation")));
   ASSERT_TRUE(waitFor([&] { return lines().size() == 1 && messages.contains(QStringLiteral("Opération supprimée.")); }));
   EXPECT_EQ(cardValue(QStringLiteral("Total affiché")), QStringLiteral("5 000 F CFA"));

@@ -230,7 +230,7 @@ TEST_F(TeamPagesTest, AnInvalidFormStartsNothing) {
   EXPECT_EQ(form.emailError(), QStringLiteral("Adresse e-mail invalide."));
   EXPECT_EQ(form.passwordError(), QStringLiteral("Minimum 6 caractères."));
   EXPECT_EQ(form.confirmationError(), QStringLiteral("Les mots de passe ne correspondent pas."));
-  settle();
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a message or an account from the refused form");
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_EQ(pages::Navigator::instance().depth(), 2);
   EXPECT_EQ(localBackend().openSignIns(), 0);

@@ -170,7 +170,7 @@ TEST_F(TeamWindowTest, OnThisComputerTheDialogsNameTheDataFolder) {
   click(text(QStringLiteral("Fermer")));
   ASSERT_TRUE(waitFor([&] { return named("storageText") == nullptr; }));
 
-  QTest::qWait(300);  // the closing transition
+  ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the dialog's closing transition"));
   click(text(QStringLiteral("À propos de Velmaron"), "SettingsPage"));
   // The closing line may sit below the dialog's scrolled part: found shown or not.
   QQuickItem* about = nullptr;
@@ -194,7 +194,8 @@ TEST_F(TeamWindowTest, SettingsSignOutAsksFirstAndEndsOnTheSignInPageAlone) {
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Voulez-vous vraiment vous déconnecter ?")) != nullptr; }));
   click(text(QStringLiteral("Annuler"), "DialogButtonBox"));
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Voulez-vous vraiment vous déconnecter ?")) == nullptr; }));
-  QTest::qWait(300);  // the closing transition
+  ASSERT_TRUE(waitFor([&] { return popupsAtRest(); }, "the dialog's closing transition"));
+  testsupport::expectNothingFor(std::chrono::milliseconds(150), "a sign-out after Annuler");
   EXPECT_TRUE(signedInUid());
 
   click(signOut);

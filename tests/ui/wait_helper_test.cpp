@@ -66,3 +66,41 @@ TEST(WaitHelper, ATaskFinishingAfterItsDeadlineDoesNotTouchTheWaitThatGaveUp) {
   // The abandoned task finishes while this one runs.
   EXPECT_EQ(testsupport::wait(after(300ms, 2)), 2);
 }
+
+TEST(WaitHelper, AConditionWaitReturnsOnceTheConditionHoldsRunningTheEventLoop) {
+  bool fired = false;
+  QTimer::singleShot(20ms, [&] { fired = true; });
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(testsupport::waitUntil([&] { return fired; }, "the timer"));
+  EXPECT_LT(clock.elapsed(), 10000);
+  EXPECT_TRUE(testsupport::waitUntil([] { return true; }));
+}
+
+TEST(WaitHelper, AMissedConditionFailsNamingWhatWasAwaitedAndTheLine) {
+  const ::testing::AssertionResult never = testsupport::waitUntil([] { return false; }, "the sunrise", 50ms);
+  EXPECT_FALSE(never);
+  const std::string what = never.message();
+  EXPECT_NE(what.find("the sunrise"), std::string::npos) << what;
+  EXPECT_NE(what.find("wait_helper_test.cpp:"), std::string::npos) << what;
+  EXPECT_NE(what.find("50 ms"), std::string::npos) << what;
+
+  // A condition that holds after the deadline still fails the wait, which says so once
+  // the work under way has ended.
+  bool late = false;
+  QTimer::singleShot(350ms, [&] { late = true; });
+  const ::testing::AssertionResult missed = testsupport::waitUntil([&] { return late; }, "the late timer", 300ms);
+  EXPECT_FALSE(missed);
+  EXPECT_TRUE(late) << "the wait gave the work under way no time to end";
+  EXPECT_NE(std::string(missed.message()).find("it came after"), std::string::npos) << missed.message();
+}
+
+TEST(WaitHelper, ABoundedWaitForNothingStillRunsTheEventLoop) {
+  bool fired = false;
+  QTimer::singleShot(0ms, [&] { fired = true; });
+  QElapsedTimer clock;
+  clock.start();
+  testsupport::expectNothingFor(30ms, "nothing but the timer");
+  EXPECT_TRUE(fired);
+  EXPECT_GE(clock.elapsed(), 30);
+}

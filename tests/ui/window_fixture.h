@@ -120,8 +120,21 @@ class WindowTest : public PageTest {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
   }
 
-  void click(const QQuickItem* item) { QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(item)); }
-  void hover(const QQuickItem* item) { QTest::mouseMove(m_window, centreOf(item)); }
+  // A missing item fails the test here rather than crashing it.
+  void click(const QQuickItem* item) {
+    if (!item) {
+      ADD_FAILURE() << "nothing to click";
+      return;
+    }
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(item));
+  }
+  void hover(const QQuickItem* item) {
+    if (!item) {
+      ADD_FAILURE() << "nothing to hover";
+      return;
+    }
+    QTest::mouseMove(m_window, centreOf(item));
+  }
   void key(Qt::Key key) { QTest::keyClick(m_window, key); }
 
   // Presses Tab until the focus lies in an item that `match` accepts; false after
@@ -155,7 +168,7 @@ class WindowTest : public PageTest {
   void waitForFrame() {
     QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
     m_window->update();
-    drawn.wait(2000);
+    EXPECT_TRUE(drawn.wait(static_cast<int>(testsupport::defaultConditionDeadline.count()))) << "no frame was drawn";
   }
 
   // The date picker's cell for `day` of the month it shows, once its grid is laid out.
@@ -167,19 +180,30 @@ class WindowTest : public PageTest {
     });
   }
 
-  // Runs the event loop until `done` holds, for up to ten seconds.
+  // Runs the event loop until `done` holds (see testsupport::waitUntil).
   template <typename Pred>
-  bool waitFor(Pred done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 10000) QTest::qWait(10);
-    return done();
+  [[nodiscard]] ::testing::AssertionResult waitFor(
+      Pred done, std::string_view what = {}, std::chrono::milliseconds deadline = testsupport::defaultConditionDeadline,
+      std::source_location where = std::source_location::current()) {
+    return testsupport::waitUntil(done, what, deadline, where);
+  }
+
+  // Whether every popup shown has finished opening and none is closing: its items stand
+  // where a click finds them.
+  bool popupsAtRest() const {
+    for (QQuickItem* item : items())
+      if (item->inherits("QQuickPopupItem") && item->isVisible()) {
+        const QObject* popup = item->parent();
+        if (popup && popup->inherits("QQuickPopup") && !popup->property("opened").toBool()) return false;
+      }
+    return true;
   }
 
   // The rail lays its entries out again once the window has its size: wait for the entry.
   QQuickItem* railEntry(const QString& label) {
     QQuickItem* entry = nullptr;
-    waitFor([&] { return (entry = text(label, "NavigationRail")) != nullptr; });
+    EXPECT_TRUE(waitFor([&] { return (entry = text(label, "NavigationRail")) != nullptr; }, "the rail's entry"))
+        << label.toStdString();
     return entry;
   }
 

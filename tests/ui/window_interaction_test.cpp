@@ -321,7 +321,7 @@ TEST_F(WindowInteraction, CardsOfOneRowShareTheirHeight) {
     SCOPED_TRACE(width);
     window()->resize(width, 800);
     ASSERT_TRUE(waitFor([&] { return window()->width() == width; }));
-    QTest::qWait(50);
+    waitForFrame();  // the cards laid out at the new width
     const auto cards = findAll([](QQuickItem* item) { return isA(item, "FigureCard"); });
     ASSERT_EQ(cards.size(), 5u);
     int pairsInARow = 0;
@@ -342,7 +342,7 @@ TEST_F(WindowInteraction, NarrowestWindowKeepsTheTitleAndTheSignOutWhole) {
   const int narrowest = window()->minimumWidth();
   window()->resize(narrowest, 700);
   ASSERT_TRUE(waitFor([&] { return window()->width() == narrowest; }));
-  QTest::qWait(50);
+  waitForFrame();  // the shell laid out at the new width
   click(railEntry(QStringLiteral("Statistiques financières")));
   ASSERT_TRUE(waitFor([&] { return titleOf(shellPage()) == QStringLiteral("Statistiques financières") && settled(); }));
   QQuickItem* title = typed("Label", "objectName", QStringLiteral("shellTitle"));

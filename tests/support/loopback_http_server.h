@@ -16,6 +16,7 @@ class LoopbackHttpServer : public QObject {
  public:
   struct Request {
     QByteArray method, target, body;
+    QByteArray head;  // the request line and the headers, as they came
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray header(const QByteArray& name) const {
       for (const auto& [k, v] : headers)
@@ -119,6 +120,7 @@ class LoopbackHttpServer : public QObject {
     if (end < 0) return std::nullopt;
     const QList<QByteArray> lines = data.left(end).split('\n');
     Request r;
+    r.head = data.left(end);
     const QList<QByteArray> first = lines[0].trimmed().split(' ');
     r.method = first.value(0);
     r.target = first.value(1);
