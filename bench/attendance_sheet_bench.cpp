@@ -140,6 +140,7 @@ void BM_OpenSheet(benchmark::State& state) {
   int listed = 0;
   for (auto _ : state) {
     AttendancePageState page;
+    page.setSession(bench::defaultAppSession());
     page.setClub(clubValue());
     page.setDate(club.day());
     const Run run = runUntil([&] { page.load(); }, [&] { return open(page); });
@@ -157,6 +158,7 @@ BENCHMARK(BM_OpenSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 void BM_SaveSheet(benchmark::State& state) {
   SheetClub& club = SheetClub::get();
   AttendancePageState page;
+  page.setSession(bench::defaultAppSession());
   page.setClub(clubValue());
   page.setDate(club.day());
   runUntil([&] { page.load(); }, [&] { return open(page); });
@@ -184,7 +186,7 @@ BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
 void BM_ServiceSave(benchmark::State& state) {
   SheetClub& club = SheetClub::get();
   LargeClub& large = LargeClub::get();
-  services::AttendanceService service;
+  services::AttendanceService service = bench::defaultAppSession()->attendance();
   const QString day = club.day().toString(QStringLiteral("yyyy-MM-dd"));
   std::vector<double> runs;
   bool absent = false;

@@ -23,7 +23,7 @@
 #include "large_club.h"
 #include "large_club_main.h"
 #include "platform/archive/gzip.h"
-#include "platform/system/fake_save_file_dialog.h"
+#include "support/system/fake_save_file_dialog.h"
 #include "platform/system/system_services.h"
 #include "services/backup_stream.h"
 

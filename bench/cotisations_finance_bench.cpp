@@ -90,7 +90,7 @@ void finish(benchmark::State& state, const char* operation, const std::vector<do
 // together, then the month's figures and the member lines.
 void BM_CotisationsPageLoad(benchmark::State& state) {
   pages::CotisationsPageState page;
-  page.useStore(LargeClub::get().db());
+  page.setSession(bench::sessionOver(LargeClub::get().db()));
   page.setClub(largeClub());
   page.setSeasonText(season());
   page.setPeriod(3, season().left(4).toInt());
@@ -106,7 +106,7 @@ BENCHMARK(BM_CotisationsPageLoad)->Unit(benchmark::kMillisecond)->UseRealTime()-
 // A change of month on the loaded dues page: no read, the figures and lines again.
 void BM_CotisationsMonthChange(benchmark::State& state) {
   pages::CotisationsPageState page;
-  page.useStore(LargeClub::get().db());
+  page.setSession(bench::sessionOver(LargeClub::get().db()));
   page.setClub(largeClub());
   page.setSeasonText(season());
   QCoro::waitFor(page.loadData());
@@ -127,7 +127,7 @@ BENCHMARK(BM_CotisationsMonthChange)->Unit(benchmark::kMillisecond)->UseRealTime
 // built for its tab.
 void BM_FinancePageLoad(benchmark::State& state) {
   pages::FinancePageState page;
-  page.useStore(LargeClub::get().db());
+  page.setSession(bench::sessionOver(LargeClub::get().db()));
   page.setClub(largeClub());
   page.setSeasonText(season());
   std::vector<double> runs;
@@ -147,7 +147,7 @@ BENCHMARK(BM_FinancePageLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 // The same four parts one after the other, for comparison.
 void BM_FinancePageLoadInTurn(benchmark::State& state) {
   pages::FinancePageState page;
-  page.useStore(LargeClub::get().db());
+  page.setSession(bench::sessionOver(LargeClub::get().db()));
   page.setClub(largeClub());
   page.setSeasonText(season());
   const auto inTurn = [&]() -> QCoro::Task<void> {
@@ -166,7 +166,7 @@ BENCHMARK(BM_FinancePageLoadInTurn)->Unit(benchmark::kMillisecond)->UseRealTime(
 // Each of the four parts alone, to see which one the page waits for.
 void BM_FinancePagePart(benchmark::State& state) {
   pages::FinancePageState page;
-  page.useStore(LargeClub::get().db());
+  page.setSession(bench::sessionOver(LargeClub::get().db()));
   page.setClub(largeClub());
   page.setSeasonText(season());
   const std::function<QCoro::Task<void>()> parts[] = {
@@ -184,7 +184,7 @@ BENCHMARK(BM_FinancePagePart)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->
 // A tap on a member of the history tab: that member's unpaid amounts.
 void BM_FinanceMemberDebts(benchmark::State& state) {
   pages::FinancePageState page;
-  page.useStore(LargeClub::get().db());
+  page.setSession(bench::sessionOver(LargeClub::get().db()));
   page.setClub(largeClub());
   page.setSeasonText(season());
   const QString member = LargeClub::get().studentIds()[LargeClub::get().studentIds().size() / 2];
@@ -201,7 +201,7 @@ BENCHMARK(BM_FinanceMemberDebts)->Unit(benchmark::kMillisecond)->UseRealTime()->
 // The fee settings tab as it is built.
 void BM_FinanceTariffsLoad(benchmark::State& state) {
   pages::FinancePageState page;
-  page.useStore(LargeClub::get().db());
+  page.setSession(bench::sessionOver(LargeClub::get().db()));
   pages::FinanceTariffsState tariffs;
   tariffs.setPage(&page);
   tariffs.setClub(largeClub());

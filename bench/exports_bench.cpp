@@ -21,8 +21,8 @@
 #include "bench_report.h"
 #include "large_club.h"
 #include "large_club_main.h"
-#include "platform/system/fake_file_writer.h"
-#include "platform/system/fake_save_file_dialog.h"
+#include "support/system/fake_file_writer.h"
+#include "support/system/fake_save_file_dialog.h"
 #include "platform/system/system_services.h"
 #include "services/export_service.h"
 

@@ -41,6 +41,7 @@ void BM_GradesListLoad(benchmark::State& state) {
   int cards = 0;
   for (auto _ : state) {
     pages::GradesPageState page;
+    page.setSession(bench::defaultAppSession());
     page.setProperty("club", QVariant::fromValue(bench::largeClubValue()));
     runs.push_back(bench::runPage([&] { page.load(); }, [&] { return loaded(page); }));
     cards = page.listedCount();
@@ -58,6 +59,7 @@ BENCHMARK(BM_GradesListLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 // screen of cards.
 void BM_GradesSearch(benchmark::State& state) {
   pages::GradesPageState page;
+  page.setSession(bench::defaultAppSession());
   page.setProperty("club", QVariant::fromValue(bench::largeClubValue()));
   bench::runPage([&] { page.load(); }, [&] { return loaded(page); });
   const QString queries[] = {QStringLiteral("a"), QStringLiteral("jaune"), QStringLiteral("8e"),

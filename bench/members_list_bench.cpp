@@ -63,6 +63,7 @@ void BM_MembersPageLoad(benchmark::State& state) {
   int listed = 0;
   for (auto _ : state) {
     pages::StudentsPageState page;
+    page.setSession(bench::defaultAppSession());
     page.setClub(bench::largeClubValue());
     runs.push_back(bench::runPage([&] { page.load(); }, [&] { return !page.loading(); }));
     listed = page.listedCount();

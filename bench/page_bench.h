@@ -22,6 +22,7 @@
 #include "platform/cloud/cloud_app.h"
 #include "platform/cloud/deployment_settings.h"
 #include "platform/sqlite/sqlite_db.h"
+#include "services/session.h"
 
 namespace bench {
 
@@ -69,6 +70,24 @@ inline void reportPage(benchmark::State& state, const std::string& operation, co
 inline void openDefaultAppOnLargeClub(const QTemporaryDir& folder) {
   LargeClub::get().copyStoreTo(folder.path());
   QCoro::waitFor(cloud::CloudApp::initializeDefault(cloud::DeploymentSettings::embeddedDefaults(folder.path())));
+}
+
+// A session over the default app, as the program hands its pages.
+inline std::shared_ptr<services::Session> defaultAppSession() {
+  return services::Session::overApp(cloud::CloudApp::instance());
+}
+
+// A session over `db` alone, without accounts, for pages that only read and write the
+// store; with `clock`, reading the time from it.
+inline std::shared_ptr<services::Session> sessionOver(store::DocumentStore db, services::Session::Clock clock = {}) {
+  return std::make_shared<services::Session>(services::Session::Parts{.store = std::move(db),
+                                                                      .auth = nullptr,
+                                                                      .storage = nullptr,
+                                                                      .rest = {},
+                                                                      .settings = {},
+                                                                      .clock = std::move(clock),
+                                                                      .separateSignIn = {},
+                                                                      .owner = nullptr});
 }
 
 // The large club as the pages are handed it.

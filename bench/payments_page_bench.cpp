@@ -17,6 +17,7 @@
 #include "frame_gaps.h"
 #include "large_club.h"
 #include "large_club_main.h"
+#include "page_bench.h"
 #include "pages/finance/paiements_page_state.h"
 
 namespace {
@@ -39,11 +40,11 @@ double pageLoadMs(pages::PaiementsPageState& page, double& stallMs) {
 void BM_PaymentsPageLoad(benchmark::State& state) {
   LargeClub& club = LargeClub::get();
   pages::PaiementsPageState page;
-  page.setStore(club.db());
   // A day of the club's current season, so that the page lists that season's journal.
   const QString season = club.seasons().back();
   const int year = season.left(4).toInt();
-  page.setClock([year] { return models::LocalDateTime(QDateTime(QDate(year, 10, 1), QTime(10, 0))); });
+  page.setSession(bench::sessionOver(
+      club.db(), [year] { return models::LocalDateTime(QDateTime(QDate(year, 10, 1), QTime(10, 0))); }));
   models::Club c;
   c.id = club.clubId();
   c.name = QStringLiteral("Grand club");

@@ -21,11 +21,13 @@
 
 #include "app/app_setup.h"
 #include "app/auth_gate_state.h"
+#include "pages/components/session_access.h"
 #include "pages/dashboards/club_dashboard_state.h"
 #include "large_club_main.h"
 #include "platform/cloud/cloud_app.h"
 #include "platform/core/file_size_signal.h"
 #include "platform/prefs/preferences_store.h"
+#include "services/session.h"
 #include "services/statistics_service.h"
 
 Q_IMPORT_QML_PLUGIN(VelmaronPlugin)
@@ -83,6 +85,7 @@ int runChild(int argc, char** argv, QElapsedTimer sinceMain) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }
+  pages::attachSession(engine, services::Session::overApp(cloud::CloudApp::instance()));
   if (!app::loadRootView(engine)) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
   if (!window) return 1;
@@ -129,7 +132,7 @@ int runChild(int argc, char** argv, QElapsedTimer sinceMain) {
   // The floor: the dashboard's one read, once the program is warm.
   QElapsedTimer read;
   read.start();
-  services::StatisticsService statistics;
+  services::StatisticsService statistics(cloud::CloudApp::instance().firestore());
   QCoro::waitFor(statistics.getClubStatistics(qEnvironmentVariable(kChildClub)));
   const double statisticsMs = static_cast<double>(read.nsecsElapsed()) / 1e6;
   std::printf("startup first_frame_ms=%.2f figures_ms=%.2f statistics_ms=%.2f resolved_ms=%.2f read_ms=%.2f\n",

@@ -58,6 +58,7 @@ void reportLoad(benchmark::State& state, const std::string& operation, const std
 
 void BM_StatisticsPageLoad(benchmark::State& state) {
   pages::StatisticsPageState page;
+  page.setSession(bench::defaultAppSession());
   page.setClub(club());
   std::vector<Run> runs;
   for (auto _ : state) runs.push_back(timedLoad([&] { page.load(); }, [&] { return !page.loading(); }));
@@ -76,6 +77,7 @@ BENCHMARK(BM_StatisticsPageLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 void BM_OperationsPageLoad(benchmark::State& state) {
   pages::FinancialOperationsPageState page;
+  page.setSession(bench::defaultAppSession());
   page.setClub(club());
   page.setRole(0);
   // The whole journal listed, the most the list can be asked to show.
@@ -99,6 +101,7 @@ BENCHMARK(BM_OperationsPageLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->
 // letter and of a member code, and the reset that lists all 30,000 entries.
 void BM_OperationsFilter(benchmark::State& state) {
   pages::FinancialOperationsPageState page;
+  page.setSession(bench::defaultAppSession());
   page.setClub(club());
   timedLoad([&] { page.load(); }, [&] { return !page.loading(); });
   const QString season = LargeClub::get().seasons().back();
@@ -132,8 +135,8 @@ BENCHMARK(BM_OperationsFilter)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)-
 void BM_OperationsPageWork(benchmark::State& state) {
   LargeClub& large = LargeClub::get();
   const std::vector<models::FinancialTransaction> entries =
-      QCoro::waitFor(services::FinancialTransactionService().getHistory(large.clubId()));
-  const std::vector<models::Student> students = QCoro::waitFor(services::StudentService().getStudents(large.clubId()));
+      QCoro::waitFor(bench::defaultAppSession()->financialTransactions().getHistory(large.clubId()));
+  const std::vector<models::Student> students = QCoro::waitFor(bench::defaultAppSession()->students().getStudents(large.clubId()));
   std::vector<double> runs;
   for (auto _ : state) {
     const auto begin = bench::Clock::now();
@@ -154,8 +157,8 @@ void BM_OperationsReads(benchmark::State& state) {
     bool done = false;
     std::size_t count = 0;
     const auto read = [&]() -> QCoro::Task<void> {
-      services::FinancialTransactionService journal;
-      services::StudentService students;
+      services::FinancialTransactionService journal = bench::defaultAppSession()->financialTransactions();
+      services::StudentService students = bench::defaultAppSession()->students();
       auto history = journal.getHistory(large.clubId());
       auto members = students.getStudents(large.clubId());
       std::vector<models::FinancialTransaction> entries = co_await history;
@@ -175,6 +178,7 @@ BENCHMARK(BM_OperationsReads)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 void BM_FinancialStatisticsPageLoad(benchmark::State& state) {
   pages::FinancialStatisticsPageState page;
+  page.setSession(bench::defaultAppSession());
   page.setClub(club());
   const QString season = LargeClub::get().seasons().back();
   page.setSeasonText(season);

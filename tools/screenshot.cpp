@@ -19,8 +19,10 @@
 #include <cstdio>
 
 #include "app/app_setup.h"
+#include "pages/components/session_access.h"
 #include "pages/shell/app_shell_page_state.h"
 #include "platform/cloud/cloud_app.h"
+#include "services/session.h"
 #include "services/student_service.h"
 
 Q_IMPORT_QML_PLUGIN(VelmaronPlugin)
@@ -48,7 +50,7 @@ QCoro::Task<void> seedDemoMembers() {
       {"Fatou", "Kane", QDate(2010, 9, 9), "Verte", "6e KUP", nullptr, "Oumar Kane", "775555555"},
       {"Cheikh", "Ba", QDate(2000, 2, 2), "Orange", "10e KUP", nullptr, "", ""},
   };
-  services::StudentService service;
+  services::StudentService service(cloud::CloudApp::instance().firestore());
   for (const Demo& d : demos) {
     models::Student s;
     s.clubId = QStringLiteral("demo");
@@ -145,6 +147,7 @@ int main(int argc, char** argv) {
   if (!prepared) return 1;
 
   QQmlApplicationEngine engine;
+  pages::attachSession(engine, services::Session::overApp(cloud::CloudApp::instance()));
   engine.load(QUrl(parser.value(QStringLiteral("qml"))));
   if (engine.rootObjects().isEmpty()) return 1;
   QObject* root = engine.rootObjects().constFirst();

@@ -12,14 +12,23 @@
 
 namespace app {
 
-AuthGateState::AuthGateState(QObject* parent) : QObject(parent) {
-  services::AuthService authService;
+AuthGateState::AuthGateState(QObject* parent) : QObject(parent) {}
+
+AuthGateState::AuthGateState(std::shared_ptr<services::Session> session, QObject* parent) : QObject(parent) {
+  setSession(std::move(session));
+  follow();
+}
+
+void AuthGateState::follow() {
+  // Without a session (a view loaded on its own) the gate stays on its loading screen.
+  if (!findSession()) return;
+  const services::AuthService authService = session().authService();
   authService.authStateChanges(this, [this](const auth::AuthState& state) { handleState(state); });
   // A registration signs its president in before the club exists; once it is over,
   // the latest state is resolved like any other.
   connect(&services::RegistrationActivity::instance(), &services::RegistrationActivity::inProgressChanged, this,
           [this](bool inProgress) {
-            services::AuthService current;
+            const services::AuthService current = session().authService();
             if (!inProgress && current.client().hasState()) handleState(current.client().state());
           });
 }
@@ -83,18 +92,19 @@ QCoro::Task<void> AuthGateState::resolve(QString uid, int generation) {
   // their read runs while the shell's views are being made, and the home page built
   // with them takes it over. Whatever is not taken over here is not kept.
   const bool figuresHome = self->m_profile->role != models::UserRole::tresorier;
-  if (figuresHome) pages::ClubDashboardState::startEarlyRead(self->m_club->id);
+  if (figuresHome) pages::ClubDashboardState::startEarlyRead(self->session(), self->m_club->id);
   self->show(Status::SignedIn);
   if (figuresHome) pages::ClubDashboardState::dropEarlyRead();
 }
 
 QCoro::Task<bool> AuthGateState::resolveSession(QString uid, int generation) {
   QPointer<AuthGateState> self(this);
-  const SessionCheck check = co_await checkSession(uid);
+  const std::shared_ptr<services::Session> session = sharedSession();
+  const SessionCheck check = co_await checkSession(*session, uid);
   if (check.refusal) {
     // Sign out only the account this resolution was started for, and only while it
     // is still the newest state: a later sign-in must not be undone.
-    services::AuthService authService;
+    services::AuthService authService = session->authService();
     const std::optional<auth::AuthUser> current = authService.currentUser();
     if (self && self->isCurrent(generation) && current && current->uid == uid) co_await authService.logout();
     co_return false;

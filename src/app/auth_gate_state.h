@@ -2,19 +2,24 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 
 #include "models/app_user.h"
 #include "models/club.h"
 #include "pages/components/page_route.h"
+#include "pages/components/session_access.h"
 #include "platform/auth/auth_client.h"
 
 namespace app {
 
 // The session gate: follows the sign-in states and turns each into the first screen,
-// the loading screen, the welcome page or the signed-in shell.
-class AuthGateState : public QObject {
+// the loading screen, the welcome page or the signed-in shell. Made by QML, it follows
+// the session of its engine from the end of its creation; made in C++, the one handed in.
+class AuthGateState : public QObject, public QQmlParserStatus, public pages::SessionUser {
   Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(Status status READ status NOTIFY viewChanged)
   Q_PROPERTY(pages::PageRoute view READ view NOTIFY viewChanged)
@@ -24,6 +29,10 @@ class AuthGateState : public QObject {
   Q_ENUM(Status)
 
   explicit AuthGateState(QObject* parent = nullptr);
+  explicit AuthGateState(std::shared_ptr<services::Session> session, QObject* parent = nullptr);
+
+  void classBegin() override {}
+  void componentComplete() override { follow(); }
 
   Status status() const { return m_status; }
   pages::PageRoute view() const;
@@ -39,6 +48,8 @@ class AuthGateState : public QObject {
   void viewChanged();
 
  private:
+  // Subscribes to the session's sign-in states.
+  void follow();
   QCoro::Task<void> resolve(QString uid, int generation);
   // The pair, or none when a check refused the account (and it was signed out).
   QCoro::Task<bool> resolveSession(QString uid, int generation);

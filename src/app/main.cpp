@@ -8,11 +8,13 @@
 
 #include "app/app_setup.h"
 #include "app/startup_failure.h"
+#include "pages/components/session_access.h"
 #include "platform/cloud/cloud_app.h"
 #include "platform/cloud/data_folder_lock.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_size_signal.h"
 #include "platform/prefs/preferences_store.h"
+#include "services/session.h"
 
 Q_IMPORT_QML_PLUGIN(VelmaronPlugin)
 
@@ -30,10 +32,11 @@ QCoro::Task<QString> start(QQmlApplicationEngine& engine) {
     co_return app::settingsFailureMessage(QString::fromUtf8(e.what()));
   }
   QString failure;
+  cloud::CloudApp* cloudApp = nullptr;
   try {
     // Member photos are kept beside the club's data.
     prefs::PreferencesStore::setDefaultFile(QDir(settings.dataFolder).filePath(QStringLiteral("preferences.db")));
-    co_await cloud::CloudApp::initializeDefault(settings);
+    cloudApp = co_await cloud::CloudApp::initializeDefault(settings);
   } catch (const cloud::DataFolderError& e) {
     const QString folder = QDir::toNativeSeparators(e.folder());
     failure = e.kind() == cloud::DataFolderError::Kind::InUse ? app::dataFolderInUseMessage(folder)
@@ -45,6 +48,8 @@ QCoro::Task<QString> start(QQmlApplicationEngine& engine) {
                   : app::backendFailureMessage(detail);
   }
   if (!failure.isEmpty()) co_return failure;
+  // One session for the whole run, there before the first page asks for it.
+  pages::attachSession(engine, services::Session::overApp(*cloudApp));
   if (!app::loadRootView(engine)) co_return app::windowFailureMessage();
   co_return QString();
 }

@@ -2,13 +2,16 @@
 
 #include "models/text_rules.h"
 #include "services/club_service.h"
+#include "services/session.h"
 #include "services/user_service.h"
 
 namespace app {
 
-QCoro::Task<SessionCheck> checkSession(QString uid) {
+QCoro::Task<SessionCheck> checkSession(const services::Session& session, QString uid) {
   SessionCheck check;
-  services::UserService users;
+  services::UserService users = session.users();
+  // Copied before the first wait: the session may be gone by the club's read.
+  services::ClubService clubs = session.clubs();
   std::optional<models::AppUser> profile = co_await users.getUserProfile(uid);
   if (!profile) {
     check.refusal = SessionRefusal::missingProfile;
@@ -24,7 +27,6 @@ QCoro::Task<SessionCheck> checkSession(QString uid) {
     co_return check;
   }
   // The identifier as stored: blanks around it name another document.
-  services::ClubService clubs;
   std::optional<models::Club> club = co_await clubs.getClub(profile->clubId);
   if (!club) {
     check.refusal = SessionRefusal::missingClub;

@@ -7,6 +7,10 @@
 #include "models/app_user.h"
 #include "models/club.h"
 
+namespace services {
+class Session;
+}
+
 namespace app {
 
 // Why a signed-in account may not use the program, in the order of the checks.
@@ -21,7 +25,7 @@ struct SessionCheck {
 
 // Reads users/{uid} and then the club it names, stopping at the first refusal. A read
 // that fails (store error, profile without a valid role) throws.
-QCoro::Task<SessionCheck> checkSession(QString uid);
+QCoro::Task<SessionCheck> checkSession(const services::Session& session, QString uid);
 
 // The sign-in page's sentence for a refusal.
 QString refusalMessage(SessionRefusal refusal);

@@ -17,7 +17,7 @@ using AttendanceStatuses = std::vector<std::pair<QString, QString>>;
 // Reads a day's or a member's attendance and saves a whole day at once.
 class AttendanceService {
  public:
-  explicit AttendanceService(store::DocumentStore store = cloud::CloudApp::instance().firestore())
+  explicit AttendanceService(store::DocumentStore store)
       : m_store(std::move(store)) {}
 
   // The records of the day key (2026-03-05), in the store's order.

@@ -13,7 +13,7 @@ namespace services {
 // Signs people in and out and creates accounts on one authentication client.
 class AuthService {
  public:
-  explicit AuthService(auth::AuthClient& client = cloud::CloudApp::instance().auth()) : m_client(&client) {}
+  explicit AuthService(auth::AuthClient& client) : m_client(&client) {}
 
   // The client's stream of sign-in states, delivered to `listener` for as long as
   // `context` lives.

@@ -341,10 +341,6 @@ const QStringList& BackupRestService::collectionNames() {
   return names;
 }
 
-BackupRestService::BackupRestService()
-    : BackupRestService(cloud::CloudApp::instance().auth(), cloud::CloudApp::instance().storeRest(),
-                        cloud::CloudApp::instance().storage()) {}
-
 BackupRestService::BackupRestService(auth::AuthClient& client, cloud::StoreRestAccess rest,
                                      std::shared_ptr<filestorage::FileStorage> storage)
     : m_auth(client), m_rest(std::move(rest)), m_storage(std::move(storage)) {

@@ -69,8 +69,6 @@ class BackupRestService {
   static constexpr std::chrono::minutes kTokenRenewMargin{10};
   static const QStringList& collectionNames();
 
-  // On the default cloud app.
-  BackupRestService();
   BackupRestService(auth::AuthClient& client, cloud::StoreRestAccess rest,
                     std::shared_ptr<filestorage::FileStorage> storage);
 

@@ -52,8 +52,7 @@ struct ClubRegistration {
 // Registers a club with its president's account and profile.
 class ClubRegistrationService {
  public:
-  ClubRegistrationService(AuthService auth = AuthService(), ClubService clubs = ClubService(),
-                          UserService users = UserService())
+  ClubRegistrationService(AuthService auth, ClubService clubs, UserService users)
       : m_auth(auth), m_clubs(std::move(clubs)), m_users(std::move(users)) {}
 
   // Whether a registration is running (the page may hold a scope of its own until

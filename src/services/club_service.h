@@ -13,7 +13,7 @@ namespace services {
 // Reads and creates clubs, clubs/{clubId}.
 class ClubService {
  public:
-  explicit ClubService(store::DocumentStore store = cloud::CloudApp::instance().firestore())
+  explicit ClubService(store::DocumentStore store)
       : m_store(std::move(store)) {}
 
   QCoro::Task<std::optional<models::Club>> getClub(QString clubId);

@@ -15,7 +15,7 @@ namespace services {
 // The season's money figures of the whole club.
 class FinancialDashboardService {
  public:
-  explicit FinancialDashboardService(store::DocumentStore store = cloud::CloudApp::instance().firestore());
+  explicit FinancialDashboardService(store::DocumentStore store);
 
   // Fails when the season's journal cannot be read. When the members' debts cannot be
   // summed, the dashboard comes back without an outstanding total.

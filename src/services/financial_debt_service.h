@@ -21,7 +21,7 @@ namespace services {
 // months of the season's first year.
 class FinancialDebtService {
  public:
-  explicit FinancialDebtService(store::DocumentStore store = cloud::CloudApp::instance().firestore());
+  explicit FinancialDebtService(store::DocumentStore store);
 
   // The member's 14 debts: insurance, registration, then the months 1 to 12, paid or not.
   QCoro::Task<std::vector<models::FinancialDebt>> getStudentDebts(QString clubId, QString season, QString studentId);

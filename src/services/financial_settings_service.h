@@ -14,7 +14,7 @@ namespace services {
 // Reads, creates and saves the club's fee settings.
 class FinancialSettingsService {
  public:
-  explicit FinancialSettingsService(store::DocumentStore store = cloud::CloudApp::instance().firestore());
+  explicit FinancialSettingsService(store::DocumentStore store);
 
   // None when the club has no settings yet; nothing is written.
   QCoro::Task<std::optional<models::FinancialSettings>> getSettings(QString clubId);

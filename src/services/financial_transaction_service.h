@@ -13,7 +13,7 @@ namespace services {
 // The club's operations journal.
 class FinancialTransactionService {
  public:
-  explicit FinancialTransactionService(store::DocumentStore store = cloud::CloudApp::instance().firestore());
+  explicit FinancialTransactionService(store::DocumentStore store);
 
   // Writes the entry under its identifier, replacing any entry stored there.
   QCoro::Task<void> addTransaction(models::FinancialTransaction transaction);

@@ -13,7 +13,7 @@ namespace services {
 // A member's promotions.
 class GradeService {
  public:
-  explicit GradeService(store::DocumentStore store = cloud::CloudApp::instance().firestore())
+  explicit GradeService(store::DocumentStore store)
       : m_store(std::move(store)) {}
 
   // The member's promotions, latest promotion date first.

@@ -13,7 +13,7 @@ namespace services {
 // Writes the receipts of payments and numbers them; nothing reads them back.
 class PaymentReceiptService {
  public:
-  explicit PaymentReceiptService(store::DocumentStore store = cloud::CloudApp::instance().firestore());
+  explicit PaymentReceiptService(store::DocumentStore store);
 
   // Writes the receipt under its identifier, replacing any receipt stored there.
   QCoro::Task<void> createReceipt(models::PaymentReceipt receipt);

@@ -33,7 +33,7 @@ struct PaymentToRecord {
 // failed and is tried again leaves one entry and one receipt.
 class PaymentRecordingService {
  public:
-  explicit PaymentRecordingService(store::DocumentStore store = cloud::CloudApp::instance().firestore());
+  explicit PaymentRecordingService(store::DocumentStore store);
 
   // The receipt as written, with its number (drawn from the counter of the year of
   // its issue date).

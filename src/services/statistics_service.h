@@ -12,7 +12,7 @@ namespace services {
 // Computes the club's figures from its members, attendance and journal.
 class StatisticsService {
  public:
-  explicit StatisticsService(store::DocumentStore store = cloud::CloudApp::instance().firestore());
+  explicit StatisticsService(store::DocumentStore store);
 
   // Fails when the members or the attendance cannot be read; a journal that cannot be
   // read counts as empty.

@@ -15,7 +15,7 @@ namespace services {
 // Lists, reads, creates and updates the members of a club, and numbers new ones.
 class StudentService {
  public:
-  explicit StudentService(store::DocumentStore store = cloud::CloudApp::instance().firestore())
+  explicit StudentService(store::DocumentStore store)
       : m_store(std::move(store)) {}
 
   // Every member, active or not, by stored last name as the store orders texts.

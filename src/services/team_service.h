@@ -20,7 +20,7 @@ struct TeamMember {
 // Writes the profile of a secretary or a treasurer.
 class TeamService {
  public:
-  explicit TeamService(UserService users = UserService()) : m_users(std::move(users)) {}
+  explicit TeamService(UserService users) : m_users(std::move(users)) {}
 
   // An active profile with the name, e-mail and phone trimmed, written over any
   // profile of the same account.

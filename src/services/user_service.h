@@ -13,7 +13,7 @@ namespace services {
 // Reads and writes officers' profiles, users/{uid}.
 class UserService {
  public:
-  explicit UserService(store::DocumentStore store = cloud::CloudApp::instance().firestore())
+  explicit UserService(store::DocumentStore store)
       : m_store(std::move(store)) {}
 
   // None when the profile does not exist; a profile without a valid role fails

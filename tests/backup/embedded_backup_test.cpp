@@ -13,7 +13,7 @@
 #include "platform/auth/embedded_auth_client.h"
 #include "platform/http/in_process_route.h"
 #include "platform/prefs/preferences_store.h"
-#include "platform/system/fake_save_file_dialog.h"
+#include "support/system/fake_save_file_dialog.h"
 #include "platform/system/system_services.h"
 #include "services/backup_rest_service.h"
 #include "services/payment_recording_service.h"
@@ -224,7 +224,7 @@ TEST_F(EmbeddedBackupTest, RestInterfacePagesWithTokensThatSurviveEncoding) {
     batch.set(firestore().doc(QStringLiteral("clubs/club1/attendance/d%1").arg(i, 4, 10, QChar(u'0'))), {{"n", i}});
   wait(batch.commit());
 
-  const Json map = wait(BackupRestService().buildBackupData(QStringLiteral("club1")));
+  const Json map = wait(testsupport::defaultAppSession()->backups().buildBackupData(QStringLiteral("club1")));
   const Json& attendance = map["collections"]["attendance"];
   ASSERT_EQ(attendance.size(), 2500u);
   for (int i = 0; i < 2500; ++i) ASSERT_EQ(attendance[i]["data"]["n"], i);
@@ -241,7 +241,7 @@ TEST_F(EmbeddedBackupTest, RestInterfacePagesWithTokensThatSurviveEncoding) {
 TEST_F(EmbeddedBackupTest, SmallClubGivesTheGoldenJson) {
   signInOfficer(QStringLiteral("a@club.test"));
   writeSmallClub();
-  const services::BackupData data = wait(BackupRestService().readBackup(QStringLiteral("club1")));
+  const services::BackupData data = wait(testsupport::defaultAppSession()->backups().readBackup(QStringLiteral("club1")));
   Json map = data.map;
   ASSERT_TRUE(map["createdAt"].is_string());
   EXPECT_TRUE(QString::fromStdString(map["createdAt"].get<std::string>()).endsWith(u'Z'));
@@ -267,7 +267,7 @@ TEST_F(EmbeddedBackupTest, SavedFileIsTheGzipOfTheJsonAndACancelWritesNothing) {
   const QString target = path(QStringLiteral("chosen.vmrbackup"));
 
   m_dialog->setAnswer(std::nullopt);
-  EXPECT_EQ(errorOf(BackupRestService().saveBackup(QStringLiteral("club1"))), QStringLiteral("Sauvegarde annulée."));
+  EXPECT_EQ(errorOf(testsupport::defaultAppSession()->backups().saveBackup(QStringLiteral("club1"))), QStringLiteral("Sauvegarde annulée."));
   EXPECT_FALSE(QFile::exists(target));
   ASSERT_EQ(m_dialog->requests().size(), 1);
   EXPECT_EQ(m_dialog->requests()[0].group.label, QStringLiteral("Sauvegarde Velmaron"));
@@ -276,7 +276,7 @@ TEST_F(EmbeddedBackupTest, SavedFileIsTheGzipOfTheJsonAndACancelWritesNothing) {
       QRegularExpression(QStringLiteral("^Velmaron_Sauvegarde_\\d{13}\\.vmrbackup$"))));
 
   m_dialog->setAnswer(target);
-  const services::SavedBackup saved = wait(BackupRestService().saveBackup(QStringLiteral("club1")));
+  const services::SavedBackup saved = wait(testsupport::defaultAppSession()->backups().saveBackup(QStringLiteral("club1")));
   EXPECT_EQ(saved.location, target);
   const QByteArray json = gunzip(readFile(target));
   ASSERT_FALSE(json.isEmpty());
@@ -300,7 +300,7 @@ TEST_F(EmbeddedBackupTest, BackupHoldsTheReceiptCountersBesideTheMemberCounter) 
     wait(payments.recordPayment(p));
   }
 
-  const Json map = wait(BackupRestService().buildBackupData(QStringLiteral("C1")));
+  const Json map = wait(testsupport::defaultAppSession()->backups().buildBackupData(QStringLiteral("C1")));
   std::vector<std::string> keys;
   for (const auto& [key, value] : map.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"format", "formatVersion", "createdAt", "clubId", "club", "counterStudents",
@@ -320,14 +320,14 @@ TEST_F(EmbeddedBackupTest, StreamedFileIsTheGoldenJsonAndTheMapsText) {
   writeSmallClub();
   const QString target = path(QStringLiteral("small.vmrbackup"));
   m_dialog->setAnswer(target);
-  wait(BackupRestService().saveBackup(QStringLiteral("club1")));
+  wait(testsupport::defaultAppSession()->backups().saveBackup(QStringLiteral("club1")));
   const QByteArray json = gunzip(readFile(target));
 
   QFile golden(QStringLiteral(VELMARON_BACKUP_GOLDEN_DIR "/small_club.json"));
   ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << "golden file";
   EXPECT_EQ(withoutCreatedAt(json), QString::fromUtf8(golden.readAll()));
 
-  Json map = wait(BackupRestService().buildBackupData(QStringLiteral("club1")));
+  Json map = wait(testsupport::defaultAppSession()->backups().buildBackupData(QStringLiteral("club1")));
   map["createdAt"] = "<createdAt>";
   EXPECT_EQ(withoutCreatedAt(json), QString::fromStdString(BackupRestService::toJsonText(map)));
 }

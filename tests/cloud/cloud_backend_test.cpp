@@ -18,6 +18,7 @@
 #include "services/student_service.h"
 #include "services/team_auth_service.h"
 #include "services/team_service.h"
+#include "support/cloud_fixture.h"
 #include "support/wait.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST_F(CloudBackendTest, AClubIsRegisteredStaffedAndUsedAcrossRestarts) {
   EXPECT_NE(CloudApp::instance().storage(), nullptr) << "backups can go to the bucket";
 
   const QString presidentEmail = freshEmail("president");
-  services::ClubRegistrationService registration;
+  services::ClubRegistrationService registration = testsupport::defaultAppSession()->clubRegistration();
   const models::Club club = wait(registration.registerClub(
       {S("  Club du Plateau "), presidentEmail, S("secret1"), S("0700000000"), S("Awa Koné")}));
   const auto president = CloudApp::instance().auth().currentUser();
@@ -87,11 +88,11 @@ TEST_F(CloudBackendTest, AClubIsRegisteredStaffedAndUsedAcrossRestarts) {
 
   // An officer's account comes from a second app; the president stays signed in.
   const QString secretaryEmail = freshEmail("secretaire");
-  const auto officer = wait(services::TeamAuthService().createTeamAccount(secretaryEmail, S("secret2")));
+  const auto officer = wait(testsupport::defaultAppSession()->teamAccounts().createTeamAccount(secretaryEmail, S("secret2")));
   ASSERT_TRUE(officer.user);
   EXPECT_EQ(CloudApp::instance().auth().currentUser(), president);
   EXPECT_FALSE(CloudApp::appNames().contains(services::TeamAuthService::kAppName));
-  wait(services::TeamService().createTeamMember(
+  wait(testsupport::defaultAppSession()->team().createTeamMember(
       {club.id, S("Ibrahim"), secretaryEmail, S(""), models::UserRole::secretaire, officer.user->uid}));
 
   // A member, numbered in a store transaction.
@@ -99,8 +100,8 @@ TEST_F(CloudBackendTest, AClubIsRegisteredStaffedAndUsedAcrossRestarts) {
   student.clubId = club.id;
   student.firstName = S("Moussa");
   student.lastName = S("Traoré");
-  const QString studentId = wait(services::StudentService().createStudent(student));
-  auto students = wait(services::StudentService().getStudents(club.id));
+  const QString studentId = wait(testsupport::defaultAppSession()->students().createStudent(student));
+  auto students = wait(testsupport::defaultAppSession()->students().getStudents(club.id));
   ASSERT_EQ(students.size(), 1u);
   EXPECT_EQ(students[0].id, studentId);
   EXPECT_EQ(students[0].code, S("VMR-0001"));
@@ -109,15 +110,15 @@ TEST_F(CloudBackendTest, AClubIsRegisteredStaffedAndUsedAcrossRestarts) {
   CloudApp::shutdownAll();
   startDefaultApp();
   EXPECT_EQ(CloudApp::instance().auth().currentUser(), president);
-  students = wait(services::StudentService().getStudents(club.id));
+  students = wait(testsupport::defaultAppSession()->students().getStudents(club.id));
   EXPECT_EQ(students.size(), 1u);
 
   // The secretary signs in on the default app and works in the same club.
   wait(CloudApp::instance().auth().signOut());
   wait(CloudApp::instance().auth().signInWithEmailAndPassword(secretaryEmail, S("secret2")));
   student.firstName = S("Fatou");
-  wait(services::StudentService().createStudent(student));
-  students = wait(services::StudentService().getStudents(club.id));
+  wait(testsupport::defaultAppSession()->students().createStudent(student));
+  students = wait(testsupport::defaultAppSession()->students().getStudents(club.id));
   EXPECT_EQ(students.size(), 2u);
 }
 
@@ -127,7 +128,7 @@ TEST_F(CloudBackendTest, EveryWriteOfTheProgramPassesTheRulesForItsRoles) {
   startDefaultApp();
   auth::AuthClient& auth = CloudApp::instance().auth();
   const QString presidentEmail = freshEmail("president");
-  const models::Club club = wait(services::ClubRegistrationService().registerClub(
+  const models::Club club = wait(testsupport::defaultAppSession()->clubRegistration().registerClub(
       {S("Club des Rules"), presidentEmail, S("secret1"), S(""), S("Awa")}));
   struct Officer {
     QString email;
@@ -136,9 +137,9 @@ TEST_F(CloudBackendTest, EveryWriteOfTheProgramPassesTheRulesForItsRoles) {
   const std::vector<Officer> officers = {{freshEmail("secretaire"), models::UserRole::secretaire},
                                          {freshEmail("tresorier"), models::UserRole::tresorier}};
   for (const Officer& o : officers) {
-    const auto account = wait(services::TeamAuthService().createTeamAccount(o.email, S("secret2")));
+    const auto account = wait(testsupport::defaultAppSession()->teamAccounts().createTeamAccount(o.email, S("secret2")));
     ASSERT_TRUE(account.user);
-    wait(services::TeamService().createTeamMember({club.id, S("Officer"), o.email, S(""), o.role, account.user->uid}));
+    wait(testsupport::defaultAppSession()->team().createTeamMember({club.id, S("Officer"), o.email, S(""), o.role, account.user->uid}));
   }
 
   const auto membersWork = [&](const QString& who) {
@@ -147,16 +148,16 @@ TEST_F(CloudBackendTest, EveryWriteOfTheProgramPassesTheRulesForItsRoles) {
     student.clubId = club.id;
     student.firstName = who;
     student.lastName = S("Koné");
-    const QString studentId = wait(services::StudentService().createStudent(student));
-    auto stored = wait(services::StudentService().getStudent(club.id, studentId));
+    const QString studentId = wait(testsupport::defaultAppSession()->students().createStudent(student));
+    auto stored = wait(testsupport::defaultAppSession()->students().getStudent(club.id, studentId));
     if (!stored) {
       ADD_FAILURE() << "the new member reads back";
       return studentId;
     }
     stored->phone = S("0700000001");
-    wait(services::StudentService().updateStudent(*stored));
+    wait(testsupport::defaultAppSession()->students().updateStudent(*stored));
     // A new day, then the same day again over the records just made.
-    services::AttendanceService attendance;
+    services::AttendanceService attendance = testsupport::defaultAppSession()->attendance();
     wait(attendance.saveAttendanceBatch(club.id, S("2026-03-05"), {{studentId, S("present")}}));
     wait(attendance.saveAttendanceBatch(club.id, S("2026-03-05"), {{studentId, S("late")}}));
     EXPECT_EQ(wait(attendance.getAttendanceByStudent(club.id, studentId)).size(), 1u);
@@ -168,14 +169,14 @@ TEST_F(CloudBackendTest, EveryWriteOfTheProgramPassesTheRulesForItsRoles) {
     promotion.newGrade = S("Jaune");
     promotion.date = models::LocalDateTime::now();
     promotion.createdAt = models::LocalDateTime::now();
-    wait(services::GradeService().saveGradeHistory(promotion));
+    wait(testsupport::defaultAppSession()->grades().saveGradeHistory(promotion));
     return studentId;
   };
   const auto financeWork = [&](const QString& uid, const QString& studentId) {
     SCOPED_TRACE(uid.toStdString());
     const auto now = models::LocalDateTime::now();
-    wait(services::FinancialSettingsService().getOrCreateSettings(club.id));
-    wait(services::FinancialSettingsService().updateGeneralFees(15000, club.id, 40000, 5000));
+    wait(testsupport::defaultAppSession()->financialSettings().getOrCreateSettings(club.id));
+    wait(testsupport::defaultAppSession()->financialSettings().updateGeneralFees(15000, club.id, 40000, 5000));
     // A payment as the payment page records it: the journal entry, the receipt and its
     // number in one commit.
     const QString micros = QString::number(QDateTime::currentMSecsSinceEpoch() * 1000);
@@ -200,7 +201,7 @@ TEST_F(CloudBackendTest, EveryWriteOfTheProgramPassesTheRulesForItsRoles) {
     receipt.issuedAt = now;
     receipt.issuedBy = uid;
     payment.record = services::PaymentRecordKind::registration;
-    wait(services::PaymentRecordingService().recordPayment(payment));
+    wait(testsupport::defaultAppSession()->paymentRecording().recordPayment(payment));
     // Twice each: the first payment makes the record, the second adds to it.
     for (int i = 0; i < 2; ++i) {
       const store::DocumentStore db = cloud::CloudApp::instance().firestore();
@@ -221,7 +222,7 @@ TEST_F(CloudBackendTest, EveryWriteOfTheProgramPassesTheRulesForItsRoles) {
   const QString presidentUid = auth.currentUser()->uid;
   const QString first = membersWork(S("president"));
   const QString entry = financeWork(presidentUid, first);
-  wait(services::FinancialTransactionService().deleteTransaction(club.id, entry));
+  wait(testsupport::defaultAppSession()->financialTransactions().deleteTransaction(club.id, entry));
 
   wait(auth.signOut());
   wait(auth.signInWithEmailAndPassword(officers[0].email, S("secret2")));
@@ -230,8 +231,8 @@ TEST_F(CloudBackendTest, EveryWriteOfTheProgramPassesTheRulesForItsRoles) {
   wait(auth.signOut());
   wait(auth.signInWithEmailAndPassword(officers[1].email, S("secret2")));
   financeWork(auth.currentUser()->uid, first);
-  EXPECT_EQ(wait(services::FinancialTransactionService().getHistory(club.id)).size(), 1u);
-  const auto students = wait(services::StudentService().getStudents(club.id));
+  EXPECT_EQ(wait(testsupport::defaultAppSession()->financialTransactions().getHistory(club.id)).size(), 1u);
+  const auto students = wait(testsupport::defaultAppSession()->students().getStudents(club.id));
   ASSERT_EQ(students.size(), 2u);
   QStringList codes{students[0].code, students[1].code};
   codes.sort();
@@ -244,7 +245,7 @@ TEST_F(CloudBackendTest, AFailedRegistrationLeavesNoAccountBehind) {
   wait(CloudApp::instance().auth().createUserWithEmailAndPassword(email, S("secret1")));
   wait(CloudApp::instance().auth().signOut());
   try {
-    wait(services::ClubRegistrationService().registerClub({S("Club"), email, S("secret1"), S(""), S("X")}));
+    wait(testsupport::defaultAppSession()->clubRegistration().registerClub({S("Club"), email, S("secret1"), S(""), S("X")}));
     ADD_FAILURE() << "an address already used registers no club";
   } catch (const platform::CloudException& e) {
     EXPECT_EQ(e.code(), S("email-already-in-use"));

@@ -13,6 +13,7 @@
 #include "services/club_registration_service.h"
 #include "services/team_auth_service.h"
 #include "services/user_service.h"
+#include "support/cloud_fixture.h"
 #include "support/wait.h"
 
 namespace {
@@ -64,13 +65,14 @@ class OfficerFormsCloudTest : public ::testing::Test {
 };
 
 TEST_F(OfficerFormsCloudTest, TheTreasurerCreatedByThePresidentSignsIn) {
-  const models::Club club = wait(services::ClubRegistrationService().registerClub(
+  const models::Club club = wait(testsupport::defaultAppSession()->clubRegistration().registerClub(
       {S("Club des Almadies"), freshEmail("president"), S("secret1"), S("0700000000"), S("Awa Koné")}));
   const auto president = CloudApp::instance().auth().currentUser();
   ASSERT_TRUE(president);
 
   const QString email = freshEmail("tresorier");
-  pages::OfficerAccountCreation creation;
+  const std::shared_ptr<services::Session> session = testsupport::defaultAppSession();
+  pages::OfficerAccountCreation creation(session->team(), session->teamAccounts());
   ASSERT_TRUE(wait(creation.run({models::UserRole::tresorier, club.id, S(" Moussa Sarr "), S(" ") + email,
                                  S(" 77 000 "), S("secret 2")})))
       << messages.join(u'|').toStdString();
@@ -83,6 +85,7 @@ TEST_F(OfficerFormsCloudTest, TheTreasurerCreatedByThePresidentSignsIn) {
   wait(CloudApp::instance().auth().signOut());
   messages.clear();
   pages::LoginPageState login;
+  login.setSession(testsupport::defaultAppSession());
   login.setEmail(email);
   login.setPassword(S("secret 2"));
   login.login();
@@ -94,7 +97,7 @@ TEST_F(OfficerFormsCloudTest, TheTreasurerCreatedByThePresidentSignsIn) {
   EXPECT_EQ(pages::Navigator::instance().pages(), QStringList{S("AppShellPage")});
   const auto treasurer = CloudApp::instance().auth().currentUser();
   ASSERT_TRUE(treasurer);
-  const auto profile = wait(services::UserService().getUserProfile(treasurer->uid));
+  const auto profile = wait(testsupport::defaultAppSession()->users().getUserProfile(treasurer->uid));
   ASSERT_TRUE(profile);
   EXPECT_EQ(profile->displayName, S("Moussa Sarr"));
   EXPECT_EQ(profile->email, email);

@@ -10,9 +10,9 @@
 #include "models/payment_receipt.h"
 #include "models/student.h"
 #include "pdf_tools.h"
-#include "platform/system/fake_file_writer.h"
-#include "platform/system/fake_print_service.h"
-#include "platform/system/fake_save_file_dialog.h"
+#include "support/system/fake_file_writer.h"
+#include "support/system/fake_print_service.h"
+#include "support/system/fake_save_file_dialog.h"
 
 namespace documents_test {
 

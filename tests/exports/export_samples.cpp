@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "export_fixtures.h"
-#include "platform/system/fake_save_file_dialog.h"
+#include "support/system/fake_save_file_dialog.h"
 #include "platform/system/qt_file_writer.h"
 #include "platform/system/system_services.h"
 #include "services/export_service.h"

@@ -4,8 +4,8 @@
 
 #include "office_reader.h"
 #include "platform/prefs/preferences_store.h"
-#include "platform/system/fake_file_writer.h"
-#include "platform/system/fake_save_file_dialog.h"
+#include "support/system/fake_file_writer.h"
+#include "support/system/fake_save_file_dialog.h"
 #include "platform/system/system_services.h"
 #include "services/backup_rest_service.h"
 #include "services/export_service.h"
@@ -66,7 +66,7 @@ void dropGenerationTime(QList<office::Sheet>& sheets) {
 }
 
 TEST_F(StreamedExports, WorkbookFromTheStreamIsTheWorkbookOfTheMap) {
-  BackupRestService reader;
+  BackupRestService reader = testsupport::defaultAppSession()->backups();
   m_dialog->setAnswer(QStringLiteral("/streamed.xlsx"));
   const services::SavedExport streamed =
       wait(ExportService().exportExcel(reader, QStringLiteral("club1"), QStringLiteral("velmaron_club1")));
@@ -92,7 +92,7 @@ TEST_F(StreamedExports, WorkbookFromTheStreamIsTheWorkbookOfTheMap) {
 }
 
 TEST_F(StreamedExports, ReportFromTheStreamIsTheReportOfTheMap) {
-  BackupRestService reader;
+  BackupRestService reader = testsupport::defaultAppSession()->backups();
   m_dialog->setAnswer(QStringLiteral("/streamed.docx"));
   wait(ExportService().exportWord(reader, QStringLiteral("club1"), QStringLiteral("velmaron_club1")));
   m_dialog->setAnswer(QStringLiteral("/map.docx"));
@@ -116,7 +116,7 @@ TEST_F(StreamedExports, ReportFromTheStreamIsTheReportOfTheMap) {
 TEST_F(StreamedExports, ARefusedReadWritesNothing) {
   write(QStringLiteral("users/") + authClient().currentUser()->uid, {{"clubId", "other"}, {"active", true}});
   m_dialog->setAnswer(QStringLiteral("/refused.xlsx"));
-  BackupRestService reader;
+  BackupRestService reader = testsupport::defaultAppSession()->backups();
   try {
     wait(ExportService().exportExcel(reader, QStringLiteral("club1"), QStringLiteral("velmaron_club1")));
     ADD_FAILURE() << "no error";

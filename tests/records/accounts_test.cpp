@@ -52,6 +52,7 @@ class AccountServicesTest : public AccountsTest {
   UserService users() { return UserService(db()); }
   ClubService clubs() { return ClubService(db()); }
   ClubRegistrationService registrations() { return ClubRegistrationService(authService(), clubs(), users()); }
+  static TeamAuthService teamAccounts() { return testsupport::defaultAppSession()->teamAccounts(); }
   std::optional<AppUser> profile(const QString& uid) { return testsupport::wait(users().getUserProfile(uid)); }
   // Whether `email` and `password` still open an account (on a second app, so the
   // default sign-in stays as it is).
@@ -289,7 +290,7 @@ class TeamAccountsTest : public AccountServicesTest {
 
 TEST_F(TeamAccountsTest, CreatingAnOfficerKeepsThePresidentSignedIn) {
   const auth::UserCredential officer =
-      testsupport::wait(TeamAuthService().createTeamAccount(" sec@club.sn\u00A0", " pass 1"));
+      testsupport::wait(teamAccounts().createTeamAccount(" sec@club.sn\u00A0", " pass 1"));
   ASSERT_TRUE(officer.user);
   EXPECT_EQ(officer.user->email, QStringLiteral("sec@club.sn"));
   EXPECT_NE(officer.user->uid, m_president.uid);
@@ -298,35 +299,35 @@ TEST_F(TeamAccountsTest, CreatingAnOfficerKeepsThePresidentSignedIn) {
 }
 
 TEST_F(TeamAccountsTest, AFailedCreationLeavesNoSecondApp) {
-  testsupport::wait(TeamAuthService().createTeamAccount("sec@club.sn", "pass12"));
-  EXPECT_EQ(codeOf(failureOf(TeamAuthService().createTeamAccount("sec@club.sn", "pass34"))),
+  testsupport::wait(teamAccounts().createTeamAccount("sec@club.sn", "pass12"));
+  EXPECT_EQ(codeOf(failureOf(teamAccounts().createTeamAccount("sec@club.sn", "pass34"))),
             auth::codes::emailAlreadyInUse);
   expectPresidentStillSignedIn();
 
   // A second app that cannot start is reported as it is; nothing else happens.
   cloud::CloudApp* stale = testsupport::wait(cloud::CloudApp::initializeApp(TeamAuthService::kAppName));
-  EXPECT_THROW(testsupport::wait(TeamAuthService().createTeamAccount("tres@club.sn", "pass12")), platform::StateError);
+  EXPECT_THROW(testsupport::wait(teamAccounts().createTeamAccount("tres@club.sn", "pass12")), platform::StateError);
   testsupport::wait(stale->deleteApp());
   EXPECT_FALSE(accountExists("tres@club.sn", "pass12"));
 }
 
 TEST_F(TeamAccountsTest, AJustCreatedOfficerCanBeRemovedAgain) {
-  testsupport::wait(TeamAuthService().createTeamAccount("sec@club.sn", "pass12"));
-  testsupport::wait(TeamAuthService().deleteTeamAccount(" sec@club.sn ", "pass12"));
+  testsupport::wait(teamAccounts().createTeamAccount("sec@club.sn", "pass12"));
+  testsupport::wait(teamAccounts().deleteTeamAccount(" sec@club.sn ", "pass12"));
   expectPresidentStillSignedIn();
   EXPECT_FALSE(accountExists("sec@club.sn", "pass12"));
   // The address is free again.
-  EXPECT_TRUE(testsupport::wait(TeamAuthService().createTeamAccount("sec@club.sn", "pass12")).user);
+  EXPECT_TRUE(testsupport::wait(teamAccounts().createTeamAccount("sec@club.sn", "pass12")).user);
 
   // A wrong password removes nothing and still leaves no second app.
-  EXPECT_FALSE(failureOf(TeamAuthService().deleteTeamAccount("sec@club.sn", "wrong1")) == nullptr);
+  EXPECT_FALSE(failureOf(teamAccounts().deleteTeamAccount("sec@club.sn", "wrong1")) == nullptr);
   expectPresidentStillSignedIn();
   EXPECT_TRUE(accountExists("sec@club.sn", "pass12"));
 }
 
 TEST_F(TeamAccountsTest, OfficerProfileIsActiveAndTrimmed) {
   const QString clubId = testsupport::wait(clubs().createClub("Dojo", m_president.uid));
-  const auth::AuthUser officer = *testsupport::wait(TeamAuthService().createTeamAccount("tres@club.sn", "pass12")).user;
+  const auth::AuthUser officer = *testsupport::wait(teamAccounts().createTeamAccount("tres@club.sn", "pass12")).user;
   testsupport::wait(TeamService(users()).createTeamMember(
       {clubId, QString::fromUtf8("\u00A0Awa Ndiaye "), " tres@club.sn ", " 70 123 ", UserRole::tresorier, officer.uid}));
   const Map stored = read(db().collection("users").doc(officer.uid)).data();

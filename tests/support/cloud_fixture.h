@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/cloud/cloud_app.h"
+#include "services/session.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
 namespace testsupport {
+
+// A session over the default app, for tests of the app itself and of what runs on it.
+inline std::shared_ptr<services::Session> defaultAppSession() {
+  return services::Session::overApp(cloud::CloudApp::instance());
+}
 
 // The default cloud app on the embedded back end, in a fresh folder per test.
 class CloudTest : public TempDirTest {

@@ -6,18 +6,18 @@
 #include "models/attendance_record.h"
 #include "models/student.h"
 #include "pages/attendance/attendance_status.h"
-#include "platform/cloud/cloud_app.h"
+#include "platform/store/document_store.h"
 #include "services/attendance_service.h"
 #include "support/wait.h"
 
-// Members and attendance records of club1 written straight into the store.
+// Members and attendance records of club1 written straight into `db`.
 namespace attendancetest {
 
-inline void write(const QString& path, const store::Map& data) {
-  testsupport::wait(cloud::CloudApp::instance().firestore().doc(path).set(data));
+inline void write(const store::DocumentStore& db, const QString& path, const store::Map& data) {
+  testsupport::wait(db.doc(path).set(data));
 }
 
-inline void addMember(const QString& id, const QString& first, const QString& last, bool active = true) {
+inline void addMember(const store::DocumentStore& db, const QString& id, const QString& first, const QString& last, bool active = true) {
   models::Student s;
   s.clubId = QStringLiteral("club1");
   s.code = QStringLiteral("VMR-") + id;
@@ -26,13 +26,13 @@ inline void addMember(const QString& id, const QString& first, const QString& la
   s.active = active;
   s.birthDate = models::LocalDateTime(QDateTime(QDate(2010, 1, 1), QTime(0, 0)));
   s.createdAt = models::LocalDateTime(QDateTime(QDate(2026, 1, 5), QTime(10, 0)));
-  write(QStringLiteral("clubs/club1/students/") + id, s.toMap());
+  write(db, QStringLiteral("clubs/club1/students/") + id, s.toMap());
 }
 
 // A record of the day; `status` or `createdAt` of another kind than text make it unreadable.
-inline void addRecord(const QString& docId, const QString& studentId, const QDate& day, const store::Value& status,
+inline void addRecord(const store::DocumentStore& db, const QString& docId, const QString& studentId, const QDate& day, const store::Value& status,
                       const store::Value& createdAt = QStringLiteral("2026-03-05T18:00:00.000")) {
-  write(QStringLiteral("clubs/club1/attendance/") + docId, {{"clubId", "club1"},
+  write(db, QStringLiteral("clubs/club1/attendance/") + docId, {{"clubId", "club1"},
                                                             {"studentId", studentId},
                                                             {"date", pages::attendance::dayKey(day)},
                                                             {"status", status},
@@ -41,8 +41,8 @@ inline void addRecord(const QString& docId, const QString& studentId, const QDat
 }
 
 // Member -> status of the day's stored records.
-inline std::map<QString, QString> stored(const QDate& day) {
-  services::AttendanceService service;
+inline std::map<QString, QString> stored(const store::DocumentStore& db, const QDate& day) {
+  services::AttendanceService service(db);
   std::map<QString, QString> out;
   for (const models::AttendanceRecord& r :
        testsupport::wait(service.getAttendanceByDate(QStringLiteral("club1"), pages::attendance::dayKey(day))))
@@ -51,10 +51,8 @@ inline std::map<QString, QString> stored(const QDate& day) {
 }
 
 // The day's documents, readable or not.
-inline int storedCount(const QDate& day) {
-  const store::Query query = cloud::CloudApp::instance()
-                                 .firestore()
-                                 .collection(QStringLiteral("clubs/club1/attendance"))
+inline int storedCount(const store::DocumentStore& db, const QDate& day) {
+  const store::Query query = db.collection(QStringLiteral("clubs/club1/attendance"))
                                  .whereEqualTo(QStringLiteral("date"), pages::attendance::dayKey(day));
   return static_cast<int>(testsupport::wait(query.get()).size());
 }

@@ -53,11 +53,16 @@ using attendancetest::storedCount;
 
 class AttendanceTest : public uitest::PageTest {
  protected:
+  void SetUp() override {
+    uitest::PageTest::SetUp();
+    page.setSession(session());
+  }
+
   // Two active members and an inactive one.
-  static void addTrio() {
-    addMember("m1", "Moussa", "Sow");
-    addMember("m2", "Awa", "Diop");
-    addMember("m3", "Ibou", "Ba", false);
+  void addTrio() {
+    addMember(firestore(), "m1", "Moussa", "Sow");
+    addMember(firestore(), "m2", "Awa", "Diop");
+    addMember(firestore(), "m3", "Ibou", "Ba", false);
   }
 
   // The sheet opened on `day`, its members and that day's records read.
@@ -95,11 +100,11 @@ class AttendanceTest : public uitest::PageTest {
 
 TEST_F(AttendanceTest, ListsActiveMembersInNameOrderWithTheDaysStatuses) {
   addTrio();
-  addMember("m4", "Khady", "Fall");
-  addRecord("r1", "m1", kDay, "absent");
-  addRecord("r3", "m3", kDay, "absent");  // inactive: counted, never listed
-  addRecord("r4", "m4", kDay, "late");
-  addRecord("r9", "m2", kOtherDay, "absent");  // another day
+  addMember(firestore(), "m4", "Khady", "Fall");
+  addRecord(firestore(), "r1", "m1", kDay, "absent");
+  addRecord(firestore(), "r3", "m3", kDay, "absent");  // inactive: counted, never listed
+  addRecord(firestore(), "r4", "m4", kDay, "late");
+  addRecord(firestore(), "r9", "m2", kOtherDay, "absent");  // another day
   ASSERT_NO_FATAL_FAILURE(open());
 
   EXPECT_EQ(listedIds(), (QStringList{"m2", "m4", "m1"}));
@@ -130,8 +135,8 @@ TEST_F(AttendanceTest, ListsActiveMembersInNameOrderWithTheDaysStatuses) {
 
 TEST_F(AttendanceTest, SavesTheListedMembersOnceInOneBatch) {
   addTrio();
-  addRecord("r1", "m1", kDay, "late");
-  addRecord("r3", "m3", kDay, "absent");
+  addRecord(firestore(), "r1", "m1", kDay, "late");
+  addRecord(firestore(), "r3", "m3", kDay, "absent");
   ASSERT_NO_FATAL_FAILURE(open());
   const store::Map inactiveBefore =
       testsupport::wait(firestore().doc(QStringLiteral("clubs/club1/attendance/r3")).get()).data();
@@ -146,8 +151,8 @@ TEST_F(AttendanceTest, SavesTheListedMembersOnceInOneBatch) {
   ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }, "the save's message"));
 
   EXPECT_EQ(messages, QStringList{QStringLiteral("Présences enregistrées avec succès.")});
-  EXPECT_EQ(stored(kDay), (std::map<QString, QString>{{"m1", "late"}, {"m2", "absent"}, {"m3", "absent"}}));
-  EXPECT_EQ(storedCount(kDay), 3);  // m1's record reused, one new for m2
+  EXPECT_EQ(stored(firestore(), kDay), (std::map<QString, QString>{{"m1", "late"}, {"m2", "absent"}, {"m3", "absent"}}));
+  EXPECT_EQ(storedCount(firestore(), kDay), 3);  // m1's record reused, one new for m2
   EXPECT_EQ(testsupport::wait(firestore().doc(QStringLiteral("clubs/club1/attendance/r3")).get()).data(),
             inactiveBefore);
   // The sheet stays as it was, and can be saved again.
@@ -156,9 +161,9 @@ TEST_F(AttendanceTest, SavesTheListedMembersOnceInOneBatch) {
 }
 
 TEST_F(AttendanceTest, AStoredStatusOfAnotherKindIsKeptUntilAChoiceIsMade) {
-  addMember("m1", "Moussa", "Sow");
-  addMember("m2", "Awa", "Diop");
-  addRecord("r1", "m1", kDay, "excused");
+  addMember(firestore(), "m1", "Moussa", "Sow");
+  addMember(firestore(), "m2", "Awa", "Diop");
+  addRecord(firestore(), "r1", "m1", kDay, "excused");
   ASSERT_NO_FATAL_FAILURE(open());
   EXPECT_EQ(page.countValues(), (Counts{.present = 1, .absent = 0, .late = 0, .total = 2}));
   EXPECT_EQ(line("m1", AttendanceRowsModel::StatusLabelRole), QStringLiteral("Présent"));
@@ -166,7 +171,7 @@ TEST_F(AttendanceTest, AStoredStatusOfAnotherKindIsKeptUntilAChoiceIsMade) {
 
   page.save();
   ASSERT_TRUE(waitUntil([&] { return !page.saving(); }));
-  EXPECT_EQ(stored(kDay), (std::map<QString, QString>{{"m1", "excused"}, {"m2", "present"}}));
+  EXPECT_EQ(stored(firestore(), kDay), (std::map<QString, QString>{{"m1", "excused"}, {"m2", "present"}}));
 
   page.setChoice("m1", 0);  // picking what the line shows is a choice too
   EXPECT_EQ(page.statusOf("m1"), QStringLiteral("present"));
@@ -175,9 +180,9 @@ TEST_F(AttendanceTest, AStoredStatusOfAnotherKindIsKeptUntilAChoiceIsMade) {
 
 TEST_F(AttendanceTest, ANewDayStartsEveryonePresentThenTakesItsRecords) {
   addTrio();
-  addRecord("r1", "m1", kDay, "absent");
-  addRecord("r3", "m3", kDay, "absent");
-  addRecord("r5", "m2", kOtherDay, "late");
+  addRecord(firestore(), "r1", "m1", kDay, "absent");
+  addRecord(firestore(), "r3", "m3", kDay, "absent");
+  addRecord(firestore(), "r5", "m2", kOtherDay, "late");
   ASSERT_NO_FATAL_FAILURE(open());
   page.setChoice("m2", 1);
   EXPECT_EQ(page.countValues().absent, 3);
@@ -196,7 +201,7 @@ TEST_F(AttendanceTest, ANewDayStartsEveryonePresentThenTakesItsRecords) {
   EXPECT_EQ(page.statusOf("m2"), QStringLiteral("late"));
   // The inactive member's absence belonged to the other day.
   EXPECT_EQ(page.countValues(), (Counts{.present = 1, .absent = 0, .late = 1, .total = 2}));
-  EXPECT_EQ(storedCount(kOtherDay), 1);
+  EXPECT_EQ(storedCount(firestore(), kOtherDay), 1);
 
   // Two changes in a row: the last day shown wins over a read still under way.
   page.setDate(QDate(2026, 4, 1));
@@ -215,9 +220,9 @@ TEST_F(AttendanceTest, ANewDayStartsEveryonePresentThenTakesItsRecords) {
 }
 
 TEST_F(AttendanceTest, ADayThatCannotBeReadIsReportedAndCannotBeSaved) {
-  addMember("m1", "Moussa", "Sow");
-  addMember("m2", "Awa", "Diop");
-  addRecord("r1", "m1", kDay, 12);  // a status that is not text fails the day's read
+  addMember(firestore(), "m1", "Moussa", "Sow");
+  addMember(firestore(), "m2", "Awa", "Diop");
+  addRecord(firestore(), "r1", "m1", kDay, 12);  // a status that is not text fails the day's read
   ASSERT_NO_FATAL_FAILURE(open());
 
   EXPECT_EQ(page.day(), Day::Failed);
@@ -232,10 +237,10 @@ TEST_F(AttendanceTest, ADayThatCannotBeReadIsReportedAndCannotBeSaved) {
   page.save();
   testsupport::expectNothingFor(std::chrono::milliseconds(150), "a save of a day that could not be read");
   EXPECT_FALSE(page.saving());
-  EXPECT_EQ(storedCount(kDay), 1);  // the stored record alone, not overwritten
+  EXPECT_EQ(storedCount(firestore(), kDay), 1);  // the stored record alone, not overwritten
 
   // Once the record reads again, the day can be taken.
-  addRecord("r1", "m1", kDay, "absent");
+  addRecord(firestore(), "r1", "m1", kDay, "absent");
   page.reloadDay();
   ASSERT_TRUE(waitUntil([&] { return page.day() == Day::Ready; }));
   EXPECT_EQ(page.statusOf("m1"), QStringLiteral("absent"));
@@ -243,11 +248,11 @@ TEST_F(AttendanceTest, ADayThatCannotBeReadIsReportedAndCannotBeSaved) {
 }
 
 TEST_F(AttendanceTest, AFailedSaveKeepsTheSheet) {
-  addMember("m1", "Moussa", "Sow");
+  addMember(firestore(), "m1", "Moussa", "Sow");
   ASSERT_NO_FATAL_FAILURE(open());
   page.setChoice("m1", 2);
   // A record whose creation time is not text makes the save's lookup fail.
-  addRecord("r1", "m1", kDay, "absent", 12);
+  addRecord(firestore(), "r1", "m1", kDay, "absent", 12);
   page.save();
   ASSERT_TRUE(waitUntil([&] { return !page.saving(); }));
   ASSERT_EQ(messages.size(), 1);
@@ -258,8 +263,8 @@ TEST_F(AttendanceTest, AFailedSaveKeepsTheSheet) {
 }
 
 TEST_F(AttendanceTest, WithoutActiveMembersNothingCanBeDoneButTheFiguresCount) {
-  addMember("m3", "Ibou", "Ba", false);
-  addRecord("r3", "m3", kDay, "absent");
+  addMember(firestore(), "m3", "Ibou", "Ba", false);
+  addRecord(firestore(), "r3", "m3", kDay, "absent");
   ASSERT_NO_FATAL_FAILURE(open());
   EXPECT_EQ(page.listedCount(), 0);
   EXPECT_EQ(page.countValues(), (Counts{.present = 0, .absent = 1, .late = 0, .total = 0}));
@@ -270,6 +275,7 @@ TEST_F(AttendanceTest, WithoutActiveMembersNothingCanBeDoneButTheFiguresCount) {
 
   // A club whose members cannot be read: an empty sheet, its day not read, no message.
   AttendancePageState unreadable;
+  unreadable.setSession(session());
   models::Club club;
   club.id = QStringLiteral("a/b");
   unreadable.setClub(pages::ClubValue(club));
@@ -286,13 +292,13 @@ TEST_F(AttendanceTest, WithoutActiveMembersNothingCanBeDoneButTheFiguresCount) {
 }
 
 TEST_F(AttendanceTest, HistoryListsTheMembersDaysLatestFirst) {
-  addMember("m1", "Moussa", "Sow");
-  addMember("m2", "Awa", "Diop");
-  addMember("m3", "Ibou", "Ba");
-  addRecord("r1", "m1", QDate(2026, 2, 28), "late");
-  addRecord("r2", "m1", QDate(2026, 3, 5), "absent");
-  addRecord("r3", "m1", QDate(2025, 12, 1), "excused");
-  addRecord("r4", "m3", QDate(2025, 12, 1), "present", 12);  // unreadable
+  addMember(firestore(), "m1", "Moussa", "Sow");
+  addMember(firestore(), "m2", "Awa", "Diop");
+  addMember(firestore(), "m3", "Ibou", "Ba");
+  addRecord(firestore(), "r1", "m1", QDate(2026, 2, 28), "late");
+  addRecord(firestore(), "r2", "m1", QDate(2026, 3, 5), "absent");
+  addRecord(firestore(), "r3", "m1", QDate(2025, 12, 1), "excused");
+  addRecord(firestore(), "r4", "m3", QDate(2025, 12, 1), "present", 12);  // unreadable
   ASSERT_NO_FATAL_FAILURE(open(QDate(2026, 6, 1)));
   QSignalSpy ready(&page, &AttendancePageState::historyReady);
 

@@ -91,11 +91,11 @@ class AttendanceWindow : public uitest::WindowTest {
 
 TEST_F(AttendanceWindow, TakesADaysAttendanceSavesItAndReadsItBack) {
   const QDate today = QDate::currentDate();
-  addMember("m1", "Moussa", "Sow");
-  addMember("m2", "Awa", "Diop");
-  addMember("m3", "Khady", "Fall");
-  addMember("m4", "Ibou", "Ba", false);
-  addRecord("r1", "m1", today, "late");
+  addMember(firestore(), "m1", "Moussa", "Sow");
+  addMember(firestore(), "m2", "Awa", "Diop");
+  addMember(firestore(), "m3", "Khady", "Fall");
+  addMember(firestore(), "m4", "Ibou", "Ba", false);
+  addRecord(firestore(), "r1", "m1", today, "late");
   ASSERT_NO_FATAL_FAILURE(openSheet());
   ASSERT_TRUE(waitFor([&] { return line("m1") && lineStatus("m1") == QStringLiteral("Retard"); }));
   EXPECT_EQ(line("m4"), nullptr);
@@ -114,7 +114,7 @@ TEST_F(AttendanceWindow, TakesADaysAttendanceSavesItAndReadsItBack) {
 
   click(named(QStringLiteral("saveAttendance")));
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Présences enregistrées avec succès.")) != nullptr; }));
-  EXPECT_EQ(attendancetest::stored(today),
+  EXPECT_EQ(attendancetest::stored(firestore(), today),
             (std::map<QString, QString>{{"m1", "absent"}, {"m2", "late"}, {"m3", "present"}}));
 
   // A new sheet reads the day back.
@@ -128,9 +128,9 @@ TEST_F(AttendanceWindow, TakesADaysAttendanceSavesItAndReadsItBack) {
 
 TEST_F(AttendanceWindow, ALineOpensTheHistoryAndTheDayCanBeChanged) {
   const QDate today = QDate::currentDate();
-  addMember("m1", "Moussa", "Sow");
-  addRecord("r1", "m1", today, "absent");
-  addRecord("r2", "m1", QDate(2025, 11, 3), "late");
+  addMember(firestore(), "m1", "Moussa", "Sow");
+  addRecord(firestore(), "r1", "m1", today, "absent");
+  addRecord(firestore(), "r2", "m1", QDate(2025, 11, 3), "late");
   ASSERT_NO_FATAL_FAILURE(openSheet(1024, 700));
   ASSERT_TRUE(waitFor([&] { return line("m1") && lineStatus("m1") == QStringLiteral("Absent"); }));
 

@@ -11,8 +11,8 @@
 #include "pages/backup/backup_page_state.h"
 #include "platform/core/errors.h"
 #include "platform/prefs/preferences_store.h"
-#include "platform/system/fake_save_file_dialog.h"
 #include "platform/system/file_writer.h"
+#include "support/system/fake_save_file_dialog.h"
 #include "platform/system/system_services.h"
 #include "support/wait.h"
 #include "window_fixture.h"
@@ -110,6 +110,7 @@ TEST_F(BackupPageStateTest, EachActionEndsWithItsMessageAndFreesTheButtons) {
     SCOPED_TRACE(c.message.toStdString());
     if (!c.file.isEmpty()) dialog->setAnswer(c.file);
     BackupPageState state;
+    state.setSession(session());
     state.setClub(clubValue());
     messages.clear();
     durations.clear();
@@ -131,6 +132,7 @@ TEST_F(BackupPageStateTest, EachActionEndsWithItsMessageAndFreesTheButtons) {
 TEST_F(BackupPageStateTest, ASecondActionWhileOneRunsDoesNothing) {
   dialog->setAnswer(path(QStringLiteral("a.vmrbackup")));
   BackupPageState state;
+  state.setSession(session());
   state.setClub(clubValue());
   state.saveBackup();
   state.uploadCloudBackup();
@@ -145,6 +147,7 @@ TEST_F(BackupPageStateTest, ASecondActionWhileOneRunsDoesNothing) {
 TEST_F(BackupPageStateTest, RefusalsShowThePrefixAndACancelShowsNothing) {
   // The profile belongs to club1: a backup of club2 is refused before any read.
   BackupPageState other;
+  other.setSession(session());
   other.setClub(clubValue(QStringLiteral("club2")));
   other.exportExcel();
   ASSERT_TRUE(idle(other));
@@ -159,6 +162,7 @@ TEST_F(BackupPageStateTest, RefusalsShowThePrefixAndACancelShowsNothing) {
   messages.clear();
   dialog->setAnswer(std::nullopt);
   BackupPageState state;
+  state.setSession(session());
   state.setClub(clubValue());
   for (void (BackupPageState::*action)() :
        {&BackupPageState::saveBackup, &BackupPageState::exportWord, &BackupPageState::exportExcel}) {
@@ -174,6 +178,7 @@ TEST_F(BackupPageStateTest, UnreadablePhotoIsLeftOutAndCounted) {
   auto preferences = testsupport::wait(prefs::PreferencesStore::getInstance());
   testsupport::wait(preferences->setString(QStringLiteral("student_photo_club1_s1"), QStringLiteral("@@ not base64")));
   BackupPageState state;
+  state.setSession(session());
   state.setClub(clubValue());
   state.uploadCloudBackup();
   ASSERT_TRUE(idle(state));
@@ -237,6 +242,7 @@ TEST_F(BackupPageStateTest, FailuresOffTheWindowThreadShowThePageMessage) {
 TEST_F(BackupPageStateTest, ClosedPageLetsTheActionFinishSilently) {
   dialog->setAnswer(path(QStringLiteral("late.vmrbackup")));
   auto* state = new BackupPageState;
+  state->setSession(session());
   state->setClub(clubValue());
   state->saveBackup();
   delete state;

@@ -223,19 +223,20 @@ class FinanceDuesState : public uitest::PageTest {
     writeDocument(QStringLiteral("clubs/club1/financial_settings/general"),
                   {{"clubId", "club1"}, {"assuranceAnnualAmount", "cher"}});
   }
-  static services::FinancialSettingsService feeSettings() { return services::FinancialSettingsService(); }
+  services::FinancialSettingsService feeSettings() { return session()->financialSettings(); }
 };
 
 TEST_F(FinanceDuesState, LoadsTheMonthOfTheSeason) {
-  financeui::setFees(15000, 5000, 40000);
-  const QString awa = addMember("Awa", "Diop");
-  const QString ibou = addMember("Ibou", "Fall");
-  addMember("Old", "Gone", false);
-  addEntry("t1", awa, Type::training, "Mars 2026", 5000, at(2026, 4, 2), kSeason);
-  addEntry("t2", ibou, Type::training, "Avril 2026", 5000, at(2026, 4, 2), kSeason);
-  addEntry("t3", ibou, Type::training, "Mars 2026", 5000, at(2026, 3, 2), QStringLiteral("2025-2026"));
+  financeui::setFees(firestore(), 15000, 5000, 40000);
+  const QString awa = addMember(firestore(), "Awa", "Diop");
+  const QString ibou = addMember(firestore(), "Ibou", "Fall");
+  addMember(firestore(), "Old", "Gone", false);
+  addEntry(firestore(), "t1", awa, Type::training, "Mars 2026", 5000, at(2026, 4, 2), kSeason);
+  addEntry(firestore(), "t2", ibou, Type::training, "Avril 2026", 5000, at(2026, 4, 2), kSeason);
+  addEntry(firestore(), "t3", ibou, Type::training, "Mars 2026", 5000, at(2026, 3, 2), QStringLiteral("2025-2026"));
 
   CotisationsPageState page;
+  page.setSession(session());
   page.setClub(club());
   page.setSeasonText(QStringLiteral(" 2026-2027 "));
   page.setPeriod(3, 2026);
@@ -274,7 +275,7 @@ class FinanceDuesPayments : public FinanceDuesState {
   // A monthly fee recorded on the payment page on `day`, for `month` of `year`.
   void recordMonthlyFee(const QString& studentId, const QDate& day, int month, int year) {
   pages::PaiementsPageState payments;
-  payments.setClock([day] { return models::LocalDateTime(QDateTime(day, QTime(10, 0))); });
+  payments.setSession(localBackend().session(std::nullopt, [day] { return models::LocalDateTime(QDateTime(day, QTime(10, 0))); }));
   payments.setClub(club());
   payments.load();
   ASSERT_TRUE(waitUntil([&] { return !payments.loading(); })) << "the payment page's load";
@@ -295,10 +296,10 @@ class FinanceDuesPayments : public FinanceDuesState {
 TEST_F(FinanceDuesPayments, AMonthsPayersFromTheSeasonTypedAndTheNextOne) {
   createOfficer(QStringLiteral("tresorier@club.sn"), QStringLiteral("tresorier"));
   signIn(QStringLiteral("tresorier@club.sn"));
-  financeui::setFees(15000, 5000, 40000);
-  const QString awa = addMember("Awa", "Diop");
-  const QString ibou = addMember("Ibou", "Fall");
-  const QString coumba = addMember("Coumba", "Sarr");
+  financeui::setFees(firestore(), 15000, 5000, 40000);
+  const QString awa = addMember(firestore(), "Awa", "Diop");
+  const QString ibou = addMember(firestore(), "Ibou", "Fall");
+  const QString coumba = addMember(firestore(), "Coumba", "Sarr");
   // December's fees: one paid in December (season 2026-2027), one in January (stamped
   // 2027-2028), one two seasons on (2028-2029), which the page does not read.
   recordMonthlyFee(awa, QDate(2026, 12, 3), 12, 2026);
@@ -306,6 +307,7 @@ TEST_F(FinanceDuesPayments, AMonthsPayersFromTheSeasonTypedAndTheNextOne) {
   recordMonthlyFee(coumba, QDate(2028, 1, 8), 12, 2026);
 
   CotisationsPageState page;
+  page.setSession(session());
   page.setClub(club());
   page.setSeasonText(kSeason);
   page.setPeriod(12, 2026);
@@ -327,9 +329,10 @@ TEST_F(FinanceDuesPayments, AMonthsPayersFromTheSeasonTypedAndTheNextOne) {
 }
 
 TEST_F(FinanceDuesState, FailedLoadShowsItsErrorUntilARetryWorks) {
-  addMember("Awa", "Diop");
+  addMember(firestore(), "Awa", "Diop");
   breakEntry("bad");
   CotisationsPageState page;
+  page.setSession(session());
   page.setClub(club());
   page.setSeasonText(kSeason);
   testsupport::wait(page.loadData());
@@ -347,15 +350,16 @@ TEST_F(FinanceDuesState, FailedLoadShowsItsErrorUntilARetryWorks) {
 }
 
 TEST_F(FinanceDuesState, FinancePageReadsItsFourParts) {
-  financeui::setFees(15000, 5000, 40000);
-  const QString awa = addMember("Awa", "Diop");
-  const QString ibou = addMember("Ibou", "Fall");
-  addEntry("t1", awa, Type::training, "Janvier 2026", 5000, at(2026, 1, 5), kSeason);
-  addEntry("t2", awa, Type::registration, kSeason, 40000, at(2026, 2, 5), kSeason);
-  addEntry("t3", QStringLiteral("gone"), Type::licenseInsurance, kSeason, 12000, at(2026, 3, 5), kSeason);
-  addEntry("t4", ibou, Type::training, "Mars 2025", 5000, at(2025, 3, 5), QStringLiteral("2025-2026"));
+  financeui::setFees(firestore(), 15000, 5000, 40000);
+  const QString awa = addMember(firestore(), "Awa", "Diop");
+  const QString ibou = addMember(firestore(), "Ibou", "Fall");
+  addEntry(firestore(), "t1", awa, Type::training, "Janvier 2026", 5000, at(2026, 1, 5), kSeason);
+  addEntry(firestore(), "t2", awa, Type::registration, kSeason, 40000, at(2026, 2, 5), kSeason);
+  addEntry(firestore(), "t3", QStringLiteral("gone"), Type::licenseInsurance, kSeason, 12000, at(2026, 3, 5), kSeason);
+  addEntry(firestore(), "t4", ibou, Type::training, "Mars 2025", 5000, at(2025, 3, 5), QStringLiteral("2025-2026"));
 
   FinancePageState page;
+  page.setSession(session());
   page.setClub(club());
   page.setSeasonText(kSeason);
   testsupport::wait(page.loadAll());
@@ -383,8 +387,8 @@ TEST_F(FinanceDuesState, FinancePageReadsItsFourParts) {
             (QStringList{"Assurance", "Inscription", "Entraînement"}));
 
   // With no fee and the registration asked of her age paid, nothing is owed.
-  financeui::setFees(0, 0, 0);
-  testsupport::wait(services::RegistrationPaymentService(cloud::CloudApp::instance().firestore())
+  financeui::setFees(firestore(), 0, 0, 0);
+  testsupport::wait(services::RegistrationPaymentService(firestore())
                         .recordPayment({.clubId = kClub, .studentId = awa, .season = kSeason}, 41000, at(2026, 2, 5),
                                        QStringLiteral("U1")));
   testsupport::wait(page.loadDebts(awa));
@@ -401,11 +405,12 @@ TEST_F(FinanceDuesState, FinancePageReadsItsFourParts) {
 }
 
 TEST_F(FinanceDuesState, FailedReadsShowAsFailures) {
-  const QString awa = addMember("Awa", "Diop");
+  const QString awa = addMember(firestore(), "Awa", "Diop");
   {
     // The journal cannot be read: no dashboard and no history, each said so.
     breakEntry("bad");
     FinancePageState page;
+    page.setSession(session());
     page.setClub(club());
     page.setSeasonText(kSeason);
     testsupport::wait(page.loadAll());
@@ -422,6 +427,7 @@ TEST_F(FinanceDuesState, FailedReadsShowAsFailures) {
     // The fees cannot be read: the debts fail, and so does the outstanding total.
     breakSettings();
     FinancePageState page;
+    page.setSession(session());
     page.setClub(club());
     page.setSeasonText(kSeason);
     testsupport::wait(page.loadAll());
@@ -438,6 +444,7 @@ TEST_F(FinanceDuesState, FailedReadsShowAsFailures) {
     // The members cannot be read.
     writeDocument(QStringLiteral("clubs/club1/students/bad"), {{"lastName", "Zz"}, {"firstName", 12}});
     FinancePageState page;
+    page.setSession(session());
     page.setClub(club());
     page.setSeasonText(kSeason);
     testsupport::wait(page.loadAll());
@@ -448,12 +455,14 @@ TEST_F(FinanceDuesState, FailedReadsShowAsFailures) {
 }
 
 TEST_F(FinanceDuesState, TariffsLoadAndSave) {
-  financeui::setFees(15000, 5000, 40000);
+  financeui::setFees(firestore(), 15000, 5000, 40000);
   FinancePageState page;
+  page.setSession(session());
   page.setClub(club());
   page.setSeasonText(kSeason);
   testsupport::wait(page.loadAll());
   FinanceTariffsState tariffs;
+  tariffs.setSession(session());
   tariffs.setClub(club());
   tariffs.setPage(&page);
   testsupport::wait(tariffs.loadFields());
@@ -472,7 +481,7 @@ TEST_F(FinanceDuesState, TariffsLoadAndSave) {
   EXPECT_EQ(testsupport::wait(feeSettings().getOrCreateSettings(kClub)).trainingMonthlyAmount, 5000);
 
   // A member who owes: the dashboard follows the saved fees.
-  addMember("Awa", "Diop");
+  addMember(firestore(), "Awa", "Diop");
   messages.clear();
   tariffs.setFields(QStringLiteral("0"), QStringLiteral(" 6000 "), QStringLiteral("41000"));
   testsupport::wait(tariffs.saveFees());
@@ -489,6 +498,7 @@ TEST_F(FinanceDuesState, TariffsLoadAndSave) {
 TEST_F(FinanceDuesState, TariffsThatCannotBeReadOrSaved) {
   breakSettings();
   FinanceTariffsState tariffs;
+  tariffs.setSession(session());
   tariffs.setClub(club());
   testsupport::wait(tariffs.loadFields());
   EXPECT_FALSE(tariffs.loading());

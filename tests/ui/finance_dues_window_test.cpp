@@ -108,10 +108,10 @@ class FinanceDuesWindow : public uitest::WindowTest {
 };
 
 TEST_F(FinanceDuesWindow, DuesOfAnotherMonthThenARefresh) {
-  financeui::setFees(15000, 5000, 40000);
-  const QString awa = addMember("Awa", "Diop");
-  const QString ibou = addMember("Ibou", "Fall");
-  addEntry("t1", awa, Type::training, otherReference, 5000, at(2026, 1, 1), season);
+  financeui::setFees(firestore(), 15000, 5000, 40000);
+  const QString awa = addMember(firestore(), "Awa", "Diop");
+  const QString ibou = addMember(firestore(), "Ibou", "Fall");
+  addEntry(firestore(), "t1", awa, Type::training, otherReference, 5000, at(2026, 1, 1), season);
   openEntry(QStringLiteral("Cotisations"), "CotisationsPage");
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("VMR-0001 • Cotisation non payée")) != nullptr; }));
   EXPECT_NE(text(QStringLiteral("10000 FCFA")), nullptr);  // expected of the two members
@@ -134,7 +134,7 @@ TEST_F(FinanceDuesWindow, DuesOfAnotherMonthThenARefresh) {
   EXPECT_NE(text(QStringLiteral("VMR-0002 • Cotisation non payée")), nullptr);
 
   // A payment recorded meanwhile shows after "Actualiser".
-  addEntry("t2", ibou, Type::training, otherReference, 5000, at(2026, 1, 1), season);
+  addEntry(firestore(), "t2", ibou, Type::training, otherReference, 5000, at(2026, 1, 1), season);
   QQuickItem* refresh = named(QStringLiteral("refreshButton"));
   ASSERT_NE(refresh, nullptr);
   click(refresh);
@@ -145,7 +145,7 @@ TEST_F(FinanceDuesWindow, DuesOfAnotherMonthThenARefresh) {
 }
 
 TEST_F(FinanceDuesWindow, FailedDuesShowTheirErrorAndRetry) {
-  addMember("Awa", "Diop");
+  addMember(firestore(), "Awa", "Diop");
   writeDocument(QStringLiteral("clubs/club1/financial_transactions/bad"),
                 {{"season", season}, {"amount", "beaucoup"}});
   openEntry(QStringLiteral("Cotisations"), "CotisationsPage");
@@ -159,10 +159,10 @@ TEST_F(FinanceDuesWindow, FailedDuesShowTheirErrorAndRetry) {
 }
 
 TEST_F(FinanceDuesWindow, TabsFeesAndAMembersUnpaidAmounts) {
-  financeui::setFees(15000, 5000, 40000);
-  const QString awa = addMember("Awa", "Diop");
-  addEntry("t1", awa, Type::training, otherReference, 5000, at(2026, 1, 1), season);
-  financeui::addTrainingPayment(awa, otherMonth, QDate::currentDate().year(), 5000, season);
+  financeui::setFees(firestore(), 15000, 5000, 40000);
+  const QString awa = addMember(firestore(), "Awa", "Diop");
+  addEntry(firestore(), "t1", awa, Type::training, otherReference, 5000, at(2026, 1, 1), season);
+  financeui::addTrainingPayment(firestore(), awa, otherMonth, QDate::currentDate().year(), 5000, season);
   openEntry(QStringLiteral("Finances"), "FinancePage");
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Total encaissé")) != nullptr; }));
   EXPECT_NE(text(QStringLiteral("Répartition des recettes")), nullptr);
@@ -179,7 +179,7 @@ TEST_F(FinanceDuesWindow, TabsFeesAndAMembersUnpaidAmounts) {
   click(named(QStringLiteral("saveTariffsButton")));
   ASSERT_TRUE(waitFor([&] { return messages.contains(QStringLiteral("Tarifs financiers enregistrés.")); }))
       << messages.join(u'|').toStdString();
-  services::FinancialSettingsService settings;
+  services::FinancialSettingsService settings = session()->financialSettings();
   EXPECT_EQ(testsupport::wait(settings.getOrCreateSettings(financeui::kClub)).assuranceAnnualAmount, 20000);
 
   // The payment tab holds the payment page itself.
@@ -213,9 +213,9 @@ TEST_F(FinanceDuesWindow, TabsFeesAndAMembersUnpaidAmounts) {
 // A member who owes a whole season sees every amount of the sheet in a small
 // window: the sheet keeps within the window and its list scrolls by the wheel.
 TEST_F(FinanceDuesWindow, LongUnpaidSheetScrollsToItsLastAmount) {
-  financeui::setFees(15000, 5000, 40000);
-  const QString awa = addMember("Awa", "Diop");
-  addEntry("t1", awa, Type::training, otherReference, 5000, at(2026, 1, 1), season);
+  financeui::setFees(firestore(), 15000, 5000, 40000);
+  const QString awa = addMember(firestore(), "Awa", "Diop");
+  addEntry(firestore(), "t1", awa, Type::training, otherReference, 5000, at(2026, 1, 1), season);
   openEntry(QStringLiteral("Finances"), "FinancePage", 1024, 700);
   ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("Total encaissé")) != nullptr; }));
   openMembersSheet();

@@ -49,19 +49,19 @@ class FinancialSheetState : public uitest::PageTest {
     s.birthDate = models::LocalDateTime(QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
     s.createdAt = models::LocalDateTime::now();
     s.active = active;
-    services::StudentService service;
+    services::StudentService service = session()->students();
     return testsupport::wait(service.createStudent(s));
   }
 
   void setActive(const QString& id, bool active) {
-    services::StudentService service;
+    services::StudentService service = session()->students();
     models::Student s = *testsupport::wait(service.getStudent(QStringLiteral("club1"), id));
     s.active = active;
     testsupport::wait(service.updateStudent(s));
   }
 
   void setFees(std::int64_t monthly) {
-    services::FinancialSettingsService service;
+    services::FinancialSettingsService service = session()->financialSettings();
     testsupport::wait(service.updateGeneralFees(15000, QStringLiteral("club1"), 40000, monthly));
   }
 
@@ -80,13 +80,14 @@ class FinancialSheetState : public uitest::PageTest {
     t.transactionDate = models::LocalDateTime(
         QDateTime(QDate(FinancialReportCalculator::seasonStartYear(t.season), 9, 1), QTime(10, n % 60)));
     t.recordedBy = QStringLiteral("uid-treasurer");
-    services::FinancialTransactionService service;
+    services::FinancialTransactionService service = session()->financialTransactions();
     testsupport::wait(service.addTransaction(t));
   }
 
   // A state over the club, loaded.
   std::unique_ptr<FinancialStudentSheetPageState> opened() {
     auto state = std::make_unique<FinancialStudentSheetPageState>();
+    state->setSession(session());
     models::Club club;
     club.id = QStringLiteral("club1");
     club.name = QStringLiteral("Dojang Velmaron");
@@ -123,7 +124,7 @@ TEST_F(FinancialSheetState, OpensOnTheCurrentSeasonWithTheActiveMembersByName) {
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 
   // A club without fee settings gets them, with zero amounts.
-  services::FinancialSettingsService settings;
+  services::FinancialSettingsService settings = session()->financialSettings();
   const auto stored = testsupport::wait(settings.getSettings(QStringLiteral("club1")));
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(stored->trainingMonthlyAmount, 0);
@@ -184,7 +185,7 @@ TEST_F(FinancialSheetState, EveryPaymentOfTheSeasonMadeOnThePaymentPageCountsOnI
   const auto payOn = [&](const QDate& day, const char* kind, int month = 0, int year = 0) {
     SCOPED_TRACE(day.toString(Qt::ISODate).toStdString() + " " + kind);
     auto page = std::make_unique<pages::PaiementsPageState>();
-    page->setClock([day, &ticks] { return models::LocalDateTime(QDateTime(day, QTime(10, 0)).addMSecs(++ticks)); });
+    page->setSession(localBackend().session(std::nullopt, [day, &ticks] { return models::LocalDateTime(QDateTime(day, QTime(10, 0)).addMSecs(++ticks)); }));
     page->setClub(pages::ClubValue(club));
     page->load();
     ASSERT_TRUE(waitUntil([&] { return !page->loading(); })) << "the payment page loads";

@@ -24,7 +24,7 @@ class FinancialSheetWindow : public uitest::WindowTest {
  protected:
   // Two members, monthly fees and one training payment for the season's first month.
   void fillClub() {
-    services::StudentService students;
+    services::StudentService students = session()->students();
     for (const auto& [first, last] : {std::pair{QStringLiteral("Moussa"), QStringLiteral("Fall")},
                                       std::pair{QStringLiteral("Awa"), QStringLiteral("Diop")}}) {
       models::Student s;
@@ -35,7 +35,7 @@ class FinancialSheetWindow : public uitest::WindowTest {
       s.createdAt = models::LocalDateTime::now();
       awaId = testsupport::wait(students.createStudent(s));
     }
-    services::FinancialSettingsService fees;
+    services::FinancialSettingsService fees = session()->financialSettings();
     testsupport::wait(fees.updateGeneralFees(15000, QStringLiteral("club1"), 40000, 5000));
     const QString season = models::FinancialReportCalculator::currentSeason();
     models::FinancialTransaction t;
@@ -48,7 +48,7 @@ class FinancialSheetWindow : public uitest::WindowTest {
     t.amount = 5000;
     t.transactionDate = models::LocalDateTime::now();
     t.recordedBy = QStringLiteral("uid-treasurer");
-    testsupport::wait(services::FinancialTransactionService().addTransaction(t));
+    testsupport::wait(session()->financialTransactions().addTransaction(t));
   }
 
   void openSheet(const QString& role, int width, int height) {

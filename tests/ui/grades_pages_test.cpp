@@ -223,16 +223,16 @@ class GradesPages : public uitest::PageTest {
  protected:
   // Writes the member and returns it with its identifier and code.
   Student add(Student s) {
-    services::StudentService service;
+    services::StudentService service = session()->students();
     s.id = testsupport::wait(service.createStudent(s));
     return *testsupport::wait(service.getStudent(kClub, s.id));
   }
   Student stored(const QString& id) {
-    services::StudentService service;
+    services::StudentService service = session()->students();
     return *testsupport::wait(service.getStudent(kClub, id));
   }
   std::vector<GradeHistory> history(const QString& id) {
-    services::GradeService service;
+    services::GradeService service = session()->grades();
     return testsupport::wait(service.getStudentGradeHistory(kClub, id));
   }
   static pages::ClubValue club() {
@@ -244,6 +244,7 @@ class GradesPages : public uitest::PageTest {
   // A sheet on `student` with its history read.
   std::unique_ptr<GradeStudentPageState> sheet(const Student& student) {
     auto page = std::make_unique<GradeStudentPageState>();
+    page->setSession(session());
     page->setProperty("club", QVariant::fromValue(club()));
     page->setStudent(pages::StudentValue(student));
     page->load();
@@ -268,6 +269,7 @@ TEST_F(GradesPages, ListsActiveMembersAndReloadsWhenTheSheetCloses) {
   gone.active = false;
   add(gone);
   GradesPageState page;
+  page.setSession(session());
   page.setProperty("club", QVariant::fromValue(club()));
   EXPECT_TRUE(page.loading());
   page.load();
@@ -288,7 +290,7 @@ TEST_F(GradesPages, ListsActiveMembersAndReloadsWhenTheSheetCloses) {
   Student promoted = stored(awa.id);
   promoted.grade = QStringLiteral("Verte");
   promoted.kup = QStringLiteral("6e KUP");
-  testsupport::wait(services::StudentService().updateStudent(promoted));
+  testsupport::wait(session()->students().updateStudent(promoted));
   pages::Navigator::instance().pop();
   EXPECT_FALSE(page.loading()) << "the reload keeps the list on screen";
   ASSERT_TRUE(waitUntil([&] { return page.listedCount() == 0; })) << "the search still asks for JAUNE";
@@ -306,6 +308,7 @@ TEST_F(GradesPages, TheModelsCardsAreTheListedMembersCards) {
   add(member("", "Fatou", "Kane", "Noire", "1er KUP", QStringLiteral("3")));
   add(member("", "Ibou", "Sarr", "Verte", "6e KUP"));
   GradesPageState page;
+  page.setSession(session());
   page.setProperty("club", QVariant::fromValue(club()));
   page.load();
   ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
@@ -335,7 +338,7 @@ TEST_F(GradesPages, PromotionKeepsWhatChangedMeanwhileAndTakesUpTheNewGrade) {
   // Another officer edits the member after the list read it.
   Student edited = stored(awa.id);
   edited.phone = QStringLiteral("781234567");
-  testsupport::wait(services::StudentService().updateStudent(edited));
+  testsupport::wait(session()->students().updateStudent(edited));
 
   ASSERT_NO_FATAL_FAILURE(promote(*page, QStringLiteral("Verte"), -1, QStringLiteral("   ")));
   EXPECT_EQ(messages, QStringList{QStringLiteral("Passage de grade enregistré.")});
@@ -398,13 +401,13 @@ TEST_F(GradesPages, AMemberGoneFailsWithTheMessageAndWritesNoRecord) {
   EXPECT_GT(messages[0].size(), QStringLiteral("Erreur lors de l’enregistrement : ").size());
   EXPECT_EQ(page->gradeText(), QStringLiteral("Jaune")) << "the sheet is unchanged";
   EXPECT_TRUE(history(ghost.id).empty());
-  EXPECT_FALSE(testsupport::wait(services::StudentService().getStudent(kClub, ghost.id)).has_value())
+  EXPECT_FALSE(testsupport::wait(session()->students().getStudent(kClub, ghost.id)).has_value())
       << "nothing is created";
 }
 
 TEST_F(GradesPages, HistoryIsListedLatestPromotionFirst) {
   const Student awa = add(member("", "Awa", "Diop", "Jaune", "8e KUP"));
-  services::GradeService service;
+  services::GradeService service = session()->grades();
   const GradeFormResult older{QStringLiteral("Blanche-Jaune"), QStringLiteral("9e KUP"), std::nullopt, at(2024, 1, 10), {}};
   const GradeFormResult newer{QStringLiteral("Jaune"), QStringLiteral("8e KUP"), std::nullopt, at(2025, 6, 1), {}};
   Student white = awa;
@@ -425,6 +428,7 @@ TEST_F(GradesPages, AFailedReadShowsTheFailureInsteadOfAnEmptyClub) {
   models::Club c;
   c.id = QStringLiteral("a/b");
   GradesPageState list;
+  list.setSession(session());
   list.setProperty("club", QVariant::fromValue(pages::ClubValue(c)));
   list.load();
   ASSERT_TRUE(waitUntil([&] { return !list.loading(); }));
@@ -440,6 +444,7 @@ TEST_F(GradesPages, AFailedReadShowsTheFailureInsteadOfAnEmptyClub) {
 
   Student ghost = member("x1", "Awa", "Diop", "Jaune", "8e KUP");
   GradeStudentPageState sheetPage;
+  sheetPage.setSession(session());
   sheetPage.setProperty("club", QVariant::fromValue(pages::ClubValue(c)));
   sheetPage.setStudent(pages::StudentValue(ghost));
   sheetPage.load();

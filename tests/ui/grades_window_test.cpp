@@ -31,13 +31,13 @@ class GradesWindow : public uitest::WindowTest {
     s.birthDate = models::LocalDateTime(QDateTime(QDate(2012, 4, 3), QTime(0, 0)));
     s.createdAt = models::LocalDateTime::now();
     s.phone = QStringLiteral("770000000");
-    services::StudentService service;
+    services::StudentService service = session()->students();
     s.id = testsupport::wait(service.createStudent(s));
     return *testsupport::wait(service.getStudent(s.clubId, s.id));
   }
 
   Student stored(const QString& id) {
-    return *testsupport::wait(services::StudentService().getStudent(QStringLiteral("club1"), id));
+    return *testsupport::wait(session()->students().getStudent(QStringLiteral("club1"), id));
   }
 
   // The secretary's shell on the grades list.
@@ -179,7 +179,7 @@ TEST_F(GradesWindow, SearchOpenPromoteAndBackToTheReloadedList) {
   EXPECT_EQ(tileValue(QStringLiteral("gradeTile")), QStringLiteral("Verte"));
   EXPECT_EQ(tileValue(QStringLiteral("kupTile")), QStringLiteral("6e KUP"));
   const std::vector<models::GradeHistory> records =
-      testsupport::wait(services::GradeService().getStudentGradeHistory(QStringLiteral("club1"), awa.id));
+      testsupport::wait(session()->grades().getStudentGradeHistory(QStringLiteral("club1"), awa.id));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].note, std::optional<QString>(QStringLiteral("Très bien")));
   EXPECT_EQ(records[0].date.date(), chosen);

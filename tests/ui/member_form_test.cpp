@@ -241,7 +241,7 @@ class MemberFormSave : public uitest::PageTest {
   }
 
   std::vector<Student> stored() {
-    services::StudentService service;
+    services::StudentService service = session()->students();
     return testsupport::wait(service.getStudents(QStringLiteral("club1")));
   }
 
@@ -265,6 +265,7 @@ class MemberFormSave : public uitest::PageTest {
 
 TEST_F(MemberFormSave, FieldChecksComeFirstThenTheDate) {
   AddStudentPageState form;
+  form.setSession(session());
   form.setClub(club);
   fill(form, {{"lastName", "   "}, {"firstName", "Awa"}, {"contact1Phone", "123"}});
   form.save();
@@ -311,6 +312,7 @@ TEST_F(MemberFormSave, TheFirstFieldInErrorIsNamedInTheFormsOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AddStudentPageState form;
+    form.setSession(session());
     form.setClub(club);
     fill(form, c.values);
     if (c.birthYearsAgo) form.setBirthDate(QDate::currentDate().addYears(-c.birthYearsAgo));
@@ -326,6 +328,7 @@ TEST_F(MemberFormSave, TheFirstFieldInErrorIsNamedInTheFormsOrder) {
 
 TEST_F(MemberFormSave, MinorIsCreatedWithTrimmedFields) {
   AddStudentPageState form;
+  form.setSession(session());
   form.setClub(club);
   fill(form, {{"lastName", " Diop "}, {"firstName", " Awa "}, {"fatherName", " Ali "}, {"guardianPhone", " 77 123 45 67 "},
               {"contact2Relation", " Tante "}});
@@ -366,11 +369,12 @@ TEST_F(MemberFormSave, MinorTurnedAdultLosesItsGuardianFields) {
   minor.guardianPhone = QStringLiteral("771234567");
   minor.photoUrl = QStringLiteral("https://photos.example/awa.jpg");
   minor.createdAt = models::LocalDateTime(QDateTime(QDate(2025, 9, 1), QTime(8, 0)));
-  services::StudentService service;
+  services::StudentService service = session()->students();
   const QString id = testsupport::wait(service.createStudent(minor));
   const Student before = *testsupport::wait(service.getStudent(QStringLiteral("club1"), id));
 
   AddStudentPageState form;
+  form.setSession(session());
   form.setClub(club);
   form.setStudent(pages::StudentValue(before));
   form.setBirthDate(QDate::currentDate().addYears(-20));
@@ -393,6 +397,7 @@ TEST_F(MemberFormSave, MinorTurnedAdultLosesItsGuardianFields) {
 
 TEST_F(MemberFormSave, FailedPhotoThenRetryUpdatesTheSameMember) {
   AddStudentPageState form;
+  form.setSession(session());
   form.setClub(club);
   fill(form, {{"lastName", "Diop"}, {"firstName", "Awa"}, {"phone", "771234567"}});
   form.setBirthDate(QDate::currentDate().addYears(-25));
@@ -421,6 +426,7 @@ TEST_F(MemberFormSave, FailedPhotoThenRetryUpdatesTheSameMember) {
 
 TEST_F(MemberFormSave, NewMemberWithPhotoIsMarkedLocal) {
   AddStudentPageState form;
+  form.setSession(session());
   form.setClub(club);
   fill(form, {{"lastName", "Fall"}, {"firstName", "Moussa"}, {"phone", "771234567"}});
   form.setBirthDate(QDate::currentDate().addYears(-30));
@@ -440,7 +446,7 @@ class MemberFormReadBack : public MemberFormSave {
  protected:
   void SetUp() override {
     MemberFormSave::SetUp();
-    std::shared_ptr<store::StoreBackend> inner(&cloud::CloudApp::instance().firestore().backend(),
+    std::shared_ptr<store::StoreBackend> inner(&firestore().backend(),
                                                [](store::StoreBackend*) {});
     backend = std::make_shared<recordstest::ScriptedBackend>(inner);
     backend->onGet = [this](const QString& path) -> std::optional<store::DocumentSnapshot> {
@@ -470,7 +476,7 @@ TEST_F(MemberFormReadBack, ASaveAfterAFailedReadBackKeepsTheMemberCode) {
     results.clear();
     refuseReads = true;
     AddStudentPageState form;
-    form.useStore(store::DocumentStore(backend));
+    form.setSession(localBackend().session(store::DocumentStore(backend)));
     form.setClub(club);
     fill(form, {{"lastName", "Diop"}, {"firstName", "Awa"}, {"phone", "771234567"}});
     form.setBirthDate(QDate::currentDate().addYears(-25));
@@ -482,7 +488,7 @@ TEST_F(MemberFormReadBack, ASaveAfterAFailedReadBackKeepsTheMemberCode) {
     ASSERT_TRUE(form.editing());
     const QString id = form.student().student().id;
     ASSERT_FALSE(id.isEmpty());
-    services::StudentService reader;
+    services::StudentService reader = session()->students();
     const Student first = *testsupport::wait(reader.getStudent(QStringLiteral("club1"), id));
     ASSERT_TRUE(first.code.startsWith(QStringLiteral("VMR-")));
     EXPECT_EQ(form.student().student().code, QString()) << "the read-back failed: the form has no code to send";
@@ -490,7 +496,7 @@ TEST_F(MemberFormReadBack, ASaveAfterAFailedReadBackKeepsTheMemberCode) {
     refuseReads = !c.readsBackOnRetry;
     form.save();
     ASSERT_TRUE(waitUntil([&] { return messages.size() >= 2 && !form.saving(); }));
-    services::StudentService service;
+    services::StudentService service = session()->students();
     const std::optional<Student> after = testsupport::wait(service.getStudent(QStringLiteral("club1"), first.id));
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ(after->code, first.code) << "the save wiped the member code";
@@ -536,7 +542,7 @@ TEST(MemberFormPhoto, ThePreviewIsRound) {
 }
 
 TEST_F(MemberFormSave, AnUpdateWithoutACodeLeavesTheStoredCode) {
-  services::StudentService service;
+  services::StudentService service = session()->students();
   Student s;
   s.clubId = QStringLiteral("club1");
   s.lastName = QStringLiteral("Ndiaye");

@@ -13,9 +13,9 @@
 #include "pages/members/student_details_state.h"
 #include "pages/members/students_page_state.h"
 #include "pages/members/students_rows_model.h"
-#include "platform/system/fake_file_writer.h"
-#include "platform/system/fake_print_service.h"
-#include "platform/system/fake_save_file_dialog.h"
+#include "support/system/fake_file_writer.h"
+#include "support/system/fake_print_service.h"
+#include "support/system/fake_save_file_dialog.h"
 #include "platform/system/system_services.h"
 #include "support/wait.h"
 
@@ -332,6 +332,7 @@ TEST_F(MembersListStore, LoadsCountsAndFilters) {
   store(member("a1", "Awa", "Diop", "Jaune", QDate(2015, 3, 1)));
   store(member("b2", "Moussa", "Fall", "Jaune", QDate(1990, 3, 1)));
   StudentsPageState state;
+  state.setSession(session());
   EXPECT_TRUE(state.loading());
   state.setClub(club("club1"));
   state.load();
@@ -373,11 +374,11 @@ class UnreachableQueries : public recordstest::ScriptedBackend {
 
 TEST_F(MembersListStore, AFailedReadShowsTheFailureAndNoEmptyClub) {
   store(member("a1", "Awa", "Diop"));
-  std::shared_ptr<store::StoreBackend> inner(&cloud::CloudApp::instance().firestore().backend(),
+  std::shared_ptr<store::StoreBackend> inner(&firestore().backend(),
                                              [](store::StoreBackend*) {});
   auto backend = std::make_shared<UnreachableQueries>(inner);
   StudentsPageState state;
-  state.useStore(store::DocumentStore(backend));
+  state.setSession(localBackend().session(store::DocumentStore(backend)));
   state.setClub(club("club1"));
   state.load();
   ASSERT_TRUE(waitUntil([&] { return !state.loading(); }));
@@ -411,6 +412,7 @@ TEST_F(MembersListStore, LastStartedReadWins) {
   other.clubId = QStringLiteral("club2");
   store(other);
   StudentsPageState state;
+  state.setSession(session());
   state.setClub(club("club1"));
   state.load();
   state.setClub(club("club2"));
@@ -424,6 +426,7 @@ TEST_F(MembersListStore, LastStartedReadWins) {
 TEST_F(MembersListStore, GroupPdfSaysSavedOnlyWhenAFileWasWritten) {
   store(member("a1", "Awa", "Diop"));
   StudentsPageState state;
+  state.setSession(session());
   state.setClub(club("club1"));
   state.load();
   ASSERT_TRUE(waitUntil([&] { return !state.loading() && state.listedCount() == 1; }));
@@ -451,6 +454,7 @@ TEST_F(MembersListStore, GroupPdfSaysSavedOnlyWhenAFileWasWritten) {
 
 TEST_F(MembersListStore, FormReloadsTheListOnlyAfterASave) {
   StudentsPageState state;
+  state.setSession(session());
   state.setClub(club("club1"));
   state.load();
   ASSERT_TRUE(waitUntil([&] { return !state.loading(); }));

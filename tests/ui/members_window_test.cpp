@@ -10,8 +10,8 @@
 #include <map>
 
 #include "models/belt_grades.h"
-#include "platform/system/fake_image_picker.h"
-#include "platform/system/fake_url_launcher.h"
+#include "support/system/fake_image_picker.h"
+#include "support/system/fake_url_launcher.h"
 #include "platform/system/system_services.h"
 #include "services/student_service.h"
 #include "support/wait.h"
@@ -45,12 +45,12 @@ class MembersWindow : public uitest::WindowTest {
     s.createdAt = models::LocalDateTime::now();
     s.guardianPhone = guardianPhone;
     s.phone = QStringLiteral("770000000");
-    services::StudentService service;
+    services::StudentService service = session()->students();
     testsupport::wait(service.createStudent(s));
   }
 
   std::vector<Student> stored() {
-    services::StudentService service;
+    services::StudentService service = session()->students();
     return testsupport::wait(service.getStudents(QStringLiteral("club1")));
   }
 

@@ -9,7 +9,7 @@
 #include "pages/messaging/whatsapp_messages.h"
 #include "pages/messaging/whatsapp_multiple_page_state.h"
 #include "pages/messaging/whatsapp_page_state.h"
-#include "platform/system/fake_url_launcher.h"
+#include "support/system/fake_url_launcher.h"
 #include "platform/system/system_services.h"
 
 namespace {
@@ -96,6 +96,7 @@ class MessagingPages : public uitest::PageTest {
 
 TEST_F(MessagingPages, SinglePageOpensTheLinkOrSaysWhy) {
   pages::WhatsAppPageState page;
+  page.setSession(session());
   page.setRoleIndex(static_cast<int>(UserRole::secretaire));
   page.setStudent(pages::StudentValue(member("m1", "Awa", "Diop", "+221 77 123 45 67", "Ali Diop")));
   EXPECT_EQ(page.templateLabels().size(), 3);
@@ -134,6 +135,7 @@ TEST_F(MessagingPages, MultiplePageCountsAndSkipsMembersWithoutNumber) {
       member("g", "Gora", "Sy", "774444444"),         member("h", "Hawa", "Ly", "775555555"),
   };
   pages::WhatsAppMultiplePageState page;
+  page.setSession(session());
   page.setRoleIndex(static_cast<int>(UserRole::president));
   page.setStudentList(pages::StudentValue::toList(received));
   QStringList listed;

@@ -9,25 +9,25 @@
 #include "pages/components/page_route.h"
 #include "pages/components/snackbar.h"
 #include "platform/store/value.h"
-#include "support/cloud_fixture.h"
+#include "support/session_fixture.h"
 
 namespace uitest {
 
-// The embedded cloud app in a fresh folder, with the messages and page requests that
-// the pages raise recorded.
-class PageTest : public testsupport::CloudTest {
+// A session over the embedded store in a fresh folder, without the default app, with
+// the messages and page requests that the pages raise recorded.
+class PageTest : public testsupport::SessionTest {
  protected:
-  // Whether `email` and `password` open an account, tried on a second app so that the
-  // signed-in account stays.
+  // Whether `email` and `password` open an account, tried on a second account client
+  // so that the signed-in account stays.
   bool accountOpens(const QString& email, const QString& password) {
-    cloud::CloudApp* app = testsupport::wait(cloud::CloudApp::initializeApp(QStringLiteral("probe")));
+    const std::unique_ptr<auth::EmbeddedAuthClient> probe = localBackend().newAuthClient();
     bool ok = true;
     try {
-      testsupport::wait(app->auth().signInWithEmailAndPassword(email, password));
+      testsupport::wait(probe->signInWithEmailAndPassword(email, password));
     } catch (...) {
       ok = false;
     }
-    testsupport::wait(app->deleteApp());
+    drainEvents();
     return ok;
   }
 
@@ -37,7 +37,7 @@ class PageTest : public testsupport::CloudTest {
   };
 
   void SetUp() override {
-    CloudTest::SetUp();
+    SessionTest::SetUp();
     m_connections << QObject::connect(&pages::Snackbar::instance(), &pages::Snackbar::messageShown,
                                       [this](const QString& text, const QColor&, int) { messages << text; });
     m_connections << QObject::connect(&pages::Navigator::instance(), &pages::Navigator::replaceAllRequested,
@@ -52,7 +52,7 @@ class PageTest : public testsupport::CloudTest {
 
   void TearDown() override {
     for (const auto& c : m_connections) QObject::disconnect(c);
-    CloudTest::TearDown();
+    SessionTest::TearDown();
   }
 
   // Runs the event loop until `done` holds (see testsupport::waitUntil), then lets the

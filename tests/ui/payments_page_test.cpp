@@ -4,9 +4,9 @@
 
 #include "page_fixture.h"
 #include "pages/finance/paiements_page_state.h"
-#include "platform/system/fake_file_writer.h"
-#include "platform/system/fake_print_service.h"
-#include "platform/system/fake_save_file_dialog.h"
+#include "support/system/fake_file_writer.h"
+#include "support/system/fake_print_service.h"
+#include "support/system/fake_save_file_dialog.h"
 #include "platform/system/system_services.h"
 #include "services/financial_transaction_service.h"
 #include "support/wait.h"
@@ -61,7 +61,7 @@ class PaymentsPage : public uitest::PageTest {
   // A page of club1 on a clock that moves on by a millisecond at each reading.
   std::unique_ptr<PaiementsPageState> openPage() {
     auto page = std::make_unique<PaiementsPageState>();
-    page->setClock([this] { return models::LocalDateTime(QDateTime(QDate(2026, 3, 10), QTime(10, 0)).addMSecs(++m_ticks)); });
+    page->setSession(localBackend().session(std::nullopt, [this] { return models::LocalDateTime(QDateTime(QDate(2026, 3, 10), QTime(10, 0)).addMSecs(++m_ticks)); }));
     models::Club club;
     club.id = QStringLiteral("club1");
     club.name = QStringLiteral("Dojang Velmaron");
@@ -84,7 +84,7 @@ class PaymentsPage : public uitest::PageTest {
   }
 
   std::vector<models::FinancialTransaction> journal() {
-    return testsupport::wait(services::FinancialTransactionService().getHistory(QStringLiteral("club1")));
+    return testsupport::wait(session()->financialTransactions().getHistory(QStringLiteral("club1")));
   }
 
   void addEntry(const char* id, const char* student, const char* reference, std::int64_t amount) {
@@ -98,7 +98,7 @@ class PaymentsPage : public uitest::PageTest {
     e.amount = amount;
     e.transactionDate = models::LocalDateTime(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
     e.recordedBy = m_uid;
-    testsupport::wait(services::FinancialTransactionService().addTransaction(e));
+    testsupport::wait(session()->financialTransactions().addTransaction(e));
   }
 
   QString m_uid;

@@ -11,8 +11,8 @@
 #include "models/club.h"
 #include "models/student.h"
 #include "pages/components/club_value.h"
-#include "platform/system/fake_file_writer.h"
-#include "platform/system/fake_save_file_dialog.h"
+#include "support/system/fake_file_writer.h"
+#include "support/system/fake_save_file_dialog.h"
 #include "platform/system/system_services.h"
 #include "services/financial_transaction_service.h"
 #include "support/wait.h"
@@ -210,7 +210,7 @@ TEST_F(PaymentsWindow, FromTheRailThroughAPaymentToItsReceipt) {
   ASSERT_TRUE(waitFor([&] { return shows(QStringLiteral("1 opération(s)")); }));
   EXPECT_TRUE(shows(QStringLiteral("Awa Diop • Tenue / Dobok")));
   EXPECT_EQ(box(QStringLiteral("studentBox"))->property("currentIndex").toInt(), -1) << "the member is cleared";
-  const auto entries = testsupport::wait(services::FinancialTransactionService().getHistory(QStringLiteral("club1")));
+  const auto entries = testsupport::wait(session()->financialTransactions().getHistory(QStringLiteral("club1")));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].reference, QStringLiteral("152 cm"));
   EXPECT_EQ(entries[0].amount, 15000);
@@ -220,6 +220,7 @@ TEST_F(PaymentsWindow, InsideAnotherPagesTabWithItsOwnBar) {
   signIn(QStringLiteral("tresorier@club.sn"));
   app::configureApplication();
   m_engine = std::make_unique<QQmlApplicationEngine>();
+  pages::attachSession(*m_engine, session());
   m_engine->loadData(R"(
       import QtQuick
       import QtQuick.Controls

@@ -11,7 +11,8 @@
 
 #include "app/app_setup.h"
 #include "pages/components/route.h"
-#include "support/cloud_fixture.h"
+#include "pages/components/session_access.h"
+#include "support/session_fixture.h"
 
 Q_IMPORT_QML_PLUGIN(VelmaronPlugin)
 
@@ -23,17 +24,17 @@ void collect(QtMsgType type, const QMessageLogContext&, const QString& message) 
   if (type != QtDebugMsg && type != QtInfoMsg) g_messages << message;
 }
 
-class QmlLoadTest : public testsupport::CloudTest {
+class QmlLoadTest : public testsupport::SessionTest {
  protected:
   void SetUp() override {
-    CloudTest::SetUp();
+    SessionTest::SetUp();
     app::configureApplication();
     g_messages.clear();
     m_previous = qInstallMessageHandler(collect);
   }
   void TearDown() override {
     qInstallMessageHandler(m_previous);
-    CloudTest::TearDown();
+    SessionTest::TearDown();
   }
   QtMessageHandler m_previous = nullptr;
 };
@@ -48,6 +49,7 @@ TEST_F(QmlLoadTest, EveryViewLoadsWithoutWarnings) {
   for (const QString& view : views) {
     g_messages.clear();
     QQmlEngine engine;
+    pages::attachSession(engine, session());
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + view));
     std::unique_ptr<QObject> object(component.create());
     EXPECT_TRUE(object) << view.toStdString() << ": " << component.errorString().toStdString();

@@ -96,7 +96,7 @@ TEST_F(SessionTest, GateSignsOutEachRefusedAccountWithoutAMessage) {
     SCOPED_TRACE(setup.name);
     const QString email = QStringLiteral("%1@club.sn").arg(QString::fromUtf8(setup.name).replace(u' ', u'-'));
     prepare(setup, email);
-    AuthGateState gate;
+    AuthGateState gate(session());
     ASSERT_TRUE(waitUntil([&] { return gate.status() == Status::Welcome; }, "the welcome page"));
     signInThrough(gate, email);
     EXPECT_EQ(gate.status(), Status::Welcome);
@@ -117,7 +117,7 @@ TEST_F(SessionTest, GateLeavesTheAccountSignedInWhenAReadFails) {
     SCOPED_TRACE(setup.name);
     const QString email = QStringLiteral("%1@club.sn").arg(QString::fromUtf8(setup.name).replace(u' ', u'-'));
     const QString uid = prepare(setup, email);
-    AuthGateState gate;
+    AuthGateState gate(session());
     signInThrough(gate, email);
     EXPECT_EQ(gate.status(), Status::Welcome);
     EXPECT_EQ(signedInUid(), uid);
@@ -134,7 +134,7 @@ TEST_F(SessionTest, GateOpensTheShellOfAValidAccount) {
                                                  {"email", "awa@club.sn"},
                                                  {"role", "tresorier"},
                                                  {"active", true}});
-  AuthGateState gate;
+  AuthGateState gate(session());
   signInThrough(gate);
   ASSERT_EQ(gate.status(), Status::SignedIn);
   EXPECT_EQ(signedInUid(), uid);
@@ -149,7 +149,7 @@ TEST_F(SessionTest, GateRestoresASessionSignedInAtStart) {
   createOfficer(QStringLiteral("sec@club.sn"), QStringLiteral("secretaire"));
   signIn(QStringLiteral("sec@club.sn"));
   drainEvents();
-  AuthGateState gate;
+  AuthGateState gate(session());
   EXPECT_EQ(gate.status(), Status::Loading);
   ASSERT_TRUE(waitUntil([&] { return gate.status() == Status::SignedIn; }));
   EXPECT_EQ(gate.profile()->role, models::UserRole::secretaire);
@@ -159,7 +159,7 @@ TEST_F(SessionTest, StaleResolutionNeitherShowsNorSignsOutTheNewerAccount) {
   // A's resolution would sign A out; it is superseded by B before it ends.
   prepare({.name = "no profile", .writeProfile = false}, QStringLiteral("a@club.sn"));
   const QString b = createOfficer(QStringLiteral("b@club.sn"), QStringLiteral("secretaire"), QStringLiteral("club2"));
-  AuthGateState gate;
+  AuthGateState gate(session());
   ASSERT_TRUE(waitUntil([&] { return gate.status() == Status::Welcome; }, "the welcome page"));
   const auth::AuthUser userA{createAccount(QStringLiteral("c@club.sn")), QStringLiteral("c@club.sn")};
   signIn(QStringLiteral("b@club.sn"));
@@ -178,7 +178,7 @@ TEST_F(SessionTest, StaleResolutionNeitherShowsNorSignsOutTheNewerAccount) {
 }
 
 TEST_F(SessionTest, GateLeavesARegistrationInProgressAlone) {
-  AuthGateState gate;
+  AuthGateState gate(session());
   ASSERT_TRUE(waitUntil([&] { return gate.status() == Status::Welcome; }, "the welcome page"));
   const QString uid = createAccount(QStringLiteral("new@club.sn"));
   {
@@ -228,6 +228,7 @@ TEST_F(LoginTest, EachRefusalSignsOutAndShowsItsSentence) {
     const QString email = QStringLiteral("%1@club.sn").arg(QString::fromUtf8(setup.name).replace(u' ', u'-'));
     prepare(setup, email);
     pages::LoginPageState page;
+    page.setSession(session());
     submit(page, email);
     EXPECT_EQ(messages, QStringList{message});
     EXPECT_FALSE(signedInUid());
@@ -239,6 +240,7 @@ TEST_F(LoginTest, EachRefusalSignsOutAndShowsItsSentence) {
 TEST_F(LoginTest, ReadFailuresKeepTheAccountSignedIn) {
   const QString uid = prepare({.name = "unknown role", .profileChanges = {{"role", "admin"}}});
   pages::LoginPageState page;
+  page.setSession(session());
   submit(page, QStringLiteral("awa@club.sn"));
   EXPECT_EQ(messages, QStringList{QStringLiteral("Rôle utilisateur invalide ou absent.")});
   EXPECT_EQ(signedInUid(), uid);
@@ -257,6 +259,7 @@ TEST_F(LoginTest, ReadFailuresKeepTheAccountSignedIn) {
 TEST_F(LoginTest, WrongPasswordKeepsTheFields) {
   createOfficer(QStringLiteral("awa@club.sn"));
   pages::LoginPageState page;
+  page.setSession(session());
   submit(page, QStringLiteral("awa@club.sn"), QStringLiteral("wrong-one"));
   EXPECT_EQ(messages, QStringList{QStringLiteral("E-mail ou mot de passe incorrect.")});
   EXPECT_EQ(page.password(), QStringLiteral("wrong-one"));
@@ -266,6 +269,7 @@ TEST_F(LoginTest, WrongPasswordKeepsTheFields) {
 TEST_F(LoginTest, ValidSecretaryReplacesTheStackWithTheShell) {
   createOfficer(QStringLiteral("sec@club.sn"), QStringLiteral("secretaire"));
   pages::LoginPageState page;
+  page.setSession(session());
   // Blanks around the address are not part of it.
   submit(page, QStringLiteral("  sec@club.sn  "));
   EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
@@ -279,6 +283,7 @@ TEST_F(LoginTest, ValidSecretaryReplacesTheStackWithTheShell) {
 TEST_F(LoginTest, EnterTwiceStartsOneSignIn) {
   createOfficer(QStringLiteral("awa@club.sn"));
   pages::LoginPageState page;
+  page.setSession(session());
   page.setEmail(QStringLiteral("awa@club.sn"));
   page.setPassword(QStringLiteral("wrong-one"));
   page.login();
@@ -290,6 +295,7 @@ TEST_F(LoginTest, EnterTwiceStartsOneSignIn) {
 
 TEST_F(LoginTest, InvalidFormShowsMessagesAndSignsNothingIn) {
   pages::LoginPageState page;
+  page.setSession(session());
   page.setEmail(QStringLiteral("awa@club"));
   page.login();
   EXPECT_FALSE(page.busy());
@@ -328,9 +334,10 @@ class RegistrationTest : public SessionTest {
 };
 
 TEST_F(RegistrationTest, SuccessLeavesThePresidentDashboardAloneAndTheGateQuiet) {
-  AuthGateState gate;
+  AuthGateState gate(session());
   ASSERT_TRUE(waitUntil([&] { return gate.status() == Status::Welcome; }, "the welcome page"));
   pages::RegisterClubPageState page;
+  page.setSession(session());
   fill(page, QStringLiteral("pres@club.sn"));
   page.createClub();
   EXPECT_TRUE(page.busy());
@@ -349,6 +356,7 @@ TEST_F(RegistrationTest, SuccessLeavesThePresidentDashboardAloneAndTheGateQuiet)
 TEST_F(RegistrationTest, AddressInUseIsReportedAndNothingWritten) {
   createAccount(QStringLiteral("taken@club.sn"));
   pages::RegisterClubPageState page;
+  page.setSession(session());
   fill(page, QStringLiteral("taken@club.sn"));
   page.createClub();
   ASSERT_TRUE(waitUntil([&] { return !page.busy(); }, "the registration's end"));
@@ -360,6 +368,7 @@ TEST_F(RegistrationTest, AddressInUseIsReportedAndNothingWritten) {
 
 TEST_F(RegistrationTest, InvalidFormStartsNothing) {
   pages::RegisterClubPageState page;
+  page.setSession(session());
   page.setFields(QStringLiteral("   "), {}, QStringLiteral("x"), QStringLiteral("abc"), QStringLiteral("abcde"),
                  QStringLiteral("abcde "));
   page.createClub();

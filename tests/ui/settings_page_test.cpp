@@ -99,6 +99,7 @@ class SettingsTest : public uitest::PageTest {
  protected:
   void SetUp() override {
     PageTest::SetUp();
+    page.setSession(session());
     m_uid = createOfficer(QStringLiteral("pres@club.sn"));
     signIn(QStringLiteral("pres@club.sn"));
     page.setClub(clubValue());

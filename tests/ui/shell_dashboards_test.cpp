@@ -146,6 +146,7 @@ class ShellTest : public uitest::PageTest {};
 
 TEST_F(ShellTest, SelectionAndItsPage) {
   AppShellPageState shell;
+  shell.setSession(session());
   shell.setRoleIndex(static_cast<int>(UserRole::tresorier));
   int pageChanges = 0;
   QObject::connect(&shell, &AppShellPageState::currentPageChanged, [&] { ++pageChanges; });
@@ -162,6 +163,7 @@ TEST_F(ShellTest, SelectionAndItsPage) {
 
 TEST_F(ShellTest, StoredIndexBeyondTheEntriesShowsHomeThenBecomesZero) {
   AppShellPageState shell;
+  shell.setSession(session());
   shell.setRoleIndex(static_cast<int>(UserRole::president));
   shell.select(13);
   shell.setRoleIndex(static_cast<int>(UserRole::secretaire));
@@ -176,6 +178,7 @@ TEST_F(ShellTest, LastEntrySignsOutToTheSignInPageAlone) {
   createOfficer(QStringLiteral("sec@club.sn"), QStringLiteral("secretaire"));
   signIn(QStringLiteral("sec@club.sn"));
   AppShellPageState shell;
+  shell.setSession(session());
   shell.setRoleIndex(static_cast<int>(UserRole::secretaire));
   shell.select(2);
   shell.select(5);
@@ -274,6 +277,7 @@ TEST_F(DashboardTest, NewClubShowsZeroFigures) {
   club.id = QStringLiteral("club1");
   club.name = QStringLiteral("Dojang");
   pages::ClubDashboardState page;
+  page.setSession(session());
   page.setClub(pages::ClubValue(club));
   page.load();
   ASSERT_TRUE(waitUntil([&] { return page.status() != pages::ClubDashboardState::Status::Loading; }));
@@ -288,6 +292,7 @@ TEST_F(DashboardTest, FailedReadShowsNoFigures) {
   models::Club club;
   club.id = QStringLiteral("a/b");
   pages::ClubDashboardState page;
+  page.setSession(session());
   page.setKind(pages::ClubDashboardState::Kind::Secretary);
   page.setClub(pages::ClubValue(club));
   page.load();
@@ -300,6 +305,7 @@ TEST_F(DashboardTest, SignOutLeavesTheSignInPageAlone) {
   createOfficer(QStringLiteral("awa@club.sn"));
   signIn(QStringLiteral("awa@club.sn"));
   pages::ClubDashboardState page;
+  page.setSession(session());
   page.logout();
   ASSERT_TRUE(waitUntil([&] { return !replacements.empty(); }));
   EXPECT_FALSE(signedInUid());
@@ -308,6 +314,7 @@ TEST_F(DashboardTest, SignOutLeavesTheSignInPageAlone) {
 
 TEST_F(DashboardTest, TreasurerModulesOpenOverTheWindow) {
   pages::TreasurerDashboardState page;
+  page.setSession(session());
   QStringList titles;
   for (const auto& card : pages::TreasurerDashboardState::cards()) titles << card.title;
   EXPECT_EQ(titles, (QStringList{"Finances", "Cotisations", "Paiements", "Opérations financières",

@@ -219,7 +219,7 @@ class StatisticsPages : public uitest::PageTest {
     t.amount = amount;
     t.transactionDate = models::LocalDateTime(at);
     t.recordedBy = QStringLiteral("u1");
-    services::FinancialTransactionService service;
+    services::FinancialTransactionService service = session()->financialTransactions();
     testsupport::wait(service.addTransaction(t));
   }
 
@@ -246,6 +246,7 @@ TEST_F(StatisticsPages, ClubFiguresThenAFailedReloadHidesThem) {
         FinancialTransactionType::licenseInsurance, QStringLiteral("2026-2027"), 1229567, day(6));
 
   pages::StatisticsPageState page;
+  page.setSession(session());
   page.setClub(clubValue());
   EXPECT_TRUE(page.loading()) << "loading from its creation";
   page.load();
@@ -292,6 +293,7 @@ TEST_F(StatisticsPages, ClubFiguresThenAFailedReloadHidesThem) {
 
 TEST_F(StatisticsPages, EmptyClubShowsZeros) {
   pages::StatisticsPageState page;
+  page.setSession(session());
   page.setClub(clubValue());
   page.load();
   ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
@@ -349,6 +351,7 @@ class OperationsJournal : public StatisticsPages {
 
 TEST_F(OperationsJournal, FiltersAndTotals) {
   pages::FinancialOperationsPageState page;
+  page.setSession(session());
   ASSERT_NO_FATAL_FAILURE(open(page, models::UserRole::tresorier));
   EXPECT_EQ(page.seasonText(), cur) << "opens on the current calendar year's season";
   EXPECT_EQ(page.grandTotal(), QStringLiteral("38 999 F CFA"));
@@ -401,6 +404,7 @@ TEST_F(OperationsJournal, FiltersAndTotals) {
 
 TEST_F(OperationsJournal, LinesOfKnownAndUnknownMembers) {
   pages::FinancialOperationsPageState page;
+  page.setSession(session());
   ASSERT_NO_FATAL_FAILURE(open(page, models::UserRole::tresorier));
   page.clearFilters();
   const pages::FinancialOperationsModel& model = *page.entries();
@@ -424,6 +428,7 @@ TEST_F(OperationsJournal, LinesOfKnownAndUnknownMembers) {
 
 TEST_F(OperationsJournal, ThePresidentDeletesAndTheTotalsFollow) {
   pages::FinancialOperationsPageState page;
+  page.setSession(session());
   ASSERT_NO_FATAL_FAILURE(open(page, models::UserRole::president));
   EXPECT_TRUE(page.canDelete());
   page.setSearchText(QStringLiteral("dobok"));
@@ -453,6 +458,7 @@ TEST_F(OperationsJournal, ThePresidentDeletesAndTheTotalsFollow) {
 TEST_F(OperationsJournal, OnlyThePresidentDeletes) {
   for (models::UserRole role : {models::UserRole::tresorier, models::UserRole::secretaire}) {
     pages::FinancialOperationsPageState page;
+    page.setSession(session());
     ASSERT_NO_FATAL_FAILURE(open(page, role));
     EXPECT_FALSE(page.canDelete());
     page.deleteTransaction(QStringLiteral("e1"));
@@ -465,6 +471,7 @@ TEST_F(OperationsJournal, OnlyThePresidentDeletes) {
 
 TEST_F(OperationsJournal, AFailedLoadShowsItsMessageInPlaceOfTheList) {
   pages::FinancialOperationsPageState page;
+  page.setSession(session());
   page.setClub(clubValue(QStringLiteral("a/b")));
   page.load();
   ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
@@ -483,6 +490,7 @@ TEST_F(OperationsJournal, AFailedLoadShowsItsMessageInPlaceOfTheList) {
 
 TEST_F(OperationsJournal, FinancialStatisticsOfTheTypedSeason) {
   pages::FinancialStatisticsPageState page;
+  page.setSession(session());
   page.setClub(clubValue());
   EXPECT_EQ(page.seasonText(), cur);
   EXPECT_FALSE(page.loading());
@@ -512,6 +520,7 @@ TEST_F(OperationsJournal, FinancialStatisticsOfTheTypedSeason) {
 
 TEST_F(OperationsJournal, TheLastStartedLoadSetsTheFigures) {
   pages::FinancialStatisticsPageState page;
+  page.setSession(session());
   page.setClub(clubValue());
   QStringList seen;
   QObject::connect(&page, &pages::FinancialStatisticsPageState::stateChanged,
@@ -540,6 +549,7 @@ TEST_F(OperationsJournal, TheLastStartedLoadSetsTheFigures) {
 
 TEST_F(OperationsJournal, AFailedSeasonReadRemovesTheFigures) {
   pages::FinancialStatisticsPageState page;
+  page.setSession(session());
   page.setClub(clubValue());
   page.load();
   ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));

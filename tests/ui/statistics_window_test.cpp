@@ -39,7 +39,7 @@ class StatisticsWindow : public uitest::WindowTest {
     t.amount = amount;
     t.transactionDate = models::LocalDateTime(QDateTime(QDate(2026, 3, day), QTime(9, 5)));
     t.recordedBy = QStringLiteral("u1");
-    services::FinancialTransactionService service;
+    services::FinancialTransactionService service = session()->financialTransactions();
     testsupport::wait(service.addTransaction(t));
   }
 

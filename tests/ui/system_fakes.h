@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/system/fake_file_writer.h"
-#include "platform/system/fake_print_service.h"
-#include "platform/system/fake_save_file_dialog.h"
+#include "support/system/fake_file_writer.h"
+#include "support/system/fake_print_service.h"
+#include "support/system/fake_save_file_dialog.h"
 #include "platform/system/system_services.h"
 
 namespace uitest {

@@ -109,7 +109,7 @@ class TeamPagesTest : public uitest::PageTest {
 
   void expectPresidentStillSignedIn() {
     EXPECT_EQ(signedInUid(), m_president);
-    EXPECT_FALSE(cloud::CloudApp::appNames().contains(services::TeamAuthService::kAppName));
+    EXPECT_EQ(localBackend().openSignIns(), 0);
   }
 
   std::vector<store::DocumentSnapshot> profiles() {
@@ -163,6 +163,7 @@ TEST_F(TeamPagesTest, EachFormCreatesAnActiveTrimmedProfileAndClosesItself) {
     openForm(c.page);
     ASSERT_EQ(pages::Navigator::instance().depth(), 2);
     OfficerFormState form;
+    form.setSession(session());
     form.setRole(c.role);
     form.setClub(clubValue());
     const QString email = QString::fromUtf8(c.email);
@@ -204,6 +205,7 @@ TEST_F(TeamPagesTest, AddressInUseIsReportedTheFormKeptAndNoProfileWritten) {
   signIn(QStringLiteral("pres@club.sn"));
   openForm("AddSecretaryPage");
   OfficerFormState form;
+  form.setSession(session());
   form.setClub(clubValue());
   form.setFields(QStringLiteral("Awa"), QStringLiteral("77"), QStringLiteral("taken@club.sn"),
                  QStringLiteral("secret1"), QStringLiteral("secret1"));
@@ -219,6 +221,7 @@ TEST_F(TeamPagesTest, AddressInUseIsReportedTheFormKeptAndNoProfileWritten) {
 TEST_F(TeamPagesTest, AnInvalidFormStartsNothing) {
   openForm("AddTreasurerPage");
   OfficerFormState form;
+  form.setSession(session());
   form.setRole(Role::Treasurer);
   form.setFields({}, {}, QStringLiteral("x@y"), QStringLiteral("abc"), QStringLiteral("abd"));
   form.create();
@@ -230,12 +233,13 @@ TEST_F(TeamPagesTest, AnInvalidFormStartsNothing) {
   testsupport::expectNothingFor(std::chrono::milliseconds(150), "a message or an account from the refused form");
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_EQ(pages::Navigator::instance().depth(), 2);
-  EXPECT_FALSE(cloud::CloudApp::appNames().contains(services::TeamAuthService::kAppName));
+  EXPECT_EQ(localBackend().openSignIns(), 0);
 }
 
 TEST_F(TeamPagesTest, ClosingTheFormMidwayStillCreatesAndReports) {
   openForm("AddTreasurerPage");
   auto form = std::make_unique<OfficerFormState>();
+  form->setSession(session());
   form->setRole(Role::Treasurer);
   form->setClub(clubValue());
   form->setFields(QStringLiteral("Awa"), QStringLiteral("77"), QStringLiteral("late@club.sn"),
@@ -256,7 +260,7 @@ class RefusedProfileTest : public TeamPagesTest {
  protected:
   void SetUp() override {
     TeamPagesTest::SetUp();
-    std::shared_ptr<store::StoreBackend> inner(&cloud::CloudApp::instance().firestore().backend(),
+    std::shared_ptr<store::StoreBackend> inner(&firestore().backend(),
                                                [](store::StoreBackend*) {});
     m_backend = std::make_shared<recordstest::ScriptedBackend>(inner);
     m_backend->onCommit = [](const std::vector<store::Write>& writes) {
@@ -270,7 +274,8 @@ class RefusedProfileTest : public TeamPagesTest {
     TeamPagesTest::TearDown();
   }
   pages::OfficerAccountCreation creation() {
-    return pages::OfficerAccountCreation(services::TeamService(services::UserService(store::DocumentStore(m_backend))));
+    return pages::OfficerAccountCreation(services::TeamService(services::UserService(store::DocumentStore(m_backend))),
+                                         session()->teamAccounts());
   }
   pages::OfficerAccountRequest request(const QString& email) {
     return {UserRole::tresorier, QStringLiteral("club1"), QStringLiteral("Awa"), email, QStringLiteral("77"),

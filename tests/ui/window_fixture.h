@@ -13,11 +13,12 @@
 #include <memory>
 
 #include "app/app_setup.h"
+#include "pages/components/session_access.h"
 #include "page_fixture.h"
 
 namespace uitest {
 
-// The program's real window over the embedded cloud app of PageTest, driven as a user
+// The program's real window over the session of PageTest, driven as a user
 // would: mouse clicks at an item's centre and keys sent to the window.
 class WindowTest : public PageTest {
  protected:
@@ -39,6 +40,7 @@ class WindowTest : public PageTest {
   // Loads the root view at `width` x `height` and waits until it is on screen.
   void openWindow(int width = 1280, int height = 800) {
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    pages::attachSession(*m_engine, session());
     ASSERT_TRUE(app::loadRootView(*m_engine));
     m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().constFirst());
     ASSERT_NE(m_window, nullptr);

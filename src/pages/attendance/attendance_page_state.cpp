@@ -105,7 +105,7 @@ QCoro::Task<void> AttendancePageState::readStudents(QString clubId) {
   std::optional<Sheet> sheet;
   std::exception_ptr failure;
   try {
-    services::StudentService service;
+    services::StudentService service = session().students();
     std::vector<models::Student> students = co_await service.getStudents(clubId);
     QFuture<Sheet> preparing = QtConcurrent::run([students = std::move(students)]() mutable {
       Sheet made;
@@ -167,7 +167,7 @@ QCoro::Task<void> AttendancePageState::readDay(QString clubId, QString dayKey, i
   std::vector<models::AttendanceRecord> records;
   std::exception_ptr failure;
   try {
-    services::AttendanceService service;
+    services::AttendanceService service = session().attendance();
     records = co_await service.getAttendanceByDate(clubId, dayKey);
   } catch (...) {
     failure = std::current_exception();
@@ -244,7 +244,7 @@ QCoro::Task<void> AttendancePageState::writeDay(QString clubId, QString dayKey,
   QPointer<AttendancePageState> self(this);
   std::exception_ptr failure;
   try {
-    services::AttendanceService service;
+    services::AttendanceService service = session().attendance();
     co_await service.saveAttendanceBatch(clubId, dayKey, std::move(statuses));
   } catch (...) {
     failure = std::current_exception();
@@ -273,7 +273,7 @@ QCoro::Task<void> AttendancePageState::readHistory(QString clubId, QString stude
   std::vector<models::AttendanceRecord> records;
   std::exception_ptr failure;
   try {
-    services::AttendanceService service;
+    services::AttendanceService service = session().attendance();
     records = co_await service.getAttendanceByStudent(clubId, studentId);
   } catch (...) {
     failure = std::current_exception();

@@ -12,6 +12,7 @@
 #include "pages/attendance/attendance_rows_model.h"
 #include "pages/components/club_value.h"
 #include "pages/components/date_picker_state.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
@@ -20,7 +21,7 @@ namespace pages {
 // new day starts everyone present and takes the stored records over that; until
 // they are in (or when they could not be read) nothing can be changed or saved, so
 // that a sheet of defaults never overwrites what was recorded.
-class AttendancePageState : public QObject {
+class AttendancePageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)

@@ -82,12 +82,13 @@ struct Refusal {
 
 QCoro::Task<void> LoginPageState::signIn(QString email, QString password) {
   QPointer<LoginPageState> self(this);
-  services::AuthService authService;
+  const std::shared_ptr<services::Session> session = sharedSession();
+  services::AuthService authService = session->authService();
   QString failure;
   try {
     const auth::UserCredential credential = co_await authService.login(email, password);
     if (!credential.user) throw Refusal{QStringLiteral("Connexion impossible.")};
-    const app::SessionCheck check = co_await app::checkSession(credential.user->uid);
+    const app::SessionCheck check = co_await app::checkSession(*session, credential.user->uid);
     if (check.refusal) {
       co_await authService.logout();
       throw Refusal{app::refusalMessage(*check.refusal)};

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "pages/components/session_access.h"
+
 namespace platform {
 class CloudException;
 }
@@ -12,7 +14,7 @@ class CloudException;
 namespace pages {
 
 // The sign-in form: its two fields, their messages, the busy flag and the sign-in.
-class LoginPageState : public QObject {
+class LoginPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)

@@ -98,7 +98,7 @@ QCoro::Task<void> RegisterClubPageState::registerClub() {
   services::ClubRegistration registration{m_clubName, m_email, m_password, m_phone, m_presidentName};
   std::exception_ptr failure;
   try {
-    services::ClubRegistrationService service;
+    services::ClubRegistrationService service = session().clubRegistration();
     const models::Club club = co_await service.registerClub(registration);
     if (self)
       Navigator::instance().replaceAll(PageRoute(Route::PresidentDashboard,

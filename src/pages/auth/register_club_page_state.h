@@ -6,11 +6,13 @@
 #include <QtQml/qqmlregistration.h>
 #include <exception>
 
+#include "pages/components/session_access.h"
+
 namespace pages {
 
 // The club registration form: six fields, their messages, the busy flag and the
 // registration itself.
-class RegisterClubPageState : public QObject {
+class RegisterClubPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString clubName MEMBER m_clubName NOTIFY fieldsChanged)

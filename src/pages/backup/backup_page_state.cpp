@@ -21,8 +21,8 @@ void BackupPageState::setClub(const ClubValue& club) {
 }
 
 std::shared_ptr<services::BackupRestService> BackupPageState::backup() {
-  // Made on first use rather than with the page, so that the view loads without an app.
-  if (!m_backup) m_backup = std::make_shared<services::BackupRestService>();
+  // Made on first use rather than with the page, so that the view loads without a session.
+  if (!m_backup) m_backup = std::make_shared<services::BackupRestService>(session().backups());
   return m_backup;
 }
 

@@ -9,6 +9,7 @@
 
 #include "pages/components/club_value.h"
 #include "services/export_service.h"
+#include "pages/components/session_access.h"
 
 namespace services {
 class BackupRestService;
@@ -19,7 +20,7 @@ namespace pages {
 // The president's backup page: a backup to the file storage, the Word and Excel
 // exports and a backup file, one action at a time. Each action reads the whole club
 // again and reports its end in a transient message.
-class BackupPageState : public QObject {
+class BackupPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)

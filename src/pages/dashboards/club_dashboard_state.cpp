@@ -13,10 +13,9 @@
 
 namespace pages {
 
-QCoro::Task<void> signOutToLogin(QObject* page) {
+QCoro::Task<void> signOutToLogin(QObject* page, services::AuthService authService) {
   QPointer<QObject> self(page);
   try {
-    services::AuthService authService;
     co_await authService.logout();
   } catch (...) {
     co_return;
@@ -62,9 +61,8 @@ std::shared_ptr<EarlyRead>& pendingEarlyRead() {
   return read;
 }
 
-QCoro::Task<void> runEarlyRead(std::shared_ptr<EarlyRead> read) {
+QCoro::Task<void> runEarlyRead(services::StatisticsService service, std::shared_ptr<EarlyRead> read) {
   try {
-    services::StatisticsService service;
     read->statistics = co_await service.getClubStatistics(read->clubId);
   } catch (...) {
     read->statistics.reset();
@@ -75,11 +73,11 @@ QCoro::Task<void> runEarlyRead(std::shared_ptr<EarlyRead> read) {
 
 }  // namespace
 
-void ClubDashboardState::startEarlyRead(const QString& clubId) {
+void ClubDashboardState::startEarlyRead(const services::Session& session, const QString& clubId) {
   auto read = std::make_shared<EarlyRead>();
   read->clubId = clubId;
   pendingEarlyRead() = read;
-  runEarlyRead(read);
+  runEarlyRead(session.statistics(), read);
 }
 
 void ClubDashboardState::dropEarlyRead() { pendingEarlyRead().reset(); }
@@ -91,7 +89,7 @@ void ClubDashboardState::load() {
   const int generation = ++m_generation;
   std::shared_ptr<EarlyRead> early = std::exchange(pendingEarlyRead(), nullptr);
   if (!early || early->clubId != m_club.id()) {
-    readFigures(m_club.id(), generation);
+    readFigures(session().statistics(), m_club.id(), generation);
     return;
   }
   QPointer<ClubDashboardState> self(this);
@@ -111,13 +109,13 @@ void ClubDashboardState::show(const std::optional<models::ClubStatistics>& stati
   Q_EMIT figuresChanged();
 }
 
-void ClubDashboardState::logout() { signOutToLogin(this); }
+void ClubDashboardState::logout() { signOutToLogin(this, session().authService()); }
 
-QCoro::Task<void> ClubDashboardState::readFigures(QString clubId, int generation) {
+QCoro::Task<void> ClubDashboardState::readFigures(services::StatisticsService service, QString clubId,
+                                                  int generation) {
   QPointer<ClubDashboardState> self(this);
   std::optional<models::ClubStatistics> statistics;
   try {
-    services::StatisticsService service;
     statistics = co_await service.getClubStatistics(clubId);
   } catch (...) {
     statistics.reset();

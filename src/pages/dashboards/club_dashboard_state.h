@@ -8,12 +8,13 @@
 
 #include "models/club_statistics.h"
 #include "pages/components/club_value.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
 // The president's and the secretary's home pages: the club, one read of its figures
 // per build of the page, the cards of the page's kind, and the sign-out.
-class ClubDashboardState : public QObject {
+class ClubDashboardState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY figuresChanged)
@@ -49,7 +50,7 @@ class ClubDashboardState : public QObject {
   // that page at once (the session gate, while the shell's views are made); the next
   // page of that club to load takes it over instead of starting its own. Until then
   // it is the club's pending read; `dropEarlyRead` forgets it.
-  static void startEarlyRead(const QString& clubId);
+  static void startEarlyRead(const services::Session& session, const QString& clubId);
   static void dropEarlyRead();
   Q_INVOKABLE void logout();
 
@@ -58,7 +59,7 @@ class ClubDashboardState : public QObject {
   void figuresChanged();
 
  private:
-  QCoro::Task<void> readFigures(QString clubId, int generation);
+  QCoro::Task<void> readFigures(services::StatisticsService service, QString clubId, int generation);
   void show(const std::optional<models::ClubStatistics>& statistics);
 
   Kind m_kind = Kind::President;
@@ -70,6 +71,6 @@ class ClubDashboardState : public QObject {
 
 // Signs out and, if `page` is still there, leaves the sign-in page alone on the stack.
 // A failed sign-out leaves everything in place.
-QCoro::Task<void> signOutToLogin(QObject* page);
+QCoro::Task<void> signOutToLogin(QObject* page, services::AuthService authService);
 
 }  // namespace pages

@@ -56,6 +56,6 @@ void TreasurerDashboardState::open(int index) {
   if (!route.isNull()) Navigator::instance().push(route);
 }
 
-void TreasurerDashboardState::logout() { signOutToLogin(this); }
+void TreasurerDashboardState::logout() { signOutToLogin(this, session().authService()); }
 
 }  // namespace pages

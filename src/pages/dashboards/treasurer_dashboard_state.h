@@ -8,11 +8,12 @@
 #include "pages/components/club_value.h"
 #include "pages/components/page_route.h"
 #include "pages/dashboards/dashboard_figures.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
 // The treasurer's home: five finance module cards and the sign-out. Reads nothing.
-class TreasurerDashboardState : public QObject {
+class TreasurerDashboardState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)

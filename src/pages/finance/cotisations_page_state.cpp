@@ -9,7 +9,6 @@
 #include "models/text_rules.h"
 #include "pages/finance/calendar_season.h"
 #include "pages/finance/finance_page_format.h"
-#include "platform/cloud/cloud_app.h"
 #include "services/financial_settings_service.h"
 #include "services/financial_transaction_service.h"
 #include "services/student_service.h"
@@ -136,7 +135,7 @@ int CotisationsPageState::cardColumns(double available) { return finance::metric
 double CotisationsPageState::cardWidth(double available) { return finance::metricCardWidth(available); }
 
 store::DocumentStore CotisationsPageState::store() const {
-  return m_store ? *m_store : cloud::CloudApp::instance().firestore();
+  return session().store();
 }
 
 void CotisationsPageState::indexEntries() {

@@ -17,6 +17,7 @@
 #include "pages/components/club_value.h"
 #include "pages/finance/cotisations_rows_model.h"
 #include "platform/store/document_store.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
@@ -50,7 +51,7 @@ DuesFigures duesFigures(const std::vector<models::Student>& students,
 
 // The monthly dues page: who of the active members paid the chosen month, what the
 // month should bring in and what it brought.
-class CotisationsPageState : public QObject {
+class CotisationsPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)
@@ -113,8 +114,6 @@ class CotisationsPageState : public QObject {
   int lineCount() const { return m_lines.rowCount(); }
   const std::vector<models::Student>& students() const { return m_students; }
 
-  // Reads another store than the default app's (benchmarks).
-  void useStore(store::DocumentStore store) { m_store = std::move(store); }
 
   // Reads the members, the fees and the season's journal together; the last load
   // started wins.
@@ -159,7 +158,6 @@ class CotisationsPageState : public QObject {
   cotisations::DuesFigures m_figures;
   std::vector<bool> m_paid;
   CotisationsRowsModel m_lines;
-  std::optional<store::DocumentStore> m_store;
   int m_generation = 0;
 };
 

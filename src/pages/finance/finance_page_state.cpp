@@ -9,7 +9,6 @@
 #include "models/text_rules.h"
 #include "pages/finance/calendar_season.h"
 #include "pages/finance/finance_page_format.h"
-#include "platform/cloud/cloud_app.h"
 #include "services/financial_dashboard_service.h"
 #include "services/financial_debt_service.h"
 #include "services/financial_settings_service.h"
@@ -138,7 +137,7 @@ QString FinancePageState::seasonHint() { return finance::calendarSeason(); }
 QString FinancePageState::season() const { return models::text::trimmed(m_seasonText); }
 
 store::DocumentStore FinancePageState::store() const {
-  return m_store ? *m_store : cloud::CloudApp::instance().firestore();
+  return session().store();
 }
 
 QVariantList FinancePageState::metricCardList() const {

@@ -17,6 +17,7 @@
 #include "pages/finance/finance_page_history_model.h"
 #include "pages/finance/finance_type_labels.h"
 #include "platform/store/document_store.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
@@ -45,7 +46,7 @@ QVariantMap failedDebtsSheet(const QString& error);
 // The finance page of one season: its dashboard, the payment page, the fee settings
 // and the season's payments with each member's unpaid amounts. Its four reads start
 // together and each shows its part when it ends; a failed read says so in its part.
-class FinancePageState : public QObject {
+class FinancePageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)
@@ -86,8 +87,6 @@ class FinancePageState : public QObject {
   const std::vector<models::FinancialTransaction>& transactions() const { return m_transactions; }
   const std::vector<models::FinancialDebt>& debts() const { return m_debts; }
 
-  // Reads another store than the default app's (benchmarks).
-  void useStore(store::DocumentStore store) { m_store = std::move(store); }
   store::DocumentStore store() const;
 
   // The dashboard, the fee settings, the members and the history, together.
@@ -130,7 +129,6 @@ class FinancePageState : public QObject {
   QString m_historyError;
   std::vector<models::FinancialDebt> m_debts;
   FinanceHistoryModel m_historyModel;
-  std::optional<store::DocumentStore> m_store;
   int m_dashboardGeneration = 0;
   int m_studentsGeneration = 0;
   int m_historyGeneration = 0;

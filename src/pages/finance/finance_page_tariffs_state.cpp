@@ -5,7 +5,6 @@
 #include "models/text_rules.h"
 #include "pages/components/snackbar.h"
 #include "pages/finance/finance_page_format.h"
-#include "platform/cloud/cloud_app.h"
 #include "services/financial_settings_service.h"
 
 namespace pages {
@@ -40,7 +39,7 @@ std::optional<std::int64_t> FinanceTariffsState::amountOf(const QString& text) {
 }
 
 store::DocumentStore FinanceTariffsState::store() const {
-  return m_page ? m_page->store() : cloud::CloudApp::instance().firestore();
+  return m_page ? m_page->store() : session().store();
 }
 
 void FinanceTariffsState::load() { loadFields(); }

@@ -9,12 +9,13 @@
 
 #include "pages/components/club_value.h"
 #include "pages/finance/finance_page_state.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
 // The fee settings tab: the three amounts of the club's fees, read when the tab is
 // built and saved together.
-class FinanceTariffsState : public QObject {
+class FinanceTariffsState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)

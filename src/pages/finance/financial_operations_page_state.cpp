@@ -89,8 +89,8 @@ void FinancialOperationsPageState::load() {
 
 QCoro::Task<void> FinancialOperationsPageState::readJournal(QString clubId, int generation) {
   QPointer<FinancialOperationsPageState> self(this);
-  services::FinancialTransactionService journalService;
-  services::StudentService studentService;
+  services::FinancialTransactionService journalService = session().financialTransactions();
+  services::StudentService studentService = session().students();
   // Both reads run together; each is awaited, so that neither outlives its service.
   QCoro::Task<std::vector<models::FinancialTransaction>> history = journalService.getHistory(clubId);
   QCoro::Task<std::vector<models::Student>> roster = studentService.getStudents(clubId);
@@ -161,7 +161,7 @@ QCoro::Task<void> FinancialOperationsPageState::removeEntry(QString clubId, QStr
   QPointer<FinancialOperationsPageState> self(this);
   std::exception_ptr failure;
   try {
-    services::FinancialTransactionService service;
+    services::FinancialTransactionService service = session().financialTransactions();
     co_await service.deleteTransaction(clubId, id);
   } catch (...) {
     failure = std::current_exception();

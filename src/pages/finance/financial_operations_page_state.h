@@ -9,13 +9,14 @@
 #include "pages/components/club_value.h"
 #include "pages/finance/financial_operations_journal.h"
 #include "pages/finance/financial_operations_model.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
 // The operations journal page: the whole journal and the club's members, the search,
 // season and kind filters with their totals, and the deletion of an entry by the
 // president.
-class FinancialOperationsPageState : public QObject {
+class FinancialOperationsPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)

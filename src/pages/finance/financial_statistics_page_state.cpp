@@ -97,7 +97,7 @@ QCoro::Task<void> FinancialStatisticsPageState::readDashboard(QString clubId, QS
   std::optional<models::FinancialDashboard> read;
   std::exception_ptr failure;
   try {
-    services::FinancialDashboardService service;
+    services::FinancialDashboardService service = session().financialDashboard();
     read = co_await service.getSeasonDashboard(clubId, season);
   } catch (...) {
     failure = std::current_exception();

@@ -9,6 +9,7 @@
 
 #include "models/financial_dashboard.h"
 #include "pages/components/club_value.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
@@ -31,7 +32,7 @@ QString outstandingText(const models::FinancialDashboard& dashboard);
 
 // The financial statistics page: the season's dashboard for the season typed, its
 // three figures and its five revenue bars.
-class FinancialStatisticsPageState : public QObject {
+class FinancialStatisticsPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)

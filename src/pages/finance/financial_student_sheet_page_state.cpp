@@ -86,9 +86,9 @@ QCoro::Task<void> FinancialStudentSheetPageState::loadData(QString clubId, QStri
   std::vector<models::FinancialTransaction> transactions;
   std::exception_ptr failure;
   try {
-    services::StudentService studentService;
-    services::FinancialSettingsService settingsService;
-    services::FinancialTransactionService journal;
+    services::StudentService studentService = session().students();
+    services::FinancialSettingsService settingsService = session().financialSettings();
+    services::FinancialTransactionService journal = session().financialTransactions();
     // Started together (a task runs from the moment it is made), then awaited.
     auto studentsRead = studentService.getStudents(clubId);
     auto settingsRead = settingsService.getOrCreateSettings(clubId);

@@ -15,13 +15,14 @@
 #include "models/student.h"
 #include "pages/components/club_value.h"
 #include "pages/members/student_choices_model.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
 // The member financial sheet: one season's journal, the fee settings and the active
 // members, read together; the chosen member's figures; and the sheet's document,
 // printed or saved.
-class FinancialStudentSheetPageState : public QObject {
+class FinancialStudentSheetPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)

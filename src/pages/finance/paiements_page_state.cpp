@@ -15,7 +15,6 @@
 #include "pages/components/snackbar.h"
 #include "pages/finance/calendar_season.h"
 #include "pages/members/students_page_state.h"
-#include "platform/cloud/cloud_app.h"
 #include "platform/core/off_thread.h"
 #include "services/auth_service.h"
 #include "services/financial_settings_service.h"
@@ -50,7 +49,8 @@ void showMessage(const QPointer<PaiementsPageState>& page, const QString& text) 
 }  // namespace
 
 PaiementsPageState::PaiementsPageState(QObject* parent) : QObject(parent), m_history(this) {
-  const QDate now = today();
+  // The form opens on the month it is made in; its session is not known yet.
+  const QDate now = models::LocalDateTime::now().date();
   m_selectedMonth = now.month();
   m_selectedYear = now.year();
 }
@@ -68,7 +68,7 @@ QString PaiementsPageState::headerSubtitle() const {
 }
 
 store::DocumentStore PaiementsPageState::store() const {
-  return m_store ? *m_store : cloud::CloudApp::instance().firestore();
+  return session().store();
 }
 
 void PaiementsPageState::setLoading(bool loading) {
@@ -361,7 +361,7 @@ QCoro::Task<void> PaiementsPageState::readAll(QString clubId, QString season, in
 
 void PaiementsPageState::savePayment() {
   if (m_saving) return;
-  const std::optional<auth::AuthUser> user = services::AuthService().currentUser();
+  const std::optional<auth::AuthUser> user = session().auth().currentUser();
   const fees::PaymentForm f = form();
   if (const std::optional<QString> failed = fees::firstFailedCheck(f, user.has_value(), m_settings.has_value())) {
     Snackbar::instance().show(*failed);
@@ -376,7 +376,7 @@ void PaiementsPageState::savePayment() {
 QCoro::Task<void> PaiementsPageState::writePayment(QString uid, std::int64_t amount) {
   QPointer<PaiementsPageState> self(this);
   // One moment and one season stamp the record, the entry and the receipt.
-  const models::LocalDateTime moment = m_clock();
+  const models::LocalDateTime moment = session().now();
   const QString season = finance::calendarSeason(moment.date());
   const Student student = *m_selectedStudent;
   const QString micros = QString::number(moment.toMicrosecondsSinceEpoch());
@@ -443,7 +443,7 @@ QCoro::Task<void> PaiementsPageState::writePayment(QString uid, std::int64_t amo
 
 models::PaymentReceipt PaiementsPageState::printableCopy() const {
   // The copy carries the time of the button press; the stored receipt keeps none.
-  return m_receipt->copyWith(m_clock());
+  return m_receipt->copyWith(session().now());
 }
 
 void PaiementsPageState::finishSave() {

@@ -19,12 +19,13 @@
 #include "pages/finance/paiements_fee_model.h"
 #include "pages/finance/paiements_history_model.h"
 #include "platform/store/document_store.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
 // The payment page: its three reads, the form with the amount of the fee model, the
 // fee grid, the season's history, the save with its receipt and the receipt's actions.
-class PaiementsPageState : public QObject {
+class PaiementsPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)
@@ -131,10 +132,6 @@ class PaiementsPageState : public QObject {
   QString reference() const;
   paiements::PaymentForm form() const;
 
-  // The clock and the store the page reads, for tests and benchmarks; the current
-  // local time and the default app's store otherwise.
-  void setClock(std::function<models::LocalDateTime()> clock) { m_clock = std::move(clock); }
-  void setStore(store::DocumentStore store) { m_store = std::move(store); }
 
   // The form and the grid side by side from kSideBySideWidth, stacked below.
   Q_INVOKABLE bool sideBySide(qreal availableWidth) const { return availableWidth >= kSideBySideWidth; }
@@ -176,11 +173,10 @@ class PaiementsPageState : public QObject {
   void setLoading(bool loading);
   void setSaving(bool saving);
   store::DocumentStore store() const;
-  QDate today() const { return m_clock().date(); }
+  // The session's clock's day.
+  QDate today() const { return session().today(); }
 
   ClubValue m_club;
-  std::function<models::LocalDateTime()> m_clock = &models::LocalDateTime::now;
-  std::optional<store::DocumentStore> m_store;
   bool m_loading = true;
   QString m_loadError;
   bool m_saving = false;

@@ -75,7 +75,7 @@ QCoro::Task<void> GradeStudentPageState::readHistory(int generation) {
   std::optional<std::vector<models::GradeHistory>> history;
   std::exception_ptr failure;
   try {
-    services::GradeService service;
+    services::GradeService service = session().grades();
     history = co_await service.getStudentGradeHistory(m_club.id(), m_student.id);
   } catch (...) {
     failure = std::current_exception();
@@ -109,8 +109,8 @@ QCoro::Task<void> GradeStudentPageState::promote(GradeFormResult answer) {
   const QString clubId = m_club.id();
   const models::Student shown = m_student;
   try {
-    services::StudentService students;
-    services::GradeService gradeService;
+    services::StudentService students = session().students();
+    services::GradeService gradeService = session().grades();
     // Another officer may have edited the member since the list read it.
     const std::optional<models::Student> stored = co_await students.getStudent(clubId, shown.id);
     if (!self) co_return;

@@ -11,6 +11,7 @@
 #include "pages/components/club_value.h"
 #include "pages/grades/grade_form_dialog_state.h"
 #include "pages/members/student_value.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
@@ -31,7 +32,7 @@ QVariantList historyRows(const std::vector<models::GradeHistory>& history);
 
 // A member's grade sheet: the member's grade and KUP, the promotion history, and the
 // recording of a promotion through the dialog's form.
-class GradeStudentPageState : public QObject {
+class GradeStudentPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club MEMBER m_club NOTIFY clubChanged)

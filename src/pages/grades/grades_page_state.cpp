@@ -92,7 +92,7 @@ QCoro::Task<void> GradesPageState::readStudents(QString clubId, int generation) 
   std::optional<Read> read;
   std::exception_ptr failure;
   try {
-    services::StudentService service;
+    services::StudentService service = session().students();
     std::vector<models::Student> all = co_await service.getStudents(clubId);
     // A large club's members are sorted out and made searchable off the window's thread.
     QFuture<Read> preparing = QtConcurrent::run([all = std::move(all)]() mutable {

@@ -12,6 +12,7 @@
 #include "pages/components/club_value.h"
 #include "pages/grades/grades_rows_model.h"
 #include "pages/members/student_value.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
@@ -35,7 +36,7 @@ QVariantList cardRows(const std::vector<models::Student>& students);
 
 // The grades list: the club's active members, the search over name, code, grade and
 // KUP, and the grade sheet each card opens.
-class GradesPageState : public QObject {
+class GradesPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club MEMBER m_club NOTIFY clubChanged)

@@ -204,7 +204,7 @@ QCoro::Task<void> AddStudentPageState::choosePhoto() {
 }
 
 store::DocumentStore AddStudentPageState::store() const {
-  return m_store ? *m_store : cloud::CloudApp::instance().firestore();
+  return session().store();
 }
 
 QString AddStudentPageState::saveText() const {

@@ -13,13 +13,14 @@
 #include "pages/components/club_value.h"
 #include "pages/components/date_picker_state.h"
 #include "pages/members/student_value.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
 // The member form, to create a member or edit one: fourteen texts, the birth date
 // and the age rules it drives, the gender, the grade with its KUP or Dan, the
 // optional photo, the field rules and the save.
-class AddStudentPageState : public QObject {
+class AddStudentPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club MEMBER m_club NOTIFY clubChanged)
@@ -118,8 +119,6 @@ class AddStudentPageState : public QObject {
   bool saving() const { return m_saving; }
   QString saveText() const;
   DatePickerState* birthDatePicker() const { return m_picker; }
-  // The store the form writes to; the session's by default.
-  void useStore(store::DocumentStore store) { m_store = std::move(store); }
 
   // The object name of the first field in error, in the form's order; empty when none.
   QString firstInvalidField() const;
@@ -174,7 +173,6 @@ class AddStudentPageState : public QObject {
   QString m_photoPreview;
   bool m_saving = false;
   DatePickerState* m_picker;
-  std::optional<store::DocumentStore> m_store;
 };
 
 }  // namespace pages

@@ -217,7 +217,7 @@ QCoro::Task<void> StudentsPageState::readStudents(QString clubId, int generation
   std::vector<models::Student> students;
   std::exception_ptr failure;
   try {
-    services::StudentService service(self->m_store ? *self->m_store : cloud::CloudApp::instance().firestore());
+    services::StudentService service(self->session().store());
     students = co_await service.getStudents(clubId);
   } catch (...) {
     failure = std::current_exception();

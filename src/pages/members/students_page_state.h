@@ -15,6 +15,7 @@
 #include "pages/components/club_value.h"
 #include "pages/members/student_value.h"
 #include "pages/members/students_rows_model.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
@@ -70,7 +71,7 @@ QString networkPhoto(const models::Student& student);
 
 // The members list: one read of the club's members, the search, the grouping by
 // grade and age, and the actions of its buttons.
-class StudentsPageState : public QObject {
+class StudentsPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)
@@ -102,8 +103,6 @@ class StudentsPageState : public QObject {
     return m_loadError.isEmpty() ? members::countText(static_cast<qsizetype>(m_students.size())) : QString();
   }
   const QString& loadError() const { return m_loadError; }
-  // The store the page reads; the session's by default.
-  void useStore(store::DocumentStore store) { m_store = std::move(store); }
   StudentsRowsModel* rows() const { return m_rows; }
   int listedCount() const { return m_rows->listedCount(); }
   QString emptyTitle() const;
@@ -150,7 +149,6 @@ class StudentsPageState : public QObject {
   StudentsRowsModel* m_rows;
   int m_generation = 0;
   QString m_loadError;
-  std::optional<store::DocumentStore> m_store;
 };
 
 }  // namespace pages

@@ -1,7 +1,7 @@
 #include "pages/messaging/whatsapp_messages.h"
 
 #include "models/text_rules.h"
-#include "platform/cloud/cloud_app.h"
+#include "services/session.h"
 
 namespace pages::messaging {
 
@@ -47,7 +47,7 @@ QUrl chatLink(const QString& endpoint, const QString& number, const QString& tex
   return QUrl::fromEncoded(base.toUtf8() + '/' + number.toUtf8() + "?text=" + encodeComponent(text), QUrl::StrictMode);
 }
 
-QString linkEndpoint() { return cloud::CloudApp::instance().settings().messagingLinkEndpoint; }
+QString linkEndpoint(const services::Session& session) { return session.settings().messagingLinkEndpoint; }
 
 MessageChoice::MessageChoice() : m_message(templatesFor(m_role).front().text) {}
 

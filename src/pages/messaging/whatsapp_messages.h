@@ -10,6 +10,10 @@
 
 // The messaging pages' rules: the templates of each role, the guardian's number, the
 // text for one member and the click-to-chat link.
+namespace services {
+class Session;
+}
+
 namespace pages::messaging {
 
 struct MessageTemplate {
@@ -51,6 +55,6 @@ QByteArray encodeComponent(const QString& text);
 // <endpoint>/<number>?text=<encoded text>.
 QUrl chatLink(const QString& endpoint, const QString& number, const QString& text);
 // The deployment's click-to-chat endpoint.
-QString linkEndpoint();
+QString linkEndpoint(const services::Session& session);
 
 }  // namespace pages::messaging

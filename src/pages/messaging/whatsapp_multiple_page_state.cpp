@@ -79,7 +79,7 @@ void WhatsAppMultiplePageState::clearSelection() {
 
 void WhatsAppMultiplePageState::sendMessages() {
   std::vector<QUrl> links;
-  const QString endpoint = messaging::linkEndpoint();
+  const QString endpoint = messaging::linkEndpoint(session());
   for (const models::Student& s : m_listed)
     if (m_selection.contains(s.id))
       links.push_back(messaging::chatLink(endpoint, messaging::guardianNumber(s.guardianPhone),

@@ -11,12 +11,13 @@
 #include "models/student.h"
 #include "pages/messaging/whatsapp_messages.h"
 #include "pages/messaging/whatsapp_rows_model.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
 // Several guardians at once: the members with a usable number, the selection, one
 // common message and one link per selected guardian.
-class WhatsAppMultiplePageState : public QObject {
+class WhatsAppMultiplePageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantList students READ studentList WRITE setStudentList NOTIFY studentsChanged)

@@ -39,7 +39,7 @@ void WhatsAppPageState::openWhatsApp() {
     Snackbar::instance().show(QStringLiteral("Aucun numéro de tuteur renseigné."));
     return;
   }
-  open(messaging::chatLink(messaging::linkEndpoint(), number, messaging::messageFor(name(), m_choice.message())));
+  open(messaging::chatLink(messaging::linkEndpoint(session()), number, messaging::messageFor(name(), m_choice.message())));
 }
 
 QCoro::Task<void> WhatsAppPageState::open(QUrl link) {

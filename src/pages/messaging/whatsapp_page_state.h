@@ -7,11 +7,12 @@
 
 #include "pages/messaging/whatsapp_messages.h"
 #include "pages/members/student_value.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
 // One member's guardian: a template, the message and the link that opens the chat.
-class WhatsAppPageState : public QObject {
+class WhatsAppPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::StudentValue student MEMBER m_student NOTIFY studentChanged)

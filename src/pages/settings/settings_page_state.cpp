@@ -8,7 +8,6 @@
 #include "pages/components/snackbar.h"
 #include "pages/dashboards/club_dashboard_state.h"
 #include "platform/auth/auth_client.h"
-#include "platform/cloud/cloud_app.h"
 #include "platform/core/errors.h"
 
 namespace pages {
@@ -25,9 +24,9 @@ void SettingsPageState::setClub(const ClubValue& club) {
   Q_EMIT clubChanged();
 }
 
-SettingsPageState::DataPlace SettingsPageState::currentDataPlace() {
-  if (!cloud::CloudApp::hasDefault()) return {};
-  const cloud::DeploymentSettings& settings = cloud::CloudApp::instance().settings();
+SettingsPageState::DataPlace SettingsPageState::currentDataPlace() const {
+  if (!findSession()) return {};
+  const cloud::DeploymentSettings& settings = findSession()->settings();
   if (settings.backend == cloud::DeploymentSettings::Backend::Cloud) return {true, {}};
   return {false, QDir::toNativeSeparators(QDir(settings.dataFolder).absolutePath())};
 }
@@ -82,7 +81,7 @@ void SettingsPageState::setPasswords(QString newPassword, QString confirmation) 
 }
 
 void SettingsPageState::showPresidentProfile() {
-  const std::optional<auth::AuthUser> user = cloud::CloudApp::instance().auth().currentUser();
+  const std::optional<auth::AuthUser> user = session().auth().currentUser();
   if (!user) return;
   readProfile(user->uid, user->email);
 }
@@ -91,9 +90,9 @@ QCoro::Task<void> SettingsPageState::readProfile(QString uid, QString accountEma
   QPointer<SettingsPageState> self(this);
   QString rows[4];
   std::optional<QString> failure;
+  const store::DocumentStore db = session().store();
   try {
-    const store::DocumentSnapshot snapshot =
-        co_await cloud::CloudApp::instance().firestore().collection(QStringLiteral("users")).doc(uid).get();
+    const store::DocumentSnapshot snapshot = co_await db.collection(QStringLiteral("users")).doc(uid).get();
     if (!self) co_return;
     const store::Map& fields = snapshot.data();
     // An empty text is shown as it is; only a missing field falls back. The account
@@ -119,7 +118,7 @@ QCoro::Task<void> SettingsPageState::readProfile(QString uid, QString accountEma
 }
 
 void SettingsPageState::showSecurity() {
-  const std::optional<auth::AuthUser> user = cloud::CloudApp::instance().auth().currentUser();
+  const std::optional<auth::AuthUser> user = session().auth().currentUser();
   if (!user) return;
   m_accountEmail = user->email.isEmpty() ? QStringLiteral("Non renseignée") : user->email;
   m_newPassword.clear();
@@ -176,8 +175,9 @@ QString SettingsPageState::passwordFailureMessage(const std::exception_ptr& erro
 QCoro::Task<void> SettingsPageState::updatePassword(QString password) {
   QPointer<SettingsPageState> self(this);
   std::exception_ptr failure;
+  auth::AuthClient& client = session().auth();
   try {
-    co_await cloud::CloudApp::instance().auth().updatePassword(password);
+    co_await client.updatePassword(password);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -205,6 +205,6 @@ void SettingsPageState::showNotifications() {
   Q_EMIT notificationsDialogRequested();
 }
 
-void SettingsPageState::signOut() { signOutToLogin(this); }
+void SettingsPageState::signOut() { signOutToLogin(this, session().authService()); }
 
 }  // namespace pages

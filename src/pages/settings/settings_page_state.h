@@ -7,13 +7,14 @@
 #include <optional>
 
 #include "pages/components/club_value.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
 // The president's settings: the club's and the profile's information, the password
 // change, the notification switches (kept while their dialog is open only) and the
 // sign-out. The view opens the dialogs this state asks for.
-class SettingsPageState : public QObject {
+class SettingsPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)
@@ -49,8 +50,8 @@ class SettingsPageState : public QObject {
     bool online = false;
     QString folder;  // the embedded store's data folder, as the system writes paths
   };
-  // The signed-in app's back end and data folder.
-  static DataPlace currentDataPlace();
+  // The session's back end and data folder.
+  DataPlace currentDataPlace() const;
   DataPlace dataPlace() const { return m_place ? *m_place : currentDataPlace(); }
   void setDataPlace(DataPlace place) { m_place = std::move(place); }
 

@@ -4,7 +4,6 @@
 #include <QTimer>
 
 #include "pages/components/navigator.h"
-#include "platform/cloud/cloud_app.h"
 
 namespace pages {
 
@@ -191,8 +190,9 @@ void AppShellPageState::select(int index) {
 
 QCoro::Task<void> AppShellPageState::logout() {
   QPointer<AppShellPageState> self(this);
+  auth::AuthClient& client = session().auth();
   try {
-    co_await cloud::CloudApp::instance().auth().signOut();
+    co_await client.signOut();
   } catch (...) {
     // The shell stays as it is.
     co_return;

@@ -10,6 +10,7 @@
 #include "models/user_role.h"
 #include "pages/components/club_value.h"
 #include "pages/components/page_route.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
@@ -22,7 +23,7 @@ struct SidebarItem {
 };
 
 // The signed-in workspace: the role's rail entries, the selected one and its page.
-class AppShellPageState : public QObject {
+class AppShellPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int role READ roleIndex WRITE setRoleIndex NOTIFY roleChanged)

@@ -60,7 +60,7 @@ QCoro::Task<void> StatisticsPageState::readStatistics(QString clubId, int genera
   std::optional<models::ClubStatistics> read;
   std::exception_ptr failure;
   try {
-    services::StatisticsService service;
+    services::StatisticsService service = session().statistics();
     read = co_await service.getClubStatistics(clubId);
   } catch (...) {
     failure = std::current_exception();

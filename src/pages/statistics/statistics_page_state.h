@@ -8,12 +8,13 @@
 
 #include "models/club_statistics.h"
 #include "pages/components/club_value.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
 // The club statistics page: one read of the club's figures per load, laid out as
 // summary cards, distributions, attendance and revenue.
-class StatisticsPageState : public QObject {
+class StatisticsPageState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(pages::ClubValue club READ club WRITE setClub NOTIFY clubChanged)

@@ -29,9 +29,8 @@ class OfficerAccountCreation {
   static inline const QColor kSuccessColor = QColor(0xFF00897B);
   static inline const QColor kFailureColor = QColor(0xFFD32F2F);
 
-  explicit OfficerAccountCreation(services::TeamService team = services::TeamService(),
-                                  services::TeamAuthService accounts = services::TeamAuthService())
-      : m_team(std::move(team)), m_accounts(accounts) {}
+  OfficerAccountCreation(services::TeamService team, services::TeamAuthService accounts)
+      : m_team(std::move(team)), m_accounts(std::move(accounts)) {}
 
   // Creates the account on the second app, then writes the profile; a refused profile
   // removes the account again, so that its address stays free. Shows the outcome and

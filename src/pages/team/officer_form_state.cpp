@@ -103,7 +103,7 @@ QCoro::Task<void> OfficerFormState::runCreation() {
   QPointer<OfficerFormState> self(this);
   // The entries as they stand now: what is typed meanwhile reaches nothing.
   OfficerAccountRequest request{userRole(), m_club.id(), m_displayName, m_email, m_phone, m_password};
-  OfficerAccountCreation creation;
+  OfficerAccountCreation creation(session().team(), session().teamAccounts());
   const bool created = co_await creation.run(std::move(request));
   if (!self) co_return;
   self->setBusy(false);

@@ -7,12 +7,13 @@
 
 #include "models/user_role.h"
 #include "pages/components/club_value.h"
+#include "pages/components/session_access.h"
 
 namespace pages {
 
 // The secretary's and the treasurer's account form: five fields, their messages,
 // the busy flag and the creation. The two forms differ by their role only.
-class OfficerFormState : public QObject {
+class OfficerFormState : public QObject, public SessionUser {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(Role role READ role WRITE setRole NOTIFY roleChanged)

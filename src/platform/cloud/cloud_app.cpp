@@ -40,6 +40,24 @@ QCoro::Task<std::optional<QString>> tokenOf(std::shared_ptr<TokenSource> source,
 
 }  // namespace
 
+auth::EmbeddedAuthConfig embeddedAuthConfig(const DeploymentSettings& settings, bool keepSession) {
+  auth::EmbeddedAuthConfig config;
+  if (keepSession) config.sessionFile = QDir(settings.dataFolder).filePath(QStringLiteral("session.key"));
+  config.emailEnumerationProtection = settings.emailEnumerationProtection;
+  config.maxFailedSignIns = settings.maxFailedSignIns;
+  config.failedSignInWindowSeconds = settings.failedSignInWindowSeconds;
+  config.recentLoginSeconds = settings.recentLoginSeconds;
+  config.idTokenLifetimeSeconds = settings.idTokenLifetimeSeconds;
+  return config;
+}
+
+StoreRestAccess embeddedStoreRest(std::shared_ptr<store::embedded::EmbeddedStore> store,
+                                  const DeploymentSettings& settings) {
+  const QString projectId = settings.options.projectId.isEmpty() ? kEmbeddedProjectId : settings.options.projectId;
+  auto route = std::make_shared<store::embedded::EmbeddedRestRoute>(std::move(store), projectId);
+  return {kEmbeddedRestEndpoint, projectId, std::make_shared<http::InProcessHttpClient>(kEmbeddedRestEndpoint, route)};
+}
+
 // What every app of one deployment shares: the settings, the store and, on the
 // embedded back end, the database.
 class Platform {
@@ -71,9 +89,7 @@ class Platform {
     m_database = store::embedded::EmbeddedDatabase::open(m_settings.databaseFile());
     auto embedded = std::make_shared<store::embedded::EmbeddedStore>(m_database);
     m_store = embedded;
-    const QString projectId = m_settings.options.projectId.isEmpty() ? kEmbeddedProjectId : m_settings.options.projectId;
-    auto route = std::make_shared<store::embedded::EmbeddedRestRoute>(embedded, projectId);
-    m_rest = {kEmbeddedRestEndpoint, projectId, std::make_shared<http::InProcessHttpClient>(kEmbeddedRestEndpoint, route)};
+    m_rest = embeddedStoreRest(embedded, m_settings);
     m_fileStorage =
         std::make_shared<filestorage::LocalFileStorage>(QDir(m_settings.dataFolder).filePath(QStringLiteral("storage")));
   }
@@ -93,14 +109,7 @@ class Platform {
       if (isDefault) m_tokens->client = client.get();
       return client;
     }
-    auth::EmbeddedAuthConfig config;
-    if (isDefault) config.sessionFile = QDir(m_settings.dataFolder).filePath(QStringLiteral("session.key"));
-    config.emailEnumerationProtection = m_settings.emailEnumerationProtection;
-    config.maxFailedSignIns = m_settings.maxFailedSignIns;
-    config.failedSignInWindowSeconds = m_settings.failedSignInWindowSeconds;
-    config.recentLoginSeconds = m_settings.recentLoginSeconds;
-    config.idTokenLifetimeSeconds = m_settings.idTokenLifetimeSeconds;
-    auto client = std::make_unique<auth::EmbeddedAuthClient>(m_database, config);
+    auto client = std::make_unique<auth::EmbeddedAuthClient>(m_database, embeddedAuthConfig(m_settings, isDefault));
     client->start();
     return client;
   }

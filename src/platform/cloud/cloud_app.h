@@ -11,6 +11,11 @@
 
 namespace store::embedded {
 class EmbeddedDatabase;
+class EmbeddedStore;
+}
+
+namespace auth {
+struct EmbeddedAuthConfig;
 }
 
 namespace filestorage {
@@ -33,6 +38,13 @@ struct StoreRestAccess {
   QString projectId;
   std::shared_ptr<http::HttpClient> http;
 };
+
+// The settings of an embedded account client of `settings`' deployment; `keepSession`
+// for the one whose sign-in outlasts the run (the default app's).
+auth::EmbeddedAuthConfig embeddedAuthConfig(const DeploymentSettings& settings, bool keepSession);
+// The embedded store's REST interface, answered in-process.
+StoreRestAccess embeddedStoreRest(std::shared_ptr<store::embedded::EmbeddedStore> store,
+                                  const DeploymentSettings& settings);
 
 // A cloud app: the default one, made at start-up, and named instances made for a
 // while (an officer's account creation). Each has its own authentication client,

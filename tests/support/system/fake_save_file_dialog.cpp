@@ -1,4 +1,4 @@
-#include "platform/system/fake_save_file_dialog.h"
+#include "support/system/fake_save_file_dialog.h"
 
 namespace platform::system {
 

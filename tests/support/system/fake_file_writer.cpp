@@ -1,4 +1,4 @@
-#include "platform/system/fake_file_writer.h"
+#include "support/system/fake_file_writer.h"
 
 #include "platform/system/file_system_exception.h"
 

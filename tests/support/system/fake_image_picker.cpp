@@ -1,4 +1,4 @@
-#include "platform/system/fake_image_picker.h"
+#include "support/system/fake_image_picker.h"
 
 namespace platform::system {
 

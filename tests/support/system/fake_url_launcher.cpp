@@ -1,4 +1,4 @@
-#include "platform/system/fake_url_launcher.h"
+#include "support/system/fake_url_launcher.h"
 
 namespace platform::system {
 

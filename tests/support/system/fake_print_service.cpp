@@ -1,4 +1,4 @@
-#include "platform/system/fake_print_service.h"
+#include "support/system/fake_print_service.h"
 
 namespace platform::system {
 
