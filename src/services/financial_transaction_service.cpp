@@ -1,5 +1,8 @@
 #include "services/financial_transaction_service.h"
 
+#include <QCoroFuture>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -115,7 +118,7 @@ QCoro::Task<std::vector<FinancialTransaction>> readNewestFirst(store::Query quer
   // (Made before the co_await: GCC mishandles a lambda's captures inside one.) The
   // entries are moved back, not copied out of a future: a copy of a long journal
   // would hold the window's thread.
-  std::function<Decoded()> decoding = [docs = std::move(docs)] { return decode(docs); };
+  std::function<Decoded()> decoding = [docs = std::move(docs)]() mutable { return decode(std::move(docs)); };
   Decoded decoded = co_await platform::offThread(std::move(decoding));
   if (decoded.failure) std::rethrow_exception(decoded.failure);
   co_return std::move(decoded.entries);
