@@ -192,6 +192,7 @@ TEST_F(BackupPageStateTest, UnreadablePhotoIsLeftOutAndCounted) {
 // there still ends the action with the page's message, as it did in place.
 TEST_F(BackupPageStateTest, FailuresOffTheWindowThreadShowThePageMessage) {
   BackupPageState state;
+  state.setSession(session());
   state.setClub(clubValue());
 
   // The file's write: the folder chosen does not exist.
