@@ -1,5 +1,5 @@
 // Developer tool: renders a QML view of the program to a PNG file.
-//   velmaron_screenshot --out page.png [--qml qrc:/Velmaron/SomePage.qml]
+//   velmaron_screenshot --out page.png [--qml qrc:/Velmaron/Members/StudentsPage.qml]
 //                       [--width 1280] [--height 800] [--wait 800] [--data folder]
 //                       [--role president|secretaire|tresorier] [--page "Présences"]
 // With --role, a demo club and an officer of that role are written to the (new) data
@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
 
   QQmlApplicationEngine engine;
   pages::attachSession(engine, services::Session::overApp(cloud::CloudApp::instance()));
+  app::addModuleImportPath(engine);
   engine.load(QUrl(parser.value(QStringLiteral("qml"))));
   if (engine.rootObjects().isEmpty()) return 1;
   QObject* root = engine.rootObjects().constFirst();

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Velmaron
+import Velmaron.Components
 
 // Shown while the sign-in state or the profile and club are being read.
 Page {

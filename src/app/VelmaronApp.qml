@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Velmaron
+import Velmaron.Components
 
 // The root view: one window, one page stack, the session gate first.
 ApplicationWindow {

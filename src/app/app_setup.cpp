@@ -6,7 +6,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 
-#include "app/theme.h"
+#include "pages/components/theme.h"
 
 namespace app {
 
@@ -21,14 +21,17 @@ void configureApplication() {
   // The program's texts are French; the toolkit's own texts stay in US English.
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   QQuickStyle::setStyle(QStringLiteral("Material"));
-  Theme::loadFonts();
-  Theme theme;
+  pages::Theme::loadFonts();
+  pages::Theme theme;
   QFont font(theme.fontFamily());
   font.setPixelSize(14);
   QGuiApplication::setFont(font);
 }
 
+void addModuleImportPath(QQmlEngine& engine) { engine.addImportPath(QStringLiteral("qrc:/")); }
+
 bool loadRootView(QQmlApplicationEngine& engine) {
+  addModuleImportPath(engine);
   engine.load(QUrl(kRootViewUrl));
   return !engine.rootObjects().isEmpty();
 }

@@ -11,6 +11,7 @@
 #include "models/club.h"
 #include "models/student.h"
 #include "pages/components/club_value.h"
+#include "pages/components/route.h"
 #include "support/system/fake_file_writer.h"
 #include "support/system/fake_save_file_dialog.h"
 #include "platform/system/system_services.h"
@@ -221,6 +222,7 @@ TEST_F(PaymentsWindow, InsideAnotherPagesTabWithItsOwnBar) {
   app::configureApplication();
   m_engine = std::make_unique<QQmlApplicationEngine>();
   pages::attachSession(*m_engine, session());
+  app::addModuleImportPath(*m_engine);
   m_engine->loadData(R"(
       import QtQuick
       import QtQuick.Controls
@@ -248,7 +250,7 @@ TEST_F(PaymentsWindow, InsideAnotherPagesTabWithItsOwnBar) {
   models::Club club;
   club.id = QStringLiteral("club1");
   club.name = QStringLiteral("Dojang Velmaron");
-  QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Velmaron/PaiementsPage.qml")));
+  QQmlComponent component(m_engine.get(), pages::urlOf(pages::Route::Paiements));
   ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
   auto* page = qobject_cast<QQuickItem*>(
       component.createWithInitialProperties({{"club", QVariant::fromValue(pages::ClubValue(club))}}));

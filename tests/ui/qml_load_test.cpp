@@ -1,4 +1,4 @@
-// Every QML view of the module loads without a single QML warning.
+// Every QML view of the modules loads without a single QML warning.
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
@@ -45,10 +45,14 @@ TEST_F(QmlLoadTest, EveryViewLoadsWithoutWarnings) {
   while (it.hasNext()) views << it.next();
   views.sort();
   ASSERT_TRUE(views.contains(QStringLiteral(":/Velmaron/VelmaronApp.qml")));
+  // The page folders' modules lie below the root module's folder, and are read too.
+  for (const pages::RouteView& route : pages::routeTable())
+    ASSERT_TRUE(views.contains(QStringLiteral(":") + pages::urlOf(route.route).path())) << route.file;
 
   for (const QString& view : views) {
     g_messages.clear();
     QQmlEngine engine;
+    app::addModuleImportPath(engine);
     pages::attachSession(engine, session());
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + view));
     std::unique_ptr<QObject> object(component.create());
@@ -71,6 +75,7 @@ TEST_F(QmlLoadTest, EveryRouteUrlLoads) {
     SCOPED_TRACE(url.toString().toStdString());
     EXPECT_TRUE(QFile::exists(QStringLiteral(":") + url.path()));
     QQmlEngine engine;
+    app::addModuleImportPath(engine);
     QQmlComponent component(&engine, url);
     EXPECT_TRUE(component.isReady()) << component.errorString().toStdString();
   }

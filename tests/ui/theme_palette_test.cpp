@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/theme.h"
-#include "app/theme_palette.h"
+#include "pages/components/theme.h"
+#include "pages/components/theme_palette.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ double contrast(const QColor& a, const QColor& b) {
 }
 
 TEST(ThemePalette, SchemeFromTheSeedIsReadable) {
-  const auto s = app::ColorScheme::fromSeed(QColor::fromRgba(app::Theme::kSeed));
+  const auto s = pages::ColorScheme::fromSeed(QColor::fromRgba(pages::Theme::kSeed));
   struct Pair {
     const char* name;
     QColor fg, bg;
@@ -34,12 +34,12 @@ TEST(ThemePalette, SchemeFromTheSeedIsReadable) {
 TEST(ThemePalette, TonesRunFromDarkToLight) {
   double previous = -1;
   for (int tone = 0; tone <= 100; tone += 10) {
-    const double l = luminance(app::toneColor(270, 48, tone));
+    const double l = luminance(pages::toneColor(270, 48, tone));
     EXPECT_GT(l, previous) << tone;
     previous = l;
   }
-  EXPECT_EQ(app::toneColor(30, 200, 0), QColor(0, 0, 0));
-  EXPECT_EQ(app::toneColor(30, 200, 100), QColor(255, 255, 255));
+  EXPECT_EQ(pages::toneColor(30, 200, 0), QColor(0, 0, 0));
+  EXPECT_EQ(pages::toneColor(30, 200, 100), QColor(255, 255, 255));
 }
 
 }  // namespace

@@ -166,11 +166,12 @@ TEST_F(WindowInteraction, EveryClickableKitComponentAnswersClicksAndKeys) {
   for (const auto& [name, declaration] : components) {
     SCOPED_TRACE(name);
     QQmlEngine engine;
+    app::addModuleImportPath(engine);
     QQmlComponent component(&engine);
-    component.setData(QByteArray("import QtQuick\nimport QtQuick.Controls\nimport Velmaron\n"
+    component.setData(QByteArray("import QtQuick\nimport QtQuick.Controls\nimport Velmaron.Components\n"
                                  "Item { id: host; property int clicks: 0; width: 400; height: 300\n") +
                           declaration + "\n}",
-                      QUrl(QStringLiteral("qrc:/Velmaron/KitTest.qml")));
+                      QUrl(QStringLiteral("qrc:/Velmaron/Components/KitTest.qml")));
     std::unique_ptr<QObject> object(component.create());
     ASSERT_TRUE(object) << component.errorString().toStdString();
     auto* host = qobject_cast<QQuickItem*>(object.get());

@@ -4,7 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // A member's attendance days, latest first. Made for one showing and destroyed once closed.
 Dialog {

@@ -4,7 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Attendance
 
 // The attendance sheet of one training day: the day, the bulk choices, the day's
 // figures, one line per active member and the save button.

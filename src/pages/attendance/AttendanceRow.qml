@@ -4,7 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // One member of the sheet: the name and the status under it, the status choice at
 // the right. A tap outside the choice opens the member's history.

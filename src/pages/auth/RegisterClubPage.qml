@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Auth
 
 // A new president registers the club and the president's account.
 Page {

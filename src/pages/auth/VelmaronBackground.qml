@@ -1,5 +1,5 @@
 import QtQuick
-import Velmaron
+import Velmaron.Components
 
 // The sign-in background: the photograph cropped to cover the page, a white band
 // down the middle and the page's content over both.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // What the gate shows while nobody is signed in.
 Page {

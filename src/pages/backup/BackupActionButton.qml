@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // A backup page button with its icon before the label: filled, or drawn as an
 // outline. While `busy` its icon gives way to a small progress indicator.

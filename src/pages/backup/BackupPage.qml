@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Backup
 
 // The president's backup page: one card with the cloud backup, the two exports and
 // the backup file.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // A page's title bar, with the back arrow when a page lies beneath it.
 ToolBar {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Velmaron
+import Velmaron.Components
 
 // A filled button that, while its action runs, is disabled and shows a small progress
 // indicator in place of its label.

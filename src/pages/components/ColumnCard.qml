@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // A card whose children stack in one column, `spacing` apart.
 Card {

@@ -4,7 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // A modal calendar: a heading, month and year navigation inside the picker's range,
 // the day grid and the two buttons. The dates themselves live in `picker`.

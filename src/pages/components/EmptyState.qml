@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Velmaron
+import Velmaron.Components
 
 // The muted sentence shown where a list has nothing to show.
 Label {

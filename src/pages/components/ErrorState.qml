@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // A read that failed, in place of what it would have shown: the sentence and a retry.
 ColumnLayout {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Velmaron
+import Velmaron.Components
 
 // The outline that shows which control has the keyboard focus, drawn just outside
 // the control's background so that it shows on filled buttons too.

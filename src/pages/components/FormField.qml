@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // A text field with its label, a leading icon and its validation message under it.
 ColumnLayout {

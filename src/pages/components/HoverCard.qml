@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Velmaron
+import Velmaron.Components
 
 // A card that rises a little, with a deeper shadow, while the mouse is over it.
 // With `tappable` it is a button: a click, Enter or Space gives `tapped`, with the

@@ -1,5 +1,5 @@
 import QtQuick
-import Velmaron
+import Velmaron.Components
 
 // A symbol of the Material icon font, named by its ligature ("home", "logout").
 Text {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Velmaron
+import Velmaron.Components
 
 // A round button showing one icon, with an optional tooltip and the focus outline.
 ToolButton {

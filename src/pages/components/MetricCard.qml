@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // One figure on a card: its icon on the colour at 12 % and, beside it, the label,
 // muted, above the value in bold.

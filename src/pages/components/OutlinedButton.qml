@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Velmaron
+import Velmaron.Components
 
 // A button drawn as an outline, for the second choice beside a filled one.
 Button {

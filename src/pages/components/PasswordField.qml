@@ -1,5 +1,5 @@
 import QtQuick
-import Velmaron
+import Velmaron.Components
 
 // A password field with the eye that shows or hides the characters.
 FormField {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Velmaron
+import Velmaron.Components
 
 // The window's transient messages: laid over everything, modal dialogs included.
 Item {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Velmaron
+import Velmaron.Components
 
 // A button on the secondary container colour, between filled and outlined.
 Button {

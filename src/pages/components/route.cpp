@@ -9,32 +9,32 @@ namespace {
 constexpr std::array<RouteView, 28> kRoutes{{
     {Route::AuthGate, "AuthGate", "Velmaron"},
     {Route::LoadingScreen, "LoadingScreen", "Velmaron"},
-    {Route::Welcome, "WelcomePage", "Velmaron"},
-    {Route::Login, "LoginPage", "Velmaron"},
-    {Route::RegisterClub, "RegisterClubPage", "Velmaron"},
-    {Route::AppShell, "AppShellPage", "Velmaron"},
-    {Route::PresidentDashboard, "PresidentDashboardPage", "Velmaron"},
-    {Route::SecretaryDashboard, "SecretaryDashboardPage", "Velmaron"},
-    {Route::TreasurerDashboard, "TreasurerDashboardPage", "Velmaron"},
-    {Route::TeamManagement, "TeamManagementPage", "Velmaron"},
-    {Route::AddSecretary, "AddSecretaryPage", "Velmaron"},
-    {Route::AddTreasurer, "AddTreasurerPage", "Velmaron"},
-    {Route::Settings, "SettingsPage", "Velmaron"},
-    {Route::Students, "StudentsPage", "Velmaron"},
-    {Route::AddStudent, "AddStudentPage", "Velmaron"},
-    {Route::WhatsApp, "WhatsAppPage", "Velmaron"},
-    {Route::WhatsAppMultiple, "WhatsAppMultiplePage", "Velmaron"},
-    {Route::Attendance, "AttendancePage", "Velmaron"},
-    {Route::Grades, "GradesPage", "Velmaron"},
-    {Route::GradeStudent, "GradeStudentPage", "Velmaron"},
-    {Route::Finance, "FinancePage", "Velmaron"},
-    {Route::Cotisations, "CotisationsPage", "Velmaron"},
-    {Route::Paiements, "PaiementsPage", "Velmaron"},
-    {Route::FinancialStudentSheet, "FinancialStudentSheetPage", "Velmaron"},
-    {Route::FinancialOperations, "FinancialOperationsPage", "Velmaron"},
-    {Route::FinancialStatistics, "FinancialStatisticsPage", "Velmaron"},
-    {Route::Statistics, "StatisticsPage", "Velmaron"},
-    {Route::Backup, "BackupPage", "Velmaron"},
+    {Route::Welcome, "WelcomePage", "Velmaron.Auth"},
+    {Route::Login, "LoginPage", "Velmaron.Auth"},
+    {Route::RegisterClub, "RegisterClubPage", "Velmaron.Auth"},
+    {Route::AppShell, "AppShellPage", "Velmaron.Shell"},
+    {Route::PresidentDashboard, "PresidentDashboardPage", "Velmaron.Dashboards"},
+    {Route::SecretaryDashboard, "SecretaryDashboardPage", "Velmaron.Dashboards"},
+    {Route::TreasurerDashboard, "TreasurerDashboardPage", "Velmaron.Dashboards"},
+    {Route::TeamManagement, "TeamManagementPage", "Velmaron.Team"},
+    {Route::AddSecretary, "AddSecretaryPage", "Velmaron.Team"},
+    {Route::AddTreasurer, "AddTreasurerPage", "Velmaron.Team"},
+    {Route::Settings, "SettingsPage", "Velmaron.Settings"},
+    {Route::Students, "StudentsPage", "Velmaron.Members"},
+    {Route::AddStudent, "AddStudentPage", "Velmaron.Members"},
+    {Route::WhatsApp, "WhatsAppPage", "Velmaron.Messaging"},
+    {Route::WhatsAppMultiple, "WhatsAppMultiplePage", "Velmaron.Messaging"},
+    {Route::Attendance, "AttendancePage", "Velmaron.Attendance"},
+    {Route::Grades, "GradesPage", "Velmaron.Grades"},
+    {Route::GradeStudent, "GradeStudentPage", "Velmaron.Grades"},
+    {Route::Finance, "FinancePage", "Velmaron.Finance"},
+    {Route::Cotisations, "CotisationsPage", "Velmaron.Finance"},
+    {Route::Paiements, "PaiementsPage", "Velmaron.Finance"},
+    {Route::FinancialStudentSheet, "FinancialStudentSheetPage", "Velmaron.Finance"},
+    {Route::FinancialOperations, "FinancialOperationsPage", "Velmaron.Finance"},
+    {Route::FinancialStatistics, "FinancialStatisticsPage", "Velmaron.Finance"},
+    {Route::Statistics, "StatisticsPage", "Velmaron.Statistics"},
+    {Route::Backup, "BackupPage", "Velmaron.Backup"},
 }};
 
 constexpr bool inEnumOrder() {
@@ -60,7 +60,10 @@ QString pageName(Route route) { return QString::fromLatin1(viewOf(route).file); 
 
 QUrl urlOf(Route route) {
   const RouteView& view = viewOf(route);
-  return QUrl(QStringLiteral("qrc:/%1/%2.qml").arg(QLatin1String(view.module), QLatin1String(view.file)));
+  // A module's files sit in the resource folder of its URI's parts.
+  QString folder = QString::fromLatin1(view.module);
+  folder.replace(u'.', u'/');
+  return QUrl(QStringLiteral("qrc:/%1/%2.qml").arg(folder, QLatin1String(view.file)));
 }
 
 }  // namespace pages

@@ -51,7 +51,8 @@ Q_ENUM_NS(Page)
 
 using Route = routes::Page;
 
-// Where a route's view lives: the view's file name and its module's resource folder.
+// Where a route's view lives: the view's file name and the URI of its QML module (the
+// root module Velmaron, or the page folder's Velmaron.<Folder>).
 struct RouteView {
   Route route;
   const char* file;
@@ -65,7 +66,7 @@ std::span<const RouteView> routeTable();
 bool isKnown(Route route);
 // The view's file name without its suffix ("LoginPage").
 QString pageName(Route route);
-// qrc:/<module folder>/<file>.qml
+// The route's view: qrc:/Velmaron/Finance/FinancePage.qml for Velmaron.Finance's FinancePage.
 QUrl urlOf(Route route);
 
 }  // namespace pages

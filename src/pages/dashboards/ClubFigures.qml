@@ -4,7 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Dashboards
 
 // The figures of a club dashboard: a waiting card, the sentence when they cannot be
 // read, or the four cards in a wrapping row.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // The frame of the three home pages: the branding bar with the sign-out button, a
 // light grey background with the branding faintly over it, and a centred column.

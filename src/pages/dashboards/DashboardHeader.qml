@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // The band in the role's colours with its icon, title, the club's name and subtitle.
 Rectangle {

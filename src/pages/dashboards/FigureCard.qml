@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // One figure or module card: the icon in the accent colour, the title in bold over
 // its text, and optionally a small forward arrow.

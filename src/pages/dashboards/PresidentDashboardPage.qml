@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Dashboards
 
 // The president's home page: the club's header and four figure cards.
 DashboardFrame {

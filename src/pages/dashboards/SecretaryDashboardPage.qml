@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Dashboards
 
 // The secretary's home page: the club's header, four figure cards and the rights.
 DashboardFrame {

@@ -3,7 +3,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Dashboards
 
 // The treasurer's home page: five finance module cards and the rights.
 DashboardFrame {

@@ -3,7 +3,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Velmaron
+import Velmaron.Components
+import Velmaron.Finance
 
 // The monthly dues: the filters, the month's figures and who of the active members
 // paid it. The whole body scrolls; pulling it down reloads.

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Finance
 
 // The dues page above its member lines: the filters, then the month's figures or the
 // load's progress or its failure.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Velmaron
+import Velmaron.Components
 
 // An amount in whole FCFA: the field with its label and the unit at its end.
 FormField {

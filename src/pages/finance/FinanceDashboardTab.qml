@@ -4,7 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Finance
 
 // The season's dashboard: the season field, four figures and the revenue by kind.
 // Pulling it down refreshes the page.

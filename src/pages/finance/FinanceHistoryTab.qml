@@ -3,7 +3,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Velmaron
+import Velmaron.Components
+import Velmaron.Finance
 
 // The season's payments, newest first, then the members: a tap on one shows what
 // that member still owes.

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // One line of the finance lists: a round icon, a title over its subtitle, and at
 // the right an amount in bold or a chevron. With `tappable` it answers a click.

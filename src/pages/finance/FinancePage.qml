@@ -4,7 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Finance
 
 // The finances of one season on four tabs: the dashboard, the payment page, the fee
 // settings and the history with each member's unpaid amounts.

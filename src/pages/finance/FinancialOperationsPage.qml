@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Finance
 
 // The list's header and entries reach the page's state by id: with bound components
 // this Qt fails to create a list view's header and delegates, so this file leaves

@@ -4,7 +4,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Finance
+import Velmaron.Statistics
 
 // A season's money figures: the season field, the three totals, and the five kinds of
 // revenue each drawn as its share of the total collected.

@@ -4,7 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Finance
 
 // A member's financial sheet for one season: the choice of season and member, then
 // the identity, the totals, the payment situation, the training months and the

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Velmaron
+import Velmaron.Components
 
 // A table of texts under a bold header row. Columns share the width by their
 // weights; below `minimumWidth` the table keeps that width and scrolls sideways.

@@ -3,7 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // A labelled list of choices with a leading icon; long items are cut with an ellipsis.
 ColumnLayout {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // One journal entry of the season: its icon, member and kind, reference and date, amount.
 Rectangle {

@@ -4,7 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Finance
 
 // The payment page: the header, the payment form beside (or above) the fee grid, then
 // the season's history. Shown from the rail and as the finance page's payment tab.

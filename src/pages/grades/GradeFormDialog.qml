@@ -4,7 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Grades
 
 // The promotion dialog: grade and its KUP, the Dan of a black belt, the date with its
 // calendar and the note. "Valider" accepts, "Annuler" or a click outside rejects.

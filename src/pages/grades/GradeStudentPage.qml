@@ -4,7 +4,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Grades
+import Velmaron.Members
 
 // A member's grade sheet: the member's grade and KUP, the history of promotions and
 // the button that records a new one.

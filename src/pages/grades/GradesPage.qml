@@ -4,7 +4,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Grades
+import Velmaron.Members
 
 // The grades list: the search, then one card per active member, opening the grade sheet.
 Page {

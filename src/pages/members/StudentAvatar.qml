@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Velmaron
+import Velmaron.Components
 
 // A member's round avatar: the photo when it lives at a web address, else the
 // first name's initial.

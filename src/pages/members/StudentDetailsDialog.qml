@@ -4,7 +4,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Members
+import Velmaron.Settings
 
 // One member's record over the members list, with its five actions. Made for one
 // showing and destroyed once closed.

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Members
+import Velmaron.Messaging
 
 // A message to one member's guardian, opened in the messaging application.
 Page {

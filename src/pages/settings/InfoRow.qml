@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // A labelled value of the information dialogs; the value can be selected and copied.
 ColumnLayout {

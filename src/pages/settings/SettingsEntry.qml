@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // One entry of the settings list: its icon, title, subtitle and chevron; the whole
 // row opens the entry's dialog.

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Settings
 
 // The president's settings: the club's and the account's information, the password
 // change, notification switches, information on the service, and the sign-out.

@@ -1,5 +1,5 @@
 import QtQuick
-import Velmaron
+import Velmaron.Components
 
 // A share drawn as a bar: a rounded track filled from the left to `fraction` (0 to 1,
 // worked out by the page's state).

@@ -4,7 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Statistics
 
 // The club statistics: the summary cards, then the distributions, the attendance and
 // the revenue, each line with its share drawn as a bar.

@@ -1,5 +1,6 @@
 import QtQuick
-import Velmaron
+import Velmaron.Components
+import Velmaron.Team
 
 // The president creates a treasurer's account.
 OfficerAccountForm {

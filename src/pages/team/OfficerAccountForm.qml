@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Team
 
 // The account form of one officer's role; the secretary's and the treasurer's pages
 // give it their role, texts and colours.

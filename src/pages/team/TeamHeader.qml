@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // The gradient band of the team pages: a small upper-case line, a large title and a
 // line under it, beside the page's icon.

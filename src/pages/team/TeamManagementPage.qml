@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Team
 
 // The president's team page: the club's band, the secretary's and the treasurer's
 // cards, each opening its account form, and the notice on separate accounts.

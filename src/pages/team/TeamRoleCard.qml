@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
 
 // One role of the team page: the whole card opens the role's account form. It rises,
 // with its border and shadow in a stronger shade of its accent, while the pointer is

@@ -1,8 +1,8 @@
-#include "app/theme.h"
+#include "pages/components/theme.h"
 
 #include <QFontDatabase>
 
-namespace app {
+namespace pages {
 
 namespace {
 QString g_fontFamily = QStringLiteral("Roboto");
@@ -39,4 +39,4 @@ bool Theme::loadFonts() {
   return ok;
 }
 
-}  // namespace app
+}  // namespace pages

@@ -1,9 +1,9 @@
-#include "app/theme_palette.h"
+#include "pages/components/theme_palette.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace app {
+namespace pages {
 
 namespace {
 
@@ -90,4 +90,4 @@ ColorScheme ColorScheme::fromSeed(QColor seed) {
   return c;
 }
 
-}  // namespace app
+}  // namespace pages

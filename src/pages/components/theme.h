@@ -4,9 +4,9 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include "app/theme_palette.h"
+#include "pages/components/theme_palette.h"
 
-namespace app {
+namespace pages {
 
 // The window's colours and fonts, generated once from the seed colour.
 class Theme : public QObject {
@@ -171,4 +171,4 @@ class Theme : public QObject {
   ColorScheme m_scheme;
 };
 
-}  // namespace app
+}  // namespace pages

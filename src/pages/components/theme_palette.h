@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-namespace app {
+namespace pages {
 
 // A light colour scheme generated from one seed colour: tonal palettes share the
 // seed's hue (tone is CIE L*), as Material Design 3 builds its schemes.
@@ -22,4 +22,4 @@ struct ColorScheme {
 // the chroma reduced as far as needed to stay inside sRGB.
 QColor toneColor(double hueDegrees, double chroma, double tone);
 
-}  // namespace app
+}  // namespace pages
