@@ -1,7 +1,7 @@
 // Writes the benchmarks' large club into a data folder with one officer signed in, so
 // that the program and the screenshot tool open on it:
 //   velmaron_large_club --out folder [--members 1000] [--role president]
-//   tools/screenshot page.png qrc:/Velmaron/VelmaronApp.qml 1280 800 --data folder --page "Présences"
+//   tools/screenshot page.png qrc:/Velmaron/VelmaronApp.qml 1280 800 --data folder --page Attendance
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QCoroTask>

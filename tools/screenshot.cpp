@@ -1,7 +1,7 @@
 // Developer tool: renders a QML view of the program to a PNG file.
 //   velmaron_screenshot --out page.png [--qml qrc:/Velmaron/Members/StudentsPage.qml]
 //                       [--width 1280] [--height 800] [--wait 800] [--data folder]
-//                       [--role president|secretaire|tresorier] [--page "Présences"]
+//                       [--role president|secretaire|tresorier] [--page Attendance]
 // With --role, a demo club and an officer of that role are written to the (new) data
 // folder and signed in first, so that the root view opens on that role's shell.
 // Run it under xvfb-run (tools/screenshot does) so that the Material style renders.
@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoroTask>
 #include <QEventLoop>
+#include <QMetaEnum>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -127,8 +128,9 @@ int main(int argc, char** argv) {
   parser.addOption({QStringLiteral("data"), QStringLiteral("Data folder (default: a new empty one)."), QStringLiteral("folder")});
   parser.addOption({QStringLiteral("role"), QStringLiteral("Sign in a demo officer of this role first."),
                     QStringLiteral("role")});
-  parser.addOption({QStringLiteral("page"), QStringLiteral("With --role: the rail entry to open before the capture."),
-                    QStringLiteral("label")});
+  parser.addOption({QStringLiteral("page"),
+                    QStringLiteral("With --role: the route of the rail entry to open before the capture (Attendance, Finance...)."),
+                    QStringLiteral("route")});
   parser.process(application);
   if (!parser.isSet(QStringLiteral("out"))) {
     std::fprintf(stderr, "--out is required\n");
@@ -170,16 +172,29 @@ int main(int argc, char** argv) {
   const QString out = parser.value(QStringLiteral("out"));
   int code = 0;
   if (parser.isSet(QStringLiteral("page"))) {
+    // Rail entries are found by their route, not by their text.
+    const QMetaEnum routes = QMetaEnum::fromType<pages::Route>();
+    bool known = false;
+    const int value = routes.keyToValue(parser.value(QStringLiteral("page")).toUtf8().constData(), &known);
+    if (!known) {
+      std::fprintf(stderr, "No route named %s\n", qPrintable(parser.value(QStringLiteral("page"))));
+      return 2;
+    }
+    const auto route = static_cast<pages::Route>(value);
     // The shell appears once the session is resolved: look for it until it is there.
-    const QString label = parser.value(QStringLiteral("page"));
     auto* poll = new QTimer(&application);
-    QObject::connect(poll, &QTimer::timeout, &application, [root, poll, label] {
+    QObject::connect(poll, &QTimer::timeout, &application, [root, poll, route] {
       auto* shell = root->findChild<pages::AppShellPageState*>();
       if (!shell) return;
       poll->stop();
       const auto items = shell->items();
-      for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i].label == label) shell->select(static_cast<int>(i));
+      bool found = false;
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].route != route) continue;
+        shell->select(static_cast<int>(i));
+        found = true;
+      }
+      if (!found) std::fprintf(stderr, "The rail of this role has no entry for that route\n");
     });
     poll->start(50);
   }
