@@ -1,6 +1,7 @@
 #include "pages/dashboards/dashboard_figures.h"
 
 #include "pages/components/amount_text.h"
+#include "pages/components/theme.h"
 
 namespace pages::dashboard {
 
@@ -47,16 +48,16 @@ std::vector<Card> presidentCards(const models::ClubStatistics& s) {
   const auto grades = static_cast<std::int64_t>(s.gradeDistribution.size());
   const auto kups = static_cast<std::int64_t>(s.kupDistribution.size());
   return {
-      {QStringLiteral("Effectif"), headcountText(s), QStringLiteral("people"), QColor(0x15, 0x65, 0xC0)},
-      {QStringLiteral("Assiduité"), attendanceText(s), QStringLiteral("fact_check"), QColor(0x00, 0x89, 0x7B)},
+      {QStringLiteral("Effectif"), headcountText(s), QStringLiteral("people"), Theme::blue800()},
+      {QStringLiteral("Assiduité"), attendanceText(s), QStringLiteral("fact_check"), Theme::teal600()},
       {QStringLiteral("Montant encaissé"),
        formatAmount(s.totalRevenue) + QStringLiteral(" • ") + number(s.transactionCount) +
            QStringLiteral(" transactions"),
-       QStringLiteral("payments"), QColor(0x2E, 0x7D, 0x32)},
+       QStringLiteral("payments"), Theme::green800()},
       {QStringLiteral("Niveaux de pratique"),
        number(grades) + QStringLiteral(" grades • ") + number(kups) + QStringLiteral(" niveaux de Kup • ") +
            number(s.danCount) + QStringLiteral(" Dan"),
-       QStringLiteral("workspace_premium"), QColor(0x6A, 0x1B, 0x9A)},
+       QStringLiteral("workspace_premium"), Theme::purple800()},
   };
 }
 
@@ -64,13 +65,13 @@ std::vector<Card> secretaryCards(const models::ClubStatistics& s) {
   const auto grades = static_cast<std::int64_t>(s.gradeDistribution.size());
   const auto months = static_cast<std::int64_t>(s.registrationsByMonth.size());
   return {
-      {QStringLiteral("Effectif"), headcountText(s), QStringLiteral("people"), QColor(0x15, 0x65, 0xC0)},
-      {QStringLiteral("Assiduité"), attendanceText(s), QStringLiteral("fact_check"), QColor(0x00, 0x89, 0x7B)},
+      {QStringLiteral("Effectif"), headcountText(s), QStringLiteral("people"), Theme::blue800()},
+      {QStringLiteral("Assiduité"), attendanceText(s), QStringLiteral("fact_check"), Theme::teal600()},
       {QStringLiteral("Grades"),
        number(grades) + QStringLiteral(" niveaux de grade • ") + number(s.danCount) + QStringLiteral(" Dan"),
-       QStringLiteral("workspace_premium"), QColor(0x6A, 0x1B, 0x9A)},
+       QStringLiteral("workspace_premium"), Theme::purple800()},
       {QStringLiteral("Inscriptions"), number(months) + QStringLiteral(" mois avec des inscriptions enregistrées"),
-       QStringLiteral("how_to_reg"), QColor(0xEF, 0x6C, 0x00)},
+       QStringLiteral("how_to_reg"), Theme::orange800()},
   };
 }
 

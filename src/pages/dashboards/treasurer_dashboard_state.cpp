@@ -2,6 +2,7 @@
 
 #include "models/user_role.h"
 #include "pages/components/navigator.h"
+#include "pages/components/theme.h"
 #include "pages/dashboards/club_dashboard_state.h"
 
 namespace pages {
@@ -15,15 +16,15 @@ void TreasurerDashboardState::setClub(const ClubValue& club) {
 std::vector<dashboard::Card> TreasurerDashboardState::cards() {
   return {
       {QStringLiteral("Finances"), QStringLiteral("Vue générale de la situation financière"),
-       QStringLiteral("account_balance_wallet"), QColor(0x2E, 0x7D, 0x32)},
+       QStringLiteral("account_balance_wallet"), Theme::green800()},
       {QStringLiteral("Cotisations"), QStringLiteral("Suivi des cotisations des membres"), QStringLiteral("payments"),
-       QColor(0x00, 0x89, 0x7B)},
+       Theme::teal600()},
       {QStringLiteral("Paiements"), QStringLiteral("Enregistrement et suivi des paiements"),
-       QStringLiteral("receipt"), QColor(0x15, 0x65, 0xC0)},
+       QStringLiteral("receipt"), Theme::blue800()},
       {QStringLiteral("Opérations financières"), QStringLiteral("Recettes, dépenses et mouvements"),
-       QStringLiteral("swap_vert"), QColor(0xEF, 0x6C, 0x00)},
+       QStringLiteral("swap_vert"), Theme::orange800()},
       {QStringLiteral("Statistiques financières"), QStringLiteral("Indicateurs et évolution financière"),
-       QStringLiteral("bar_chart"), QColor(0x6A, 0x1B, 0x9A)},
+       QStringLiteral("bar_chart"), Theme::purple800()},
   };
 }
 
