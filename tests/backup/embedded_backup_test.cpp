@@ -362,3 +362,29 @@ TEST_F(EmbeddedBackupTest, PagesHandedOverInProcessGiveTheFileOfTheRestText) {
   EXPECT_EQ(texts[0], texts[1]);
   EXPECT_TRUE(texts[0].contains(QStringLiteral("\"counters\": [")));
 }
+
+// A club whose text runs to several megabytes is compressed in pieces side by side:
+// put together they are still one gzip stream of exactly the map's text.
+TEST_F(EmbeddedBackupTest, LargeBackupCompressedInPiecesIsOneStreamOfTheMapsText) {
+  signInOfficer(QStringLiteral("a@club.test"));
+  writeSmallClub();
+  // Notes that repeat across pieces (the compressor refers back past a piece's
+  // start) and some that do not.
+  store::WriteBatch batch = firestore().batch();
+  QString note;
+  for (int i = 0; i < 3000; ++i) {
+    note = QStringLiteral("séance %1 ").arg(i % 97).repeated(100) + QString::number(i * 7919ULL % 1000003ULL, 36);
+    batch.set(firestore().doc(QStringLiteral("clubs/club1/financial_transactions/t%1").arg(i, 5, 10, QChar(u'0'))),
+              {{"n", i}, {"note", note}, {"amount", 5000 + i}});
+  }
+  wait(batch.commit());
+  const QString target = path(QStringLiteral("large.vmrbackup"));
+  m_dialog->setAnswer(target);
+  wait(testsupport::defaultAppSession()->backups().saveBackup(QStringLiteral("club1")));
+  const QByteArray json = gunzip(readFile(target));
+  EXPECT_GT(json.size(), 3 * 1024 * 1024) << "several pieces";
+
+  Json map = wait(testsupport::defaultAppSession()->backups().buildBackupData(QStringLiteral("club1")));
+  map["createdAt"] = "<createdAt>";
+  EXPECT_EQ(withoutCreatedAt(json), QString::fromStdString(BackupRestService::toJsonText(map)));
+}
