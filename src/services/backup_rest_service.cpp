@@ -757,12 +757,12 @@ QCoro::Task<StreamedBackup> BackupRestService::streamBackup(QString clubId,
 
   // The photos are read, checked and handed to the sink off the window's thread: a
   // club's thousand reads of the preferences would hold it. They are read on a
-  // connection of their own, the store's being the window thread's.
-  const std::shared_ptr<prefs::PreferencesStore> preferences = co_await prefs::PreferencesStore::getInstance();
+  // connection of their own, the store's being the window thread's, and opened there
+  // as well: opening the preferences may wait for the disk (its first write is synced).
   auto skippedPhotos = std::make_shared<int>(0);
-  std::function<void()> readPhotos = [sink, file = preferences->file(), clubId, ids = std::move(studentIds),
-                                      skippedPhotos] {
-    std::optional<prefs::PreferencesStore> reader;
+  std::function<void()> readPhotos = [sink, file = prefs::PreferencesStore::instanceFile(), clubId,
+                                      ids = std::move(studentIds), skippedPhotos] {
+    prefs::PreferencesStore reader(file);
     for (const QString& studentId : ids) {
       if (studentId.isEmpty()) continue;
       QString photoKey;
@@ -772,10 +772,9 @@ QCoro::Task<StreamedBackup> BackupRestService::streamBackup(QString clubId,
       } catch (const platform::GeneralException&) {
         continue;
       }
-      if (!reader) reader.emplace(file);
       std::optional<QByteArray> bytes;
       try {
-        bytes = StudentPhotoService::readPhoto(*reader, photoKey);
+        bytes = StudentPhotoService::readPhoto(reader, photoKey);
       } catch (const platform::FormatException&) {
         // A damaged photo is left out rather than losing the whole backup.
         ++*skippedPhotos;
