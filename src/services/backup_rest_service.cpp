@@ -549,7 +549,7 @@ std::exception_ptr writePage(backupstream::ClubSink& sink, const std::string& na
 
 // Pages read but not yet written, at most: enough that a page's write need not wait
 // for the next read, few enough that the club is never held.
-constexpr std::size_t kPagesAhead = 3;
+constexpr std::size_t kPagesAhead = 2;
 
 // Writes the pages into the sink on the thread pool, one after the other in the
 // order they were handed over, without going back to the window's thread between

@@ -35,7 +35,7 @@ void marked(ValueEvents& out, std::string_view type, std::string_view key, const
 }
 
 // The text is compressed in pieces of about this size, several side by side.
-constexpr std::size_t kTextPiece = 1024 * 1024;
+constexpr std::size_t kTextPiece = 512 * 1024;
 // What deflate can refer back to: each piece is primed with this much of the text
 // before it, so that the pieces compress as one stream would.
 constexpr std::size_t kWindow = 32 * 1024;
@@ -338,7 +338,8 @@ void JsonBuilder::add(Json value) {
 // their order; a few at a time, so that the text waiting is never much.
 struct BackupFileSink::Deflater {
   std::deque<QFuture<CompressedPiece>> pending;
-  std::size_t maxPending = static_cast<std::size_t>(std::max(2, QThread::idealThreadCount()));
+  // Four at most: past that the text waiting costs more memory than it saves time.
+  std::size_t maxPending = static_cast<std::size_t>(std::clamp(QThread::idealThreadCount(), 2, 4));
   std::string before;  // the end of the text handed over so far
   // The file as it grows: room for its head (compressed last), then the body.
   QByteArray out = QByteArray(kHeadRoom, '\0');
