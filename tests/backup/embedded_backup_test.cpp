@@ -388,3 +388,33 @@ TEST_F(EmbeddedBackupTest, LargeBackupCompressedInPiecesIsOneStreamOfTheMapsText
   map["createdAt"] = "<createdAt>";
   EXPECT_EQ(withoutCreatedAt(json), QString::fromStdString(BackupRestService::toJsonText(map)));
 }
+
+// A head too large for the room kept before the body (a club document of hundreds of
+// kilobytes that hardly compresses) still starts the one stream, the body after it.
+TEST(BackupFileSinkTest, HeadLargerThanItsRoomStillStartsTheStream) {
+  services::backupstream::BackupHead head;
+  head.format = "Velmaron Backup";
+  head.formatVersion = 1;
+  head.createdAt = "2026-03-05T10:00:00.000Z";
+  head.clubId = "club1";
+  std::string noise;
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 300000; ++i) {
+    state = state * 1103515245u + 12345u;
+    noise += static_cast<char>('!' + (state >> 16) % 90);
+  }
+  head.club = Json{{"id", "club1"}, {"data", {{"name", noise}}}};
+
+  services::backupstream::BackupFileSink file;
+  services::backupstream::MapSink map;
+  const Json data = {{"n", 1}, {"note", "é\t\"x\""}};
+  for (services::backupstream::ClubSink* sink : std::initializer_list<services::backupstream::ClubSink*>{&file, &map}) {
+    sink->beginCollection("students");
+    sink->document("s1", services::backupstream::JsonFields(data));
+    sink->endCollection(1);
+    sink->photo("s1", QByteArrayLiteral("/9j/4AAQ"));
+  }
+  const QByteArray compressed = file.finish(head);
+  EXPECT_GT(compressed.size(), 64 * 1024);
+  EXPECT_EQ(gunzip(compressed), QByteArray::fromStdString(BackupRestService::toJsonText(map.finish(head))));
+}
