@@ -2,11 +2,11 @@
 
 #include <QCoroFuture>
 #include <QDateTime>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QtConcurrent/QtConcurrentRun>
-#include <QPromise>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <charconv>
 #include <cmath>
 #include <deque>
