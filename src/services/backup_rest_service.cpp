@@ -2,12 +2,17 @@
 
 #include <QCoroFuture>
 #include <QDateTime>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <utility>
 
 #include "platform/archive/gzip.h"
 #include "platform/core/off_thread.h"
@@ -542,6 +547,71 @@ std::exception_ptr writePage(backupstream::ClubSink& sink, const std::string& na
   return nullptr;
 }
 
+// Pages read but not yet written, at most: enough that a page's write need not wait
+// for the next read, few enough that the club is never held.
+constexpr std::size_t kPagesAhead = 2;
+
+// Writes the pages into the sink on the thread pool, one after the other in the
+// order they were handed over, without going back to the window's thread between
+// two pages (which, on a busy machine, may not run at once). Each page's future
+// tells when it is written and what stopped it; once a page has failed, the ones
+// after it are dropped unwritten.
+class PageWriter : public std::enable_shared_from_this<PageWriter> {
+ public:
+  explicit PageWriter(std::shared_ptr<backupstream::ClubSink> sink) : m_sink(std::move(sink)) {}
+
+  QFuture<std::exception_ptr> push(std::string name, std::shared_ptr<ReadyPage> page, bool first, bool last,
+                                   std::size_t count) {
+    Job job{std::move(name), std::move(page), first, last, count, QPromise<std::exception_ptr>()};
+    job.done.start();
+    QFuture<std::exception_ptr> written = job.done.future();
+    bool start = false;
+    {
+      const std::lock_guard lock(m_mutex);
+      m_queue.push_back(std::move(job));
+      start = !std::exchange(m_running, true);
+    }
+    if (start) QThreadPool::globalInstance()->start([self = shared_from_this()] { self->drain(); });
+    return written;
+  }
+
+ private:
+  struct Job {
+    std::string name;
+    std::shared_ptr<ReadyPage> page;
+    bool first;
+    bool last;
+    std::size_t count;
+    QPromise<std::exception_ptr> done;
+  };
+
+  // Runs until the queue is empty; the next page handed over starts it again.
+  void drain() {
+    for (;;) {
+      std::optional<Job> job;
+      {
+        const std::lock_guard lock(m_mutex);
+        if (m_queue.empty()) {
+          m_running = false;
+          return;
+        }
+        job.emplace(std::move(m_queue.front()));
+        m_queue.pop_front();
+      }
+      if (!m_failure) m_failure = writePage(*m_sink, job->name, *job->page, job->first, job->last, job->count);
+      job->page.reset();  // the page's documents are freed here, off the window's thread
+      job->done.addResult(m_failure);
+      job->done.finish();
+    }
+  }
+
+  std::shared_ptr<backupstream::ClubSink> m_sink;
+  std::mutex m_mutex;
+  std::deque<Job> m_queue;
+  bool m_running = false;
+  std::exception_ptr m_failure;  // only the draining thread reads and writes it
+};
+
 // GET of one listing page. Takes what it needs by value: it may still be running
 // when the read it belongs to has failed.
 QCoro::Task<FetchedPage> fetchPage(std::shared_ptr<http::HttpClient> client, QUrl url,
@@ -580,13 +650,15 @@ QCoro::Task<StreamedBackup> BackupRestService::streamBackup(QString clubId,
   std::optional<Json> club = co_await getDocument(clubPath, session);
   if (!club) throw platform::GeneralException(QStringLiteral("Le club à sauvegarder est introuvable."));
 
-  // The collections, one page after the other: while a page is written into the
-  // sink (off the window's thread) the next one is read.
+  // The collections, one page after the other: while the pages read are written
+  // into the sink (off the window's thread, a few pages behind at most) the next one
+  // is read.
   std::vector<QString> studentIds;
   const QStringList& names = collectionNames();
   std::exception_ptr failure;
   std::optional<QCoro::Task<FetchedPage>> pending;
-  std::optional<QFuture<std::exception_ptr>> writing;
+  auto writer = std::make_shared<PageWriter>(sink);
+  std::deque<QFuture<std::exception_ptr>> writing;
   int collection = 0;
   QString pageToken;
   std::size_t count = 0;  // documents of the collection before this page
@@ -605,28 +677,28 @@ QCoro::Task<StreamedBackup> BackupRestService::streamBackup(QString clubId,
       QCoro::Task<FetchedPage> arriving = std::move(*pending);
       pending.reset();
       FetchedPage fetched = co_await std::move(arriving);
-      ReadyPage page;
+      auto page = std::make_shared<ReadyPage>();
       if (fetched.listing) {
-        page.nextToken = fetched.listing->nextPageToken;
-        page.listing = std::move(fetched.listing);
+        page->nextToken = fetched.listing->nextPageToken;
+        page->listing = std::move(fetched.listing);
       } else {
         // Parsed and decoded off the window's thread, which only takes the entries over.
         QFuture<DecodedPage> decoding = QtConcurrent::run(
             [response = std::move(fetched.response), already = count] { return decodePage(response, already); });
         DecodedPage decoded = co_await decoding;
         if (decoded.error) std::rethrow_exception(decoded.error);
-        page.entries = std::move(decoded.entries);
-        page.nextToken = decoded.nextToken;
+        page->entries = std::move(decoded.entries);
+        page->nextToken = decoded.nextToken;
       }
-      const std::size_t inPage = page.listing ? page.listing->documents.size() : page.entries.size();
+      const std::size_t inPage = page->listing ? page->listing->documents.size() : page->entries.size();
       if (collection == 0) {
-        if (page.listing) {
-          for (const store::DocumentSnapshot& document : page.listing->documents) studentIds.push_back(document.id());
+        if (page->listing) {
+          for (const store::DocumentSnapshot& document : page->listing->documents) studentIds.push_back(document.id());
         } else {
-          for (const Json& entry : page.entries) studentIds.push_back(studentIdOf(entry));
+          for (const Json& entry : page->entries) studentIds.push_back(studentIdOf(entry));
         }
       }
-      const bool last = page.nextToken.isEmpty();
+      const bool last = page->nextToken.isEmpty();
       const int current = collection;
       const bool first = firstPage;
       const std::size_t total = count + inPage;
@@ -638,27 +710,26 @@ QCoro::Task<StreamedBackup> BackupRestService::streamBackup(QString clubId,
         count = total;
         firstPage = false;
       }
-      pageToken = page.nextToken;
+      pageToken = page->nextToken;
       if (collection < names.size()) {
         bearer = co_await session.token();
         pending.emplace(request(collection, pageToken, bearer));
       }
-      if (writing) {
-        QFuture<std::exception_ptr> previous = *writing;
-        writing.reset();
-        const std::exception_ptr error = co_await previous;
+      while (writing.size() >= kPagesAhead) {
+        QFuture<std::exception_ptr> oldest = writing.front();
+        writing.pop_front();
+        const std::exception_ptr error = co_await oldest;
         if (error) std::rethrow_exception(error);
       }
-      auto ready = std::make_shared<ReadyPage>(std::move(page));
-      writing.emplace(QtConcurrent::run([sink, ready, name = names[current].toStdString(), first, last, total] {
-        return writePage(*sink, name, *ready, first, last, total);
-      }));
+      writing.push_back(writer->push(names[current].toStdString(), std::move(page), first, last, total));
       if (!pending) break;
     }
-    QFuture<std::exception_ptr> lastWrite = *writing;
-    writing.reset();
-    const std::exception_ptr error = co_await lastWrite;
-    if (error) std::rethrow_exception(error);
+    while (!writing.empty()) {
+      QFuture<std::exception_ptr> oldest = writing.front();
+      writing.pop_front();
+      const std::exception_ptr error = co_await oldest;
+      if (error) std::rethrow_exception(error);
+    }
   } catch (...) {
     failure = std::current_exception();
   }
@@ -672,7 +743,11 @@ QCoro::Task<StreamedBackup> BackupRestService::streamBackup(QString clubId,
       } catch (...) {
       }
     }
-    if (writing) co_await *writing;
+    while (!writing.empty()) {
+      QFuture<std::exception_ptr> oldest = writing.front();
+      writing.pop_front();
+      co_await oldest;
+    }
     std::rethrow_exception(failure);
   }
 
@@ -682,12 +757,12 @@ QCoro::Task<StreamedBackup> BackupRestService::streamBackup(QString clubId,
 
   // The photos are read, checked and handed to the sink off the window's thread: a
   // club's thousand reads of the preferences would hold it. They are read on a
-  // connection of their own, the store's being the window thread's.
-  const std::shared_ptr<prefs::PreferencesStore> preferences = co_await prefs::PreferencesStore::getInstance();
+  // connection of their own, the store's being the window thread's, and opened there
+  // as well: opening the preferences may wait for the disk (its first write is synced).
   auto skippedPhotos = std::make_shared<int>(0);
-  std::function<void()> readPhotos = [sink, file = preferences->file(), clubId, ids = std::move(studentIds),
-                                      skippedPhotos] {
-    std::optional<prefs::PreferencesStore> reader;
+  std::function<void()> readPhotos = [sink, file = prefs::PreferencesStore::instanceFile(), clubId,
+                                      ids = std::move(studentIds), skippedPhotos] {
+    prefs::PreferencesStore reader(file);
     for (const QString& studentId : ids) {
       if (studentId.isEmpty()) continue;
       QString photoKey;
@@ -697,10 +772,9 @@ QCoro::Task<StreamedBackup> BackupRestService::streamBackup(QString clubId,
       } catch (const platform::GeneralException&) {
         continue;
       }
-      if (!reader) reader.emplace(file);
       std::optional<QByteArray> bytes;
       try {
-        bytes = StudentPhotoService::readPhoto(*reader, photoKey);
+        bytes = StudentPhotoService::readPhoto(reader, photoKey);
       } catch (const platform::FormatException&) {
         // A damaged photo is left out rather than losing the whole backup.
         ++*skippedPhotos;

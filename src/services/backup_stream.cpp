@@ -2,9 +2,15 @@
 
 #include <zlib.h>
 
+#include <QFuture>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <exception>
 #include <limits>
 
 #include "platform/archive/archive_error.h"
@@ -28,8 +34,14 @@ void marked(ValueEvents& out, std::string_view type, std::string_view key, const
   out.endObject();
 }
 
-// The text is handed to zlib in pieces of about this size.
-constexpr std::size_t kTextPiece = 256 * 1024;
+// The text is compressed in pieces of about this size, several side by side.
+constexpr std::size_t kTextPiece = 512 * 1024;
+// What deflate can refer back to: each piece is primed with this much of the text
+// before it, so that the pieces compress as one stream would.
+constexpr std::size_t kWindow = 32 * 1024;
+// Kept free before the body for the head's compressed bytes, so that the file is
+// put together where the body is (a club's head takes a few kilobytes).
+constexpr qsizetype kHeadRoom = 64 * 1024;
 constexpr int kLevel = 6;  // zlib's own default
 constexpr int kMemLevel = 8;
 
@@ -56,6 +68,38 @@ void deflateInto(z_stream& stream, const char* input, std::size_t size, int flus
     if (remaining > 0 || stream.avail_in > 0) continue;
     if (mode == Z_FINISH ? status == Z_STREAM_END : stream.avail_out != 0) return;
   }
+}
+
+// One piece of the body compressed: raw deflate, primed with the text before it,
+// ended on a byte boundary (a sync flush) unless it is the last, which closes the
+// stream. Such pieces put one after the other are one deflate stream.
+struct CompressedPiece {
+  QByteArray out;
+  uLong crc = 0;
+  std::size_t length = 0;
+  std::exception_ptr error;
+};
+
+CompressedPiece compressPiece(const std::string& text, const std::string& before, bool last) {
+  CompressedPiece piece;
+  z_stream stream{};
+  if (deflateInit2(&stream, kLevel, Z_DEFLATED, -15, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+    piece.error = std::make_exception_ptr(archive::ArchiveError("gzip: cannot initialise the compressor"));
+    return piece;
+  }
+  try {
+    if (!before.empty() &&
+        deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(before.data()), static_cast<uInt>(before.size())) != Z_OK)
+      throw archive::ArchiveError("gzip: the compressor failed");
+    piece.out.reserve(static_cast<qsizetype>(text.size() / 4));
+    deflateInto(stream, text.data(), text.size(), last ? Z_FINISH : Z_SYNC_FLUSH, piece.out);
+  } catch (...) {
+    piece.error = std::current_exception();
+  }
+  deflateEnd(&stream);
+  piece.crc = crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()), text.size());
+  piece.length = text.size();
+  return piece;
 }
 
 void appendLittleEndian(QByteArray& out, std::uint32_t value) {
@@ -290,28 +334,63 @@ void JsonBuilder::add(Json value) {
 
 // ---- BackupFileSink ----------------------------------------------------------
 
+// The body's pieces, compressed on the thread pool as they come and gathered in
+// their order; a few at a time, so that the text waiting is never much.
 struct BackupFileSink::Deflater {
-  z_stream stream{};
-  QByteArray out;
+  std::deque<QFuture<CompressedPiece>> pending;
+  // Four at most: past that the text waiting costs more memory than it saves time.
+  std::size_t maxPending = static_cast<std::size_t>(std::clamp(QThread::idealThreadCount(), 2, 4));
+  std::string before;  // the end of the text handed over so far
+  // The file as it grows: room for its head (compressed last), then the body.
+  QByteArray out = QByteArray(kHeadRoom, '\0');
   uLong crc = crc32(0L, Z_NULL, 0);
   std::uint64_t length = 0;
+
+  void submit(std::string text, bool last) {
+    while (pending.size() >= maxPending) collectOldest();
+    std::string primer = before;
+    if (text.size() >= kWindow) {
+      before.assign(text, text.size() - kWindow, kWindow);
+    } else {
+      before += text;
+      if (before.size() > kWindow) before.erase(0, before.size() - kWindow);
+    }
+    pending.push_back(QtConcurrent::run(QThreadPool::globalInstance(),
+                                        [text = std::move(text), primer = std::move(primer), last] {
+                                          return compressPiece(text, primer, last);
+                                        }));
+  }
+
+  // Waits for the oldest piece (running it here if no thread has taken it yet).
+  void collectOldest() {
+    QFuture<CompressedPiece> future = std::move(pending.front());
+    pending.pop_front();
+    CompressedPiece piece = future.takeResult();
+    if (piece.error) std::rethrow_exception(piece.error);
+    out.append(piece.out);
+    crc = crc32_combine(crc, piece.crc, static_cast<z_off_t>(piece.length));
+    length += piece.length;
+  }
+
+  void drain() {
+    while (!pending.empty()) collectOldest();
+  }
 };
 
 BackupFileSink::BackupFileSink() : m_body(std::make_unique<Deflater>()) {
-  // Raw deflate: the gzip header and trailer come with the head, in finish().
-  if (deflateInit2(&m_body->stream, kLevel, Z_DEFLATED, -15, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw archive::ArchiveError("gzip: cannot initialise the compressor");
   m_text.reserve(kTextPiece + 64 * 1024);
   m_text += "  \"collections\": {";
 }
 
-BackupFileSink::~BackupFileSink() { deflateEnd(&m_body->stream); }
+// Pieces still running hold only their own text: they end on their own.
+BackupFileSink::~BackupFileSink() = default;
 
 void BackupFileSink::flushText(bool last) {
-  m_body->crc = crc32_z(m_body->crc, reinterpret_cast<const Bytef*>(m_text.data()), m_text.size());
-  m_body->length += m_text.size();
-  deflateInto(m_body->stream, m_text.data(), m_text.size(), last ? Z_FINISH : Z_NO_FLUSH, m_body->out);
-  m_text.clear();
+  std::string piece = std::move(m_text);
+  m_text = std::string();
+  if (!last) m_text.reserve(kTextPiece + 64 * 1024);
+  m_body->submit(std::move(piece), last);
+  if (last) m_body->drain();
 }
 
 void BackupFileSink::beginCollection(const std::string& name) {
@@ -390,17 +469,23 @@ QByteArray BackupFileSink::finish(const BackupHead& head) {
   z_stream stream{};
   if (deflateInit2(&stream, kLevel, Z_DEFLATED, 15 + 16, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
     throw archive::ArchiveError("gzip: cannot initialise the compressor");
-  QByteArray file;
-  file.reserve(m_body->out.size() + static_cast<qsizetype>(text.size()) + 1024);
+  QByteArray start;
   try {
-    deflateInto(stream, text.data(), text.size(), Z_SYNC_FLUSH, file);
+    deflateInto(stream, text.data(), text.size(), Z_SYNC_FLUSH, start);
   } catch (...) {
     deflateEnd(&stream);
     throw;
   }
   deflateEnd(&stream);
-  file.append(m_body->out);
-  m_body->out = QByteArray();
+  QByteArray file = std::move(m_body->out);
+  if (start.size() <= kHeadRoom) {
+    // Written into the room left for it; what stays free of that room is dropped.
+    const qsizetype unused = kHeadRoom - start.size();
+    std::copy(start.cbegin(), start.cend(), file.begin() + unused);
+    file.remove(0, unused);
+  } else {
+    file = start + file.mid(kHeadRoom);
+  }
   const uLong headCrc = crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()), text.size());
   const uLong crc = crc32_combine(headCrc, m_body->crc, static_cast<z_off_t>(m_body->length));
   appendLittleEndian(file, static_cast<std::uint32_t>(crc));

@@ -160,7 +160,8 @@ struct BackupHead {
   Json counters = Json::array();  // the other counters; left out of the file when empty
 };
 
-// The backup file (gzip of the map's JSON), compressed as its text comes. Its head
+// The backup file (gzip of the map's JSON), compressed as its text comes, in pieces
+// side by side on the thread pool that together make one deflate stream. Its head
 // (up to the counters) is known last, when the read ends: it is compressed on its
 // own then and put before the rest, in one gzip stream.
 class BackupFileSink final : public ClubSink {

@@ -280,10 +280,12 @@ TEST_F(BackupRestServiceTest, PhotosOfListedMembersOnlyAndUnreadableOnesCounted)
 
 TEST_F(BackupRestServiceTest, RenewsATokenAboutToExpireBeforeTheRead) {
   m_auth.signIn(QStringLiteral("u1"), tokenExpiringIn(120));
-  m_auth.setRenewedToken(tokenExpiringIn(3600));
+  // Made once: made again a second later it would name another expiry.
+  const QString renewed = tokenExpiringIn(3600);
+  m_auth.setRenewedToken(renewed);
   wait(service().buildBackupData(QStringLiteral("xyz")));
   EXPECT_EQ(m_auth.forcedRefreshes(), 1);
-  for (const auto& r : m_http->requests()) ASSERT_EQ(r.header("Authorization"), "Bearer " + tokenExpiringIn(3600).toUtf8());
+  for (const auto& r : m_http->requests()) ASSERT_EQ(r.header("Authorization"), "Bearer " + renewed.toUtf8());
 
   // A token with an hour left serves the whole read unchanged.
   m_auth.signIn(QStringLiteral("u1"), tokenExpiringIn(3600));

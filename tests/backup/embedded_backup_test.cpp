@@ -362,3 +362,59 @@ TEST_F(EmbeddedBackupTest, PagesHandedOverInProcessGiveTheFileOfTheRestText) {
   EXPECT_EQ(texts[0], texts[1]);
   EXPECT_TRUE(texts[0].contains(QStringLiteral("\"counters\": [")));
 }
+
+// A club whose text runs to several megabytes is compressed in pieces side by side:
+// put together they are still one gzip stream of exactly the map's text.
+TEST_F(EmbeddedBackupTest, LargeBackupCompressedInPiecesIsOneStreamOfTheMapsText) {
+  signInOfficer(QStringLiteral("a@club.test"));
+  writeSmallClub();
+  // Notes that repeat across pieces (the compressor refers back past a piece's
+  // start) and some that do not.
+  store::WriteBatch batch = firestore().batch();
+  QString note;
+  for (int i = 0; i < 3000; ++i) {
+    note = QStringLiteral("séance %1 ").arg(i % 97).repeated(100) + QString::number(i * 7919ULL % 1000003ULL, 36);
+    batch.set(firestore().doc(QStringLiteral("clubs/club1/financial_transactions/t%1").arg(i, 5, 10, QChar(u'0'))),
+              {{"n", i}, {"note", note}, {"amount", 5000 + i}});
+  }
+  wait(batch.commit());
+  const QString target = path(QStringLiteral("large.vmrbackup"));
+  m_dialog->setAnswer(target);
+  wait(testsupport::defaultAppSession()->backups().saveBackup(QStringLiteral("club1")));
+  const QByteArray json = gunzip(readFile(target));
+  EXPECT_GT(json.size(), 3 * 1024 * 1024) << "several pieces";
+
+  Json map = wait(testsupport::defaultAppSession()->backups().buildBackupData(QStringLiteral("club1")));
+  map["createdAt"] = "<createdAt>";
+  EXPECT_EQ(withoutCreatedAt(json), QString::fromStdString(BackupRestService::toJsonText(map)));
+}
+
+// A head too large for the room kept before the body (a club document of hundreds of
+// kilobytes that hardly compresses) still starts the one stream, the body after it.
+TEST(BackupFileSinkTest, HeadLargerThanItsRoomStillStartsTheStream) {
+  services::backupstream::BackupHead head;
+  head.format = "Velmaron Backup";
+  head.formatVersion = 1;
+  head.createdAt = "2026-03-05T10:00:00.000Z";
+  head.clubId = "club1";
+  std::string noise;
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 300000; ++i) {
+    state = state * 1103515245u + 12345u;
+    noise += static_cast<char>('!' + (state >> 16) % 90);
+  }
+  head.club = Json{{"id", "club1"}, {"data", {{"name", noise}}}};
+
+  services::backupstream::BackupFileSink file;
+  services::backupstream::MapSink map;
+  const Json data = {{"n", 1}, {"note", "é\t\"x\""}};
+  for (services::backupstream::ClubSink* sink : std::initializer_list<services::backupstream::ClubSink*>{&file, &map}) {
+    sink->beginCollection("students");
+    sink->document("s1", services::backupstream::JsonFields(data));
+    sink->endCollection(1);
+    sink->photo("s1", QByteArrayLiteral("/9j/4AAQ"));
+  }
+  const QByteArray compressed = file.finish(head);
+  EXPECT_GT(compressed.size(), 64 * 1024);
+  EXPECT_EQ(gunzip(compressed), QByteArray::fromStdString(BackupRestService::toJsonText(map.finish(head))));
+}

@@ -46,15 +46,15 @@ void schemaV1(platform::sqlite::Database& db) {
 
 void PreferencesStore::setDefaultFile(const QString& path) { defaultFile() = path; }
 
+QString PreferencesStore::instanceFile() {
+  if (instance()) return instance()->file();
+  if (!defaultFile().isEmpty()) return defaultFile();
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+      .filePath(QStringLiteral("preferences.sqlite"));
+}
+
 QCoro::Task<std::shared_ptr<PreferencesStore>> PreferencesStore::getInstance() {
-  if (!instance()) {
-    QString file = defaultFile();
-    if (file.isEmpty()) {
-      file = QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
-                 .filePath(QStringLiteral("preferences.sqlite"));
-    }
-    instance() = std::make_shared<PreferencesStore>(file);
-  }
+  if (!instance()) instance() = std::make_shared<PreferencesStore>(instanceFile());
   co_return std::shared_ptr<PreferencesStore>(instance());
 }
 

@@ -21,6 +21,8 @@ class PreferencesStore {
  public:
   // The file that getInstance() opens; main sets it from the data folder, tests to a temp file.
   static void setDefaultFile(const QString& path);
+  // The file of the store that getInstance() gives, without opening it.
+  static QString instanceFile();
   // The process-wide store on the default file, opened on first use.
   static QCoro::Task<std::shared_ptr<PreferencesStore>> getInstance();
   static void resetInstance();  // tests: forget the open instance
