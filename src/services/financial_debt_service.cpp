@@ -3,11 +3,13 @@
 #include <QDate>
 #include <QHash>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "models/map_reading.h"
 #include "models/registration_fee.h"
 #include "models/text_rules.h"
+#include "platform/core/off_thread.h"
 
 namespace services {
 
@@ -166,45 +168,57 @@ QCoro::Task<std::vector<FinancialDebt>> FinancialDebtService::getUnpaidDebts(QSt
   co_return debts;
 }
 
-QCoro::Task<std::vector<std::vector<FinancialDebt>>> FinancialDebtService::getStudentsDebts(
-    QString clubId, QString season, std::vector<Member> members) {
-  FinancialDebtService self = *this;
-  std::vector<QString> studentIds;
-  studentIds.reserve(members.size());
-  for (const Member& m : members) studentIds.push_back(m.id);
-  std::vector<std::vector<FinancialDebt>> result;
-  if (studentIds.empty()) co_return result;
+namespace {
 
-  QHash<QString, std::vector<std::size_t>> wanted;
-  wanted.reserve(static_cast<qsizetype>(studentIds.size()));
-  for (std::size_t i = 0; i < studentIds.size(); ++i) wanted[studentIds[i]].push_back(i);
-  std::vector<Paid> paid(studentIds.size());
+// What the debts of many members read: the settings and the season's records.
+struct SeasonRecords {
+  FinancialSettings settings;
+  std::vector<store::DocumentSnapshot> insurance;
+  std::vector<store::DocumentSnapshot> registration;
+  std::vector<store::DocumentSnapshot> training;
+};
 
-  // The four reads are issued together and awaited in turn (a failure surfaces in
-  // that order). The records getStudentDebts reads for each member are read for all
-  // members at once; records of members not asked for are not read.
-  QCoro::Task<FinancialSettings> settingsRead = self.m_settings.getOrCreateSettings(clubId);
+// The records getStudentDebts reads for one member, read for all members at once. The
+// four reads are issued together and awaited in turn (a failure surfaces in that
+// order). Awaitables are named: GCC mishandles temporaries in a co_await.
+QCoro::Task<SeasonRecords> readSeasonRecords(store::DocumentStore db, FinancialSettingsService settingsService,
+                                             QString clubId, QString season) {
+  QCoro::Task<FinancialSettings> settingsRead = settingsService.getOrCreateSettings(clubId);
   const QString trimmedSeason = models::text::trimmed(season);
   QCoro::Task<std::vector<store::DocumentSnapshot>> insuranceRead =
-      clubRecords(self.m_store, clubId, QStringLiteral("insurance_payments"))
+      clubRecords(db, clubId, QStringLiteral("insurance_payments"))
           .whereEqualTo(QStringLiteral("season"), trimmedSeason)
           .select(seasonRecordFields())
           .get();
   QCoro::Task<std::vector<store::DocumentSnapshot>> registrationRead =
-      clubRecords(self.m_store, clubId, QStringLiteral("registration_payments"))
+      clubRecords(db, clubId, QStringLiteral("registration_payments"))
           .whereEqualTo(QStringLiteral("season"), trimmedSeason)
           .select(seasonRecordFields())
           .get();
-  const std::int64_t year = seasonStartYear(season);
   QCoro::Task<std::vector<store::DocumentSnapshot>> trainingRead =
-      clubRecords(self.m_store, clubId, QStringLiteral("training_payments"))
-          .whereEqualTo(QStringLiteral("year"), year)
+      clubRecords(db, clubId, QStringLiteral("training_payments"))
+          .whereEqualTo(QStringLiteral("year"), FinancialDebtService::seasonStartYear(season))
           .select(trainingFields())
           .get();
-  const FinancialSettings settings = co_await settingsRead;
-  const std::vector<store::DocumentSnapshot> insurance = co_await insuranceRead;
-  const std::vector<store::DocumentSnapshot> registration = co_await registrationRead;
-  const std::vector<store::DocumentSnapshot> training = co_await trainingRead;
+  SeasonRecords records;
+  records.settings = co_await settingsRead;
+  records.insurance = co_await insuranceRead;
+  records.registration = co_await registrationRead;
+  records.training = co_await trainingRead;
+  co_return records;
+}
+
+// The 14 debts of each member from the season's records; records of members not
+// asked for are not read. Touches no store: it runs on a pool thread, which also
+// frees the records.
+std::vector<std::vector<FinancialDebt>> debtsFromRecords(SeasonRecords records,
+                                                         const std::vector<FinancialDebtService::Member>& members,
+                                                         const QString& season) {
+  QHash<QString, std::vector<std::size_t>> wanted;
+  wanted.reserve(static_cast<qsizetype>(members.size()));
+  for (std::size_t i = 0; i < members.size(); ++i) wanted[members[i].id].push_back(i);
+  std::vector<FinancialDebtService::Paid> paid(members.size());
+  const std::int64_t year = FinancialDebtService::seasonStartYear(season);
 
   const auto forEachWanted = [&](const std::vector<store::DocumentSnapshot>& docs, auto add) {
     for (const store::DocumentSnapshot& doc : docs) {
@@ -213,23 +227,65 @@ QCoro::Task<std::vector<std::vector<FinancialDebt>>> FinancialDebtService::getSt
       add(doc, *positions);
     }
   };
-  forEachWanted(insurance, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
+  forEachWanted(records.insurance, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
     const std::int64_t amount = amountOf(doc);
     for (std::size_t i : at) paid[i].insurance += amount;
   });
-  forEachWanted(registration, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
+  forEachWanted(records.registration, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
     const std::int64_t amount = amountOf(doc);
     for (std::size_t i : at) paid[i].registration += amount;
   });
-  forEachWanted(training, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
+  forEachWanted(records.training, [&](const store::DocumentSnapshot& doc, const std::vector<std::size_t>& at) {
     for (std::size_t i : at) addTraining(paid[i], doc, year);
   });
+  // Freed before the debts are made, so that both are never held at once.
+  records.insurance = {};
+  records.registration = {};
+  records.training = {};
 
-  result.reserve(studentIds.size());
+  std::vector<std::vector<FinancialDebt>> result;
+  result.reserve(members.size());
   const QDate today = QDate::currentDate();
   for (std::size_t i = 0; i < paid.size(); ++i)
-    result.push_back(debtsOf(settings, models::registrationFee(members[i].birthDate, today), season, paid[i]));
-  co_return result;
+    result.push_back(FinancialDebtService::debtsOf(records.settings, models::registrationFee(members[i].birthDate, today),
+                                                   season, paid[i]));
+  return result;
+}
+
+}  // namespace
+
+QCoro::Task<std::vector<std::vector<FinancialDebt>>> FinancialDebtService::getStudentsDebts(
+    QString clubId, QString season, std::vector<Member> members) {
+  FinancialDebtService self = *this;
+  if (members.empty()) co_return std::vector<std::vector<FinancialDebt>>();
+  QCoro::Task<SeasonRecords> recordsRead = readSeasonRecords(self.m_store, self.m_settings, clubId, season);
+  SeasonRecords records = co_await recordsRead;
+  // A large club's records take a moment to count, and their documents to free: off
+  // the calling thread, which is the window's.
+  std::function<std::vector<std::vector<FinancialDebt>>()> count =
+      [records = std::move(records), members = std::move(members), season]() mutable {
+        return debtsFromRecords(std::move(records), members, season);
+      };
+  QCoro::Task<std::vector<std::vector<FinancialDebt>>> counting = platform::offThread(std::move(count));
+  co_return co_await counting;
+}
+
+QCoro::Task<std::int64_t> FinancialDebtService::getStudentsOutstanding(QString clubId, QString season,
+                                                                        std::vector<Member> members) {
+  FinancialDebtService self = *this;
+  if (members.empty()) co_return 0;
+  QCoro::Task<SeasonRecords> recordsRead = readSeasonRecords(self.m_store, self.m_settings, clubId, season);
+  SeasonRecords records = co_await recordsRead;
+  // Counted and added up where the debts are made, which also frees them there.
+  std::function<std::int64_t()> sum = [records = std::move(records), members = std::move(members), season]() mutable {
+    std::int64_t total = 0;
+    for (const auto& memberDebts : debtsFromRecords(std::move(records), members, season)) {
+      for (const FinancialDebt& debt : memberDebts) total += debt.remaining;
+    }
+    return total;
+  };
+  QCoro::Task<std::int64_t> summing = platform::offThread(std::move(sum));
+  co_return co_await summing;
 }
 
 }  // namespace services

@@ -37,6 +37,9 @@ class FinancialDebtService {
   // each, read with one query per kind of record instead of three per member.
   QCoro::Task<std::vector<std::vector<models::FinancialDebt>>> getStudentsDebts(QString clubId, QString season,
                                                                                 std::vector<Member> members);
+  // What is left to pay of the debts getStudentsDebts gives `members`, added up: the
+  // same reads and the same failures, the records counted off the calling thread.
+  QCoro::Task<std::int64_t> getStudentsOutstanding(QString clubId, QString season, std::vector<Member> members);
 
   // What was paid against the season's debts, as the records hold it.
   struct Paid {

@@ -450,6 +450,19 @@ TEST_F(DashboardTest, TotalsByKindOfTheSeasonsEntries) {
   EXPECT_EQ(d.outstandingTotal, 0);  // no members
 }
 
+TEST_F(DashboardTest, EntriesOfOneKindAndAmountEachCount) {
+  for (const char* id : {"t1", "t2"}) entry(id, FinancialTransactionType::training, 5000);
+  // The same amount stored as a double is another value, and counts all the same.
+  put(clubCollection(QStringLiteral("financial_transactions")).doc("t3"),
+      Map{{"season", kSeason}, {"type", "training"}, {"amount", 5000.0}});
+  entry("g1", FinancialTransactionType::grade, 5000);
+  const models::FinancialDashboard d = dashboard();
+  EXPECT_EQ(d.transactionCount, 4);
+  EXPECT_EQ(d.trainingTotal, 15000);
+  EXPECT_EQ(d.gradeTotal, 5000);
+  EXPECT_EQ(d.totalCollected, 20000);
+}
+
 TEST_F(DashboardTest, OutstandingIsTheSumOfEveryMembersUnpaidDebts) {
   fees(15000, 40000, 5000);
   for (const char* id : {"S1", "S2", "S3"}) adult(id);

@@ -382,6 +382,12 @@ TEST_P(StoreConformance, CountDistinctCountsDocumentsByTheirExactValues) {
   const std::vector<Case> cases = {
       {"one field", coll.select({S("s")}),
        Expected{{{}, 2}, {{{S("s"), S("a")}}, 4}, {{{S("s"), S("b")}}, 1}, {{{S("s"), longText}}, 2}}},
+      {"one field of numbers, 1 and 1.0 apart", coll.select({S("n")}),
+       Expected{{{}, 2},
+                {{{S("n"), 1}}, 3},
+                {{{S("n"), 2}}, 1},
+                {{{S("n"), 1.0}}, 1},
+                {{{S("n"), 1.5}}, 2}}},
       {"two fields, 1 and 1.0 apart", coll.select({S("s"), S("n")}),
        Expected{{{}, 1},
                 {{{S("n"), 1}}, 1},

@@ -41,65 +41,41 @@ Page {
         color: Theme.onSurface
     }
 
-    // A card of share lines, or its sentence when there is none.
+    // A card of share lines, or its sentence when there is none. The lines are made
+    // anew each time the figures are read, a card at a time over a few frames rather
+    // than all in the one that brings them.
     component ShareList: Card {
         id: list
 
         property var rows: []
         property string emptyText
         property color barColor: Theme.primary
+        property bool ready
+        readonly property bool made: lines.status === Loader.Ready
 
-        ColumnLayout {
+        onReadyChanged: lines.follow()
+
+        Loader {
+            id: lines
             width: parent.width
-            spacing: 14
-
-            Label {
-                Layout.fillWidth: true
-                visible: list.rows.length === 0
-                text: list.emptyText
-                color: Theme.onSurfaceVariant
-                wrapMode: Text.Wrap
+            asynchronous: true
+            function follow() {
+                if (list.ready)
+                    setSource("ShareLines.qml", { rows: list.rows, emptyText: list.emptyText, barColor: list.barColor })
+                else
+                    source = ""
             }
-            Repeater {
-                model: list.rows
-                delegate: ColumnLayout {
-                    id: line
-                    required property var modelData
-                    Layout.fillWidth: true
-                    spacing: 6
-                    RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 12
-                        Icon {
-                            visible: line.modelData.icon !== ""
-                            name: line.modelData.icon
-                            size: 20
-                            color: list.barColor
-                        }
-                        Label {
-                            Layout.fillWidth: true
-                            text: line.modelData.label
-                            elide: Text.ElideRight
-                        }
-                        Label {
-                            text: line.modelData.value
-                            font.bold: true
-                        }
-                    }
-                    ShareBar {
-                        Layout.fillWidth: true
-                        visible: line.modelData.bar
-                        fraction: line.modelData.fraction
-                        fill: list.barColor
-                    }
-                }
-            }
+            Component.onCompleted: follow()
         }
     }
 
+    // The page shows once the lines at its top are made; those further down, out of
+    // sight at first, fill their cards in the frames that follow.
+    readonly property bool shown: stats.ready && gradeList.made
+
     LoadingState {
         anchors.centerIn: parent
-        running: stats.loading
+        running: stats.loading || (stats.ready && !page.shown)
     }
 
     ErrorState {
@@ -115,7 +91,7 @@ Page {
         id: scroller
 
         anchors.fill: parent
-        visible: stats.ready
+        visible: page.shown
         contentHeight: column.implicitHeight + 48
         clip: true
         // Pulled down past its top and let go, the overview reads the figures again.
@@ -173,7 +149,9 @@ Page {
 
             SectionTitle { text: "Répartition par grade" }
             ShareList {
+                id: gradeList
                 objectName: "gradeDistribution"
+                ready: stats.ready
                 rows: stats.gradeRows
                 emptyText: "Aucune donnée disponible."
             }
@@ -181,6 +159,7 @@ Page {
             SectionTitle { text: "Répartition par KUP" }
             ShareList {
                 objectName: "kupDistribution"
+                ready: stats.ready
                 rows: stats.kupRows
                 emptyText: "Aucune donnée disponible."
                 barColor: Theme.purple800
@@ -189,6 +168,7 @@ Page {
             SectionTitle { text: "Présences" }
             ShareList {
                 objectName: "attendanceCounts"
+                ready: stats.ready
                 rows: stats.attendanceRows
                 barColor: Theme.orange800
             }
@@ -213,6 +193,7 @@ Page {
             SectionTitle { text: "Recettes par catégorie" }
             ShareList {
                 objectName: "revenueByCategory"
+                ready: stats.ready
                 rows: stats.revenueRows
                 emptyText: "Aucune recette enregistrée."
                 barColor: Theme.teal600
@@ -221,6 +202,7 @@ Page {
             SectionTitle { text: "Inscriptions par mois" }
             ShareList {
                 objectName: "registrationsByMonth"
+                ready: stats.ready
                 rows: stats.monthRows
                 emptyText: "Aucune donnée disponible."
                 barColor: Theme.blue800

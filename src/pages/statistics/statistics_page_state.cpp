@@ -71,6 +71,7 @@ QCoro::Task<void> StatisticsPageState::readStatistics(QString clubId, int genera
     self->m_error = QStringLiteral("Impossible de charger les statistiques : ") + members::errorText(failure);
   } else {
     self->m_statistics = std::move(read);
+    Q_EMIT self->figuresChanged();
   }
   Q_EMIT self->stateChanged();
 }

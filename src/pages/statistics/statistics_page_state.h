@@ -22,12 +22,12 @@ class StatisticsPageState : public QObject, public SessionUser {
   Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
   Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
   Q_PROPERTY(bool ready READ ready NOTIFY stateChanged)
-  Q_PROPERTY(QVariantList cards READ cards NOTIFY stateChanged)
-  Q_PROPERTY(QVariantList gradeRows READ gradeRows NOTIFY stateChanged)
-  Q_PROPERTY(QVariantList kupRows READ kupRows NOTIFY stateChanged)
-  Q_PROPERTY(QVariantList attendanceRows READ attendanceRows NOTIFY stateChanged)
-  Q_PROPERTY(QVariantList revenueRows READ revenueRows NOTIFY stateChanged)
-  Q_PROPERTY(QVariantList monthRows READ monthRows NOTIFY stateChanged)
+  Q_PROPERTY(QVariantList cards READ cards NOTIFY figuresChanged)
+  Q_PROPERTY(QVariantList gradeRows READ gradeRows NOTIFY figuresChanged)
+  Q_PROPERTY(QVariantList kupRows READ kupRows NOTIFY figuresChanged)
+  Q_PROPERTY(QVariantList attendanceRows READ attendanceRows NOTIFY figuresChanged)
+  Q_PROPERTY(QVariantList revenueRows READ revenueRows NOTIFY figuresChanged)
+  Q_PROPERTY(QVariantList monthRows READ monthRows NOTIFY figuresChanged)
 
  public:
   explicit StatisticsPageState(QObject* parent = nullptr) : QObject(parent) {}
@@ -56,6 +56,9 @@ class StatisticsPageState : public QObject, public SessionUser {
  Q_SIGNALS:
   void clubChanged();
   void stateChanged();
+  // New figures were read: emitted before the state that shows them, so that views
+  // made when the page turns ready find them.
+  void figuresChanged();
 
  private:
   QCoro::Task<void> readStatistics(QString clubId, int generation);

@@ -348,11 +348,16 @@ struct IndexedValues {
   };
   std::vector<Known> values;
   std::vector<std::pair<std::int64_t, std::uint32_t>> docs;  // row id, value number
+  std::vector<std::int64_t> rows;  // read to count only: how many rows each value has, in place of docs
 
-  void read(platform::sqlite::Database& db, std::int64_t coll, const QString& field, std::size_t expected) {
+  void read(platform::sqlite::Database& db, std::int64_t coll, const QString& field, std::size_t expected,
+            bool countOnly = false) {
     values.clear();
     docs.clear();
-    docs.reserve(expected);
+    rows.clear();
+    // A count needs no list of documents: a collection's worth of them, made and
+    // freed at each count, was most of the memory a count touched.
+    if (!countOnly) docs.reserve(expected);
     Statement s = db.prepare("SELECT doc, rank, value FROM field_index WHERE coll = ? AND name = ?");
     s.bind(1, coll).bind(2, field);
     std::int64_t lastRank = -1;
@@ -393,7 +398,12 @@ struct IndexedValues {
           lastBytes = QByteArray(raw.data(), static_cast<qsizetype>(raw.size()));
         }
       }
-      docs.emplace_back(doc, static_cast<std::uint32_t>(values.size() - 1));
+      if (countOnly) {
+        rows.resize(values.size());
+        ++rows.back();
+      } else {
+        docs.emplace_back(doc, static_cast<std::uint32_t>(values.size() - 1));
+      }
     }
   }
 };
@@ -577,7 +587,8 @@ std::optional<std::vector<ProjectionCount>> EmbeddedEngine::countFromIndex(const
     const std::size_t expected = std::min<std::size_t>(m_sizeHints->get(coll), 1u << 20);
     std::vector<IndexedValues> indexed(fields.size());
     auto readIndexRows = [&] {
-      for (std::size_t i = 0; i < fields.size(); ++i) indexed[i].read(m_db, coll, fields[i], expected);
+      for (std::size_t i = 0; i < fields.size(); ++i)
+        indexed[i].read(m_db, coll, fields[i], expected, fields.size() == 1);
     };
     // A large collection is counted on a second connection while this one reads the
     // index rows.
@@ -610,8 +621,7 @@ std::optional<std::vector<ProjectionCount>> EmbeddedEngine::countFromIndex(const
     };
     std::int64_t withSome = 0;
     if (fields.size() == 1) {
-      std::vector<std::int64_t> perValue(indexed[0].values.size(), 0);
-      for (const auto& entry : indexed[0].docs) ++perValue[entry.second];
+      const std::vector<std::int64_t>& perValue = indexed[0].rows;
       for (std::uint32_t n = 0; n < perValue.size(); ++n) {
         if (perValue[n] == 0) continue;
         counts.push_back(ProjectionCount{fieldsOf({n}), perValue[n]});
