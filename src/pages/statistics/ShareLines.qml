@@ -3,7 +3,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmaron
+import Velmaron.Components
+import Velmaron.Statistics
 
 // The lines of a card of shares, each with its figure and its bar, or the card's
 // sentence when there is none.
