@@ -42,16 +42,17 @@ QCoro::Task<void> AttendanceService::saveAttendanceBatch(QString clubId, QString
   const store::CollectionReference collection = attendance(m_store, clubId);
   store::WriteBatch batch = m_store.batch();
 
-  // One query for the whole day instead of one per member. Like a per-member
-  // lookup limited to one document, each member's first record in the store's
-  // order is the one that is reused.
+  // One query for the whole day instead of one per member, of the two fields a
+  // save reuses. Like a per-member lookup limited to one document, each member's
+  // first record in the store's order is the one that is reused.
+  const store::Query sameDay = collection.whereEqualTo(QStringLiteral("date"), date)
+                                   .select({QStringLiteral("studentId"), QStringLiteral("createdAt")});
+  const std::vector<store::DocumentSnapshot> day = co_await sameDay.get();
   struct Existing {
     QString id;
     store::Map data;
   };
   QHash<QString, Existing> byStudent;
-  const store::Query sameDay = collection.whereEqualTo(QStringLiteral("date"), date);
-  const std::vector<store::DocumentSnapshot> day = co_await sameDay.get();
   byStudent.reserve(static_cast<qsizetype>(day.size()));
   for (const store::DocumentSnapshot& doc : day) {
     const store::Value studentId = doc.get(QStringLiteral("studentId"));
