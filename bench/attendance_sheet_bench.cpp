@@ -1,8 +1,8 @@
 // The attendance sheet of the large club, as its page state runs it: opening (the
 // members, then the day's records) and saving the day, with the longest time the
 // event loop stood still meanwhile (a 16 ms timer keeps ticking on this thread).
-// The page builds its services on the default cloud app, so the club's members and
-// attendance records are copied into a default app on the embedded store first.
+// The page builds its services on the default cloud app, which opens a copy of the
+// large club's store.
 // Floors: plain SQLite reading the same rows, and writing the day's rows in one
 // transaction after the day's lookup. Run with --members=N (250 to 2,000); the time
 // targets scale with N, the stalls' do not.
@@ -31,7 +31,6 @@
 #include "pages/attendance/attendance_page_state.h"
 #include "platform/cloud/cloud_app.h"
 #include "platform/cloud/deployment_settings.h"
-#include "platform/store/embedded/embedded_database.h"
 #include "services/attendance_service.h"
 
 namespace {
@@ -39,7 +38,9 @@ namespace {
 using bench::LargeClub;
 using pages::AttendancePageState;
 
-// The default app's data folder, holding a copy of the large club's members and attendance.
+// The default app's data folder, holding a copy of the large club's store: its file
+// copied whole, so that the store's rows lie as the club wrote them, day after day, as
+// the floor's do.
 class SheetClub {
  public:
   static SheetClub& get() {
@@ -52,27 +53,8 @@ class SheetClub {
  private:
   SheetClub() {
     if (!m_dir.isValid()) throw std::runtime_error("no temporary folder");
-    LargeClub& club = LargeClub::get();
-    QCoro::waitFor(cloud::CloudApp::initializeDefault(cloud::DeploymentSettings::embeddedDefaults(m_dir.path())));
-    const QString root = QStringLiteral("clubs/") + club.clubId() + u'/';
-    for (const QString& collection : {QStringLiteral("students"), QStringLiteral("attendance")}) copy(root + collection);
-    // The copy went through the write-ahead log; fold it into the file, as a store in use would have.
-    cloud::CloudApp::instance().embeddedDatabase()->db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    m_day = QDate::fromString(club.attendanceDays().last(), QStringLiteral("yyyy-MM-dd"));
-  }
-
-  static void copy(const QString& collection) {
-    store::DocumentStore target = cloud::CloudApp::instance().firestore();
-    QString after;
-    for (;;) {
-      const std::vector<store::DocumentSnapshot> page =
-          LargeClub::get().engine().listDocuments(collection, 5000, after);
-      if (page.empty()) return;
-      store::WriteBatch batch = target.batch();
-      for (const store::DocumentSnapshot& doc : page) batch.set(target.doc(collection + u'/' + doc.id()), doc.data());
-      QCoro::waitFor(batch.commit());
-      after = page.back().id();
-    }
+    bench::openDefaultAppOnLargeClub(m_dir);
+    m_day = QDate::fromString(LargeClub::get().attendanceDays().last(), QStringLiteral("yyyy-MM-dd"));
   }
 
   QTemporaryDir m_dir;

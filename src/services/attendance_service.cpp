@@ -2,8 +2,10 @@
 
 #include <QHash>
 #include <algorithm>
+#include <functional>
 
 #include "models/map_reading.h"
+#include "platform/core/off_thread.h"
 
 namespace services {
 
@@ -40,54 +42,62 @@ QCoro::Task<std::vector<models::AttendanceRecord>> AttendanceService::getAttenda
 
 QCoro::Task<void> AttendanceService::saveAttendanceBatch(QString clubId, QString date, AttendanceStatuses statuses) {
   const store::CollectionReference collection = attendance(m_store, clubId);
-  store::WriteBatch batch = m_store.batch();
 
-  // One query for the whole day instead of one per member. Like a per-member
-  // lookup limited to one document, each member's first record in the store's
-  // order is the one that is reused.
-  struct Existing {
-    QString id;
-    store::Map data;
-  };
-  QHash<QString, Existing> byStudent;
-  const store::Query sameDay = collection.whereEqualTo(QStringLiteral("date"), date);
-  const std::vector<store::DocumentSnapshot> day = co_await sameDay.get();
-  byStudent.reserve(static_cast<qsizetype>(day.size()));
-  for (const store::DocumentSnapshot& doc : day) {
-    const store::Value studentId = doc.get(QStringLiteral("studentId"));
-    // A lookup by member only finds records whose member is that text.
-    if (studentId.kind() != store::Value::Kind::String) continue;
-    if (!byStudent.contains(studentId.toString())) byStudent.insert(studentId.toString(), {doc.id(), doc.data()});
-  }
+  // One query for the whole day instead of one per member, of the two fields a
+  // save reuses. Like a per-member lookup limited to one document, each member's
+  // first record in the store's order is the one that is reused.
+  const store::Query sameDay = collection.whereEqualTo(QStringLiteral("date"), date)
+                                   .select({QStringLiteral("studentId"), QStringLiteral("createdAt")});
+  std::vector<store::DocumentSnapshot> day = co_await sameDay.get();
 
-  // The later status of a member listed twice wins, at the member's first place.
-  QHash<QString, std::size_t> position;
-  AttendanceStatuses entries;
-  entries.reserve(statuses.size());
-  for (auto& [studentId, status] : statuses) {
-    const auto it = position.constFind(studentId);
-    if (it != position.cend()) {
-      entries[*it].second = std::move(status);
-    } else {
-      position.insert(studentId, entries.size());
-      entries.emplace_back(std::move(studentId), std::move(status));
+  // The records are made off the calling thread, which is the window's: a large
+  // club's take a few frames.
+  std::function<store::WriteBatch()> prepare = [batch = m_store.batch(), collection, clubId, date,
+                                                day = std::move(day), statuses = std::move(statuses)]() mutable {
+    struct Existing {
+      QString id;
+      store::Map data;
+    };
+    QHash<QString, Existing> byStudent;
+    byStudent.reserve(static_cast<qsizetype>(day.size()));
+    for (const store::DocumentSnapshot& doc : day) {
+      const store::Value studentId = doc.get(QStringLiteral("studentId"));
+      // A lookup by member only finds records whose member is that text.
+      if (studentId.kind() != store::Value::Kind::String) continue;
+      if (!byStudent.contains(studentId.toString())) byStudent.insert(studentId.toString(), {doc.id(), doc.data()});
     }
-  }
 
-  for (const auto& [studentId, status] : entries) {
-    const models::LocalDateTime now = models::LocalDateTime::now();
-    models::AttendanceRecord record;
-    record.clubId = clubId;
-    record.studentId = studentId;
-    record.date = date;
-    record.status = status;
-    record.updatedAt = now;
-    // A new identifier only for a member who has no record that day.
-    const auto found = byStudent.constFind(studentId);
-    const bool exists = found != byStudent.cend();
-    record.createdAt = exists ? models::read::dateTime(found->data, QStringLiteral("createdAt")) : now;
-    batch.set(exists ? collection.doc(found->id) : collection.doc(), record.toMap(), store::SetOptions{.merge = true});
-  }
+    // The later status of a member listed twice wins, at the member's first place.
+    QHash<QString, std::size_t> position;
+    AttendanceStatuses entries;
+    entries.reserve(statuses.size());
+    for (auto& [studentId, status] : statuses) {
+      const auto it = position.constFind(studentId);
+      if (it != position.cend()) {
+        entries[*it].second = std::move(status);
+      } else {
+        position.insert(studentId, entries.size());
+        entries.emplace_back(std::move(studentId), std::move(status));
+      }
+    }
+
+    for (const auto& [studentId, status] : entries) {
+      const models::LocalDateTime now = models::LocalDateTime::now();
+      models::AttendanceRecord record;
+      record.clubId = clubId;
+      record.studentId = studentId;
+      record.date = date;
+      record.status = status;
+      record.updatedAt = now;
+      // A new identifier only for a member who has no record that day.
+      const auto found = byStudent.constFind(studentId);
+      const bool exists = found != byStudent.cend();
+      record.createdAt = exists ? models::read::dateTime(found->data, QStringLiteral("createdAt")) : now;
+      batch.set(exists ? collection.doc(found->id) : collection.doc(), record.toMap(), store::SetOptions{.merge = true});
+    }
+    return std::move(batch);
+  };
+  store::WriteBatch batch = co_await platform::offThread(std::move(prepare));
   co_await batch.commit();
 }
 

@@ -1,5 +1,7 @@
 // The grades list, the grade sheet and the promotion form without a window: search,
 // card texts, the form's choices, the promotion record and the writes it makes.
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include "models/belt_grades.h"
@@ -7,6 +9,7 @@
 #include "pages/grades/grade_form_dialog_state.h"
 #include "pages/grades/grade_student_page_state.h"
 #include "pages/grades/grades_page_state.h"
+#include "pages/grades/grades_rows_model.h"
 #include "pages/members/students_page_state.h"
 #include "services/grade_service.h"
 #include "services/student_service.h"
@@ -100,6 +103,65 @@ TEST(GradesSearch, CardTexts) {
     EXPECT_EQ(row[QStringLiteral("initial")].toString(), QString::fromUtf8(c.initial));
     EXPECT_EQ(row[QStringLiteral("title")].toString(), c.student.fullName());
   }
+}
+
+// A keystroke keeps the cards that still match where they are: the cards that left
+// are removed and those that came back inserted, the list never starts over.
+TEST(GradesRowsModel, ASearchKeepsTheCardsThatStillMatch) {
+  const std::vector<Student> all{
+      member("0001", "Awa", "Diop", "Jaune", "8e KUP"),   member("0002", "Moussa", "Fall", "Blanche", "10e KUP"),
+      member("0003", "Binta", "Diop", "Verte", "6e KUP"), member("0004", "Ibou", "Sarr", "Jaune", "8e KUP"),
+      member("0005", "Fatou", "Diouf", "Noire", "1er KUP"), member("0006", "Zoé", "Ba", "Bleue", "4e KUP"),
+  };
+  const auto keys = grades::searchKeys(all);
+  pages::GradesRowsModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  model.reset(all, grades::matchingPositions(keys, QString()));
+  ASSERT_EQ(model.rowCount(), 6);
+
+  std::vector<QPersistentModelIndex> before;
+  for (int row = 0; row < model.rowCount(); ++row) before.emplace_back(model.index(row));
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+  const auto shownIds = [&] {
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row)
+      out << model.data(model.index(row), pages::GradesRowsModel::IdRole).toString();
+    return out;
+  };
+  // Each keystroke of "dio", a grade, nobody, then back to the whole list.
+  for (const char* typed : {"d", "di", "dio", "di", "jaune", "zzz", ""}) {
+    SCOPED_TRACE(typed);
+    const QString query = pages::members::normalizedQuery(QString::fromUtf8(typed));
+    model.show(grades::matchingPositions(keys, query));
+    const std::vector<Student> expected = grades::filterStudents(all, query);
+    EXPECT_EQ(shownIds(), codes(expected));
+    EXPECT_EQ(codes(model.students()), codes(expected));
+    // A card still shown is the card it was: the list keeps its item.
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (before[i].isValid()) {
+        EXPECT_EQ(model.data(before[i], pages::GradesRowsModel::IdRole).toString(), all[i].id);
+      }
+    }
+  }
+  EXPECT_EQ(resets.count(), 0) << "a keystroke made the list start over";
+  EXPECT_GT(removed.count(), 0);
+  EXPECT_GT(inserted.count(), 0);
+
+  // "dio" keeps Awa, Binta and Fatou: their cards are never removed, and back to the
+  // whole list every card is at its place again.
+  before.clear();
+  for (int row = 0; row < model.rowCount(); ++row) before.emplace_back(model.index(row));
+  model.show(grades::matchingPositions(keys, QStringLiteral("dio")));
+  for (std::size_t i : {0u, 2u, 4u}) EXPECT_TRUE(before[i].isValid()) << all[i].id.toStdString();
+  model.show(grades::matchingPositions(keys, QString()));
+  for (std::size_t i : {0u, 2u, 4u}) {
+    ASSERT_TRUE(before[i].isValid());
+    EXPECT_EQ(before[i].row(), static_cast<int>(i));
+  }
+  EXPECT_EQ(model.members().size(), all.size()) << "a search holds the same members";
 }
 
 TEST(GradeForm, OpensOnTheMembersGradeAndDan) {

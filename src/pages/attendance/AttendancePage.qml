@@ -167,13 +167,12 @@ Page {
                 model: sheet.rows
                 cacheBuffer: 400
                 delegate: AttendanceRow {
-                    // The line's roles: studentId, name, statusLabel, statusColor, choice.
-                    required property var model
-                    studentId: model.studentId
-                    name: model.name
-                    statusLabel: model.statusLabel
-                    statusColor: model.statusColor
-                    choice: model.choice
+                    // The line's roles, set by the list by name.
+                    required studentId
+                    required name
+                    required statusLabel
+                    required statusColor
+                    required choice
                     width: list.width
                     columnX: list.columnX
                     columnWidth: content.columnWidth

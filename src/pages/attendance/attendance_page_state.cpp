@@ -1,10 +1,9 @@
 #include "pages/attendance/attendance_page_state.h"
 
-#include <QCoroFuture>
-#include <QFuture>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "pages/attendance/attendance_status.h"
 #include "pages/components/snackbar.h"
 #include "pages/members/students_page_state.h"
+#include "platform/core/off_thread.h"
 #include "services/attendance_service.h"
 #include "services/student_service.h"
 
@@ -107,7 +107,8 @@ QCoro::Task<void> AttendancePageState::readStudents(QString clubId) {
   try {
     services::StudentService service = session().students();
     std::vector<models::Student> students = co_await service.getStudents(clubId);
-    QFuture<Sheet> preparing = QtConcurrent::run([students = std::move(students)]() mutable {
+    // Moved back, not copied out of a future: a copy would hold the window's thread.
+    std::function<Sheet()> preparing = [students = std::move(students)]() mutable {
       Sheet made;
       std::vector<AttendanceRowsModel::Row> rows;
       for (models::Student& s : students) {
@@ -118,8 +119,8 @@ QCoro::Task<void> AttendancePageState::readStudents(QString clubId) {
       made.lines = AttendanceRowsModel::lines(std::move(rows));
       made.statuses = presentStatuses(made.listed);
       return made;
-    });
-    sheet = co_await preparing;
+    };
+    sheet = co_await platform::offThread(std::move(preparing));
   } catch (...) {
     failure = std::current_exception();
   }
@@ -136,9 +137,11 @@ QCoro::Task<void> AttendancePageState::readStudents(QString clubId) {
   self->m_membersError.clear();
   std::vector<models::Student> replaced = std::exchange(self->m_listed, std::move(sheet->listed));
   self->m_membersRead = true;
-  self->m_statuses = std::move(sheet->statuses);
-  self->m_rows->setLines(std::move(sheet->lines));
-  static_cast<void>(QtConcurrent::run([replaced = std::move(replaced)] {}));
+  QHash<QString, QString> replacedStatuses = std::exchange(self->m_statuses, std::move(sheet->statuses));
+  AttendanceRowsModel::Lines replacedLines = self->m_rows->setLines(std::move(sheet->lines));
+  // What the last sheet held is freed off the window's thread too.
+  static_cast<void>(QtConcurrent::run(
+      [a = std::move(replaced), b = std::move(replacedStatuses), c = std::move(replacedLines)] {}));
   self->loadDay();
 }
 

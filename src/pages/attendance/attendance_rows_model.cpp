@@ -1,5 +1,7 @@
 #include "pages/attendance/attendance_rows_model.h"
 
+#include <utility>
+
 #include "pages/attendance/attendance_status.h"
 
 namespace pages {
@@ -38,11 +40,11 @@ AttendanceRowsModel::Lines AttendanceRowsModel::lines(std::vector<Row> rows) {
   return made;
 }
 
-void AttendanceRowsModel::setLines(Lines lines) {
+AttendanceRowsModel::Lines AttendanceRowsModel::setLines(Lines lines) {
   beginResetModel();
-  m_rows = std::move(lines.rows);
-  m_index = std::move(lines.index);
+  Lines replaced{std::exchange(m_rows, std::move(lines.rows)), std::exchange(m_index, std::move(lines.index))};
   endResetModel();
+  return replaced;
 }
 
 int AttendanceRowsModel::indexOf(const QString& id) const { return m_index.value(id, -1); }

@@ -36,7 +36,8 @@ class AttendanceRowsModel : public RoleListModel {
   static Lines lines(std::vector<Row> rows);
 
   void setRows(std::vector<Row> rows) { setLines(lines(std::move(rows))); }
-  void setLines(Lines lines);
+  // Shows `lines`; gives back the lines shown before.
+  Lines setLines(Lines lines);
   const std::vector<Row>& rows() const { return m_rows; }
   // The line of the member, or -1.
   int indexOf(const QString& id) const;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QVariantList>
 #include <QVariantMap>
+#include <vector>
 
 namespace pages {
 
@@ -34,6 +35,12 @@ class RoleListModel : public QAbstractListModel {
   virtual int count() const = 0;
   // The value of a role of the table for a row within the count.
   virtual QVariant value(int row, int role) const = 0;
+
+  // For a list that shows some of its lines: `shown` holds the lines shown, in
+  // ascending order, one per row. It becomes `next` (ascending too), the lines that
+  // left removed and those that came inserted, each run in one step, so that a line
+  // shown before and after keeps its row's item and the list its place.
+  void showLines(std::vector<int>& shown, const std::vector<int>& next);
 
  private:
   const QHash<int, QByteArray> m_names;

@@ -1,11 +1,10 @@
 #include "pages/grades/grades_page_state.h"
 
-#include <QCoroFuture>
-#include <QFuture>
 #include <QPointer>
-#include <exception>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "models/text_rules.h"
 #include "pages/components/navigator.h"
 #include "pages/members/students_page_state.h"
+#include "platform/core/off_thread.h"
 #include "services/student_service.h"
 
 namespace pages {
@@ -40,10 +40,19 @@ std::vector<Student> filterStudents(const std::vector<Student>& students, const 
                                     const QString& query) {
   if (query.isEmpty()) return students;
   std::vector<Student> out;
-  for (std::size_t i = 0; i < students.size() && i < keys.size(); ++i) {
+  for (int at : matchingPositions(keys, query))
+    if (static_cast<std::size_t>(at) < students.size()) out.push_back(students[static_cast<std::size_t>(at)]);
+  return out;
+}
+
+std::vector<int> matchingPositions(const std::vector<std::array<QString, 4>>& keys, const QString& query) {
+  std::vector<int> out;
+  out.reserve(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
     const auto& fields = keys[i];
-    if (std::any_of(fields.begin(), fields.end(), [&](const QString& field) { return field.contains(query); }))
-      out.push_back(students[i]);
+    if (query.isEmpty() ||
+        std::any_of(fields.begin(), fields.end(), [&](const QString& field) { return field.contains(query); }))
+      out.push_back(static_cast<int>(i));
   }
   return out;
 }
@@ -77,7 +86,8 @@ void GradesPageState::setSearchText(const QString& text) {
 }
 
 void GradesPageState::rebuild() {
-  m_rows->setStudents(grades::filterStudents(m_students, m_searchKeys, m_query));
+  // The cards that still match stay where they are.
+  m_rows->show(grades::matchingPositions(m_searchKeys, m_query));
   Q_EMIT listChanged();
 }
 
@@ -94,32 +104,35 @@ QCoro::Task<void> GradesPageState::readStudents(QString clubId, int generation) 
   try {
     services::StudentService service = session().students();
     std::vector<models::Student> all = co_await service.getStudents(clubId);
-    // A large club's members are sorted out and made searchable off the window's thread.
-    QFuture<Read> preparing = QtConcurrent::run([all = std::move(all)]() mutable {
+    // A large club's members are sorted out and made searchable off the window's
+    // thread, and moved back, not copied out of a future.
+    std::function<Read()> preparing = [all = std::move(all)]() mutable {
       Read r{models::activeMembers(std::move(all)), {}};
       r.keys = grades::searchKeys(r.students);
       return r;
-    });
-    read = co_await preparing;
+    };
+    read = co_await platform::offThread(std::move(preparing));
   } catch (...) {
     failure = std::current_exception();
   }
   // The last read started wins; one it overtook changes nothing.
   if (!self || generation != self->m_generation) co_return;
+  std::vector<models::Student> replaced;
+  std::vector<std::array<QString, 4>> replacedKeys;
   if (read) {
     self->m_loadError.clear();
-    std::vector<models::Student> replaced = std::exchange(self->m_students, std::move(read->students));
-    self->m_searchKeys = std::move(read->keys);
-    self->rebuild();
-    // The members the list no longer shows are freed off the window's thread too.
-    static_cast<void>(QtConcurrent::run([replaced = std::move(replaced)] {}));
+    replacedKeys = std::exchange(self->m_searchKeys, std::move(read->keys));
+    replaced = self->m_rows->reset(std::move(read->students),
+                                   grades::matchingPositions(self->m_searchKeys, self->m_query));
   } else {
     // A read that failed lists nobody and says so, rather than show an empty club.
     self->m_loadError = QStringLiteral("Impossible de charger les élèves : ") + members::errorText(failure);
-    self->m_students.clear();
-    self->m_searchKeys.clear();
-    self->rebuild();
+    replacedKeys = std::exchange(self->m_searchKeys, {});
+    replaced = self->m_rows->reset({}, {});
   }
+  Q_EMIT self->listChanged();
+  // The members the list no longer shows are freed off the window's thread too.
+  static_cast<void>(QtConcurrent::run([a = std::move(replaced), b = std::move(replacedKeys)] {}));
   if (self->m_loading) {
     self->m_loading = false;
     Q_EMIT self->loadingChanged();
@@ -127,8 +140,9 @@ QCoro::Task<void> GradesPageState::readStudents(QString clubId, int generation) 
 }
 
 void GradesPageState::openStudent(const QString& id) {
-  const auto it = std::find_if(m_students.begin(), m_students.end(), [&](const models::Student& s) { return s.id == id; });
-  if (it == m_students.end()) return;
+  const std::vector<models::Student>& members = m_rows->members();
+  const auto it = std::find_if(members.begin(), members.end(), [&](const models::Student& s) { return s.id == id; });
+  if (it == members.end()) return;
   QPointer<GradesPageState> self(this);
   Navigator::instance().push(
       PageRoute(Route::GradeStudent, {{QStringLiteral("club"), QVariant::fromValue(m_club)},

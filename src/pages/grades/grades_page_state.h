@@ -27,6 +27,9 @@ std::vector<std::array<QString, 4>> searchKeys(const std::vector<models::Student
 // filterStudents over keys made by searchKeys for the same members.
 std::vector<models::Student> filterStudents(const std::vector<models::Student>& students,
                                             const std::vector<std::array<QString, 4>>& keys, const QString& query);
+// The positions, ascending, of the members whose keys (made by searchKeys) match
+// `query` as filterStudents has it.
+std::vector<int> matchingPositions(const std::vector<std::array<QString, 4>>& keys, const QString& query);
 // The card's second line: code, grade label and KUP joined by " • ".
 QString cardSubtitle(const models::Student& student);
 // One card per member: { id, title, subtitle, initial }.
@@ -54,11 +57,12 @@ class GradesPageState : public QObject, public SessionUser {
   const QString& searchText() const { return m_searchText; }
   void setSearchText(const QString& text);
   GradesRowsModel* rowsModel() const { return m_rows; }
-  int listedCount() const { return static_cast<int>(listed().size()); }
+  int listedCount() const { return m_rows->rowCount(); }
   const QString& loadError() const { return m_loadError; }
 
-  const std::vector<models::Student>& students() const { return m_students; }
-  const std::vector<models::Student>& listed() const { return m_rows->students(); }
+  // The active members read, and those the search lists.
+  const std::vector<models::Student>& students() const { return m_rows->members(); }
+  std::vector<models::Student> listed() const { return m_rows->students(); }
 
   // Reads the members; the first read shows the progress indicator, a later one
   // (after a grade sheet closed) keeps the list on screen until it is done.
@@ -81,7 +85,6 @@ class GradesPageState : public QObject, public SessionUser {
   bool m_loading = true;
   QString m_searchText;
   QString m_query;
-  std::vector<models::Student> m_students;
   std::vector<std::array<QString, 4>> m_searchKeys;
   GradesRowsModel* m_rows;
   int m_generation = 0;

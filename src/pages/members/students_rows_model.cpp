@@ -80,33 +80,8 @@ void StudentsRowsModel::filter(const QString& query) {
   Shown next = shownFor(query);
   // New lines read the new counts; the headings that stay say theirs changed below.
   const std::vector<int> before = std::exchange(m_counts, std::move(next.counts));
-  // Both lists are in the grouping's order: walk them together, dropping the lines
-  // that left and adding those that came, each run in one step.
-  std::size_t row = 0;
-  std::size_t from = 0;
-  while (from < next.lines.size() || row < m_shown.size()) {
-    if (row < m_shown.size() && (from >= next.lines.size() || m_shown[row] < next.lines[from])) {
-      std::size_t end = row;
-      while (end < m_shown.size() && (from >= next.lines.size() || m_shown[end] < next.lines[from])) ++end;
-      beginRemoveRows({}, static_cast<int>(row), static_cast<int>(end) - 1);
-      m_shown.erase(m_shown.begin() + static_cast<std::ptrdiff_t>(row),
-                    m_shown.begin() + static_cast<std::ptrdiff_t>(end));
-      endRemoveRows();
-    } else if (row >= m_shown.size() || next.lines[from] < m_shown[row]) {
-      std::size_t end = from;
-      while (end < next.lines.size() && (row >= m_shown.size() || next.lines[end] < m_shown[row])) ++end;
-      beginInsertRows({}, static_cast<int>(row), static_cast<int>(row + end - from) - 1);
-      m_shown.insert(m_shown.begin() + static_cast<std::ptrdiff_t>(row),
-                     next.lines.begin() + static_cast<std::ptrdiff_t>(from),
-                     next.lines.begin() + static_cast<std::ptrdiff_t>(end));
-      endInsertRows();
-      row += end - from;
-      from = end;
-    } else {
-      ++row;
-      ++from;
-    }
-  }
+  // Both lists are in the grouping's order.
+  showLines(m_shown, next.lines);
   // The headings that stayed (a heading shows while it counts a member) tell their
   // new count.
   for (std::size_t at = 0; at < m_shown.size(); ++at) {
