@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <map>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/sqlite/shared_mappings.h"
+#include "platform/store/embedded/read_pool.h"
 #include "platform/store/embedded/write_rules.h"
 #include "platform/store/errors.h"
 #include "platform/store/paths.h"
@@ -334,6 +340,106 @@ void sortFound(const QuerySpec& query, std::vector<DocumentSnapshot>& result) {
   result = std::move(sorted);
 }
 
+
+// The rows of a long scan made into documents on a second thread while this one
+// steps the statement: SQLite's stepping and the decoding take about as long each, so
+// side by side a whole journal is read in little more than the time of either. Rows
+// are copied and handed over in batches, and taken in the order they came; the
+// second thread takes its memory where the readers do.
+class RowPipe {
+ public:
+  using Take = std::function<void(std::string_view name, std::string_view data)>;
+  // Rows a scan takes itself before it hands the rest over: most reads are shorter.
+  static constexpr std::size_t kRowsAlone = 2048;
+
+  explicit RowPipe(Take take) : m_take(std::move(take)), m_thread([this] { run(); }) {}
+  ~RowPipe() { close(); }
+  RowPipe(const RowPipe&) = delete;
+  RowPipe& operator=(const RowPipe&) = delete;
+
+  void add(std::string_view name, std::string_view data) {
+    m_filling.sizes.emplace_back(name.size(), data.size());
+    m_filling.bytes.append(name).append(data);
+    if (m_filling.sizes.size() == kRowsPerBatch) handOver();
+  }
+  // Once every row is taken: what taking one threw, thrown here.
+  void finish() {
+    close();
+    if (m_failure) std::rethrow_exception(m_failure);
+  }
+
+ private:
+  static constexpr std::size_t kRowsPerBatch = 256;
+  struct Batch {
+    std::string bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> sizes;  // each row's name and data
+  };
+
+  void handOver() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_full.push_back(std::move(m_filling));
+      m_filling = {};
+      if (!m_spare.empty()) {
+        m_filling = std::move(m_spare.back());
+        m_spare.pop_back();
+      }
+    }
+    m_ready.notify_one();
+  }
+
+  void close() {
+    if (!m_thread.joinable()) return;
+    if (!m_filling.sizes.empty()) handOver();
+    {
+      std::lock_guard lock(m_mutex);
+      m_closed = true;
+    }
+    m_ready.notify_one();
+    m_thread.join();
+  }
+
+  void run() {
+    useReadersHeap();
+    for (;;) {
+      Batch batch;
+      {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [this] { return !m_full.empty() || m_closed; });
+        if (m_full.empty()) return;
+        batch = std::move(m_full.front());
+        m_full.pop_front();
+      }
+      // After a failure the remaining rows are dropped: the read fails with it.
+      if (!m_failure) {
+        try {
+          std::size_t at = 0;
+          for (const auto& [nameSize, dataSize] : batch.sizes) {
+            const std::string_view bytes(batch.bytes);
+            m_take(bytes.substr(at, nameSize), bytes.substr(at + nameSize, dataSize));
+            at += nameSize + dataSize;
+          }
+        } catch (...) {
+          m_failure = std::current_exception();
+        }
+      }
+      batch.bytes.clear();
+      batch.sizes.clear();
+      std::lock_guard lock(m_mutex);
+      m_spare.push_back(std::move(batch));
+    }
+  }
+
+  Take m_take;
+  Batch m_filling;
+  std::mutex m_mutex;
+  std::condition_variable m_ready;
+  std::deque<Batch> m_full;
+  std::vector<Batch> m_spare;
+  bool m_closed = false;
+  std::exception_ptr m_failure;  // the second thread's until it is joined
+  std::thread m_thread;          // last: it starts once the rest is made
+};
 
 // A field's rows of the value index, which come by value: the distinct values it
 // holds, each once, and each document's value by its number. The index keeps too
@@ -756,9 +862,7 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
 
     auto readFound = [&] {
       Statement s = m_db.prepare(sql);
-      auto take = [&] {
-        const std::string_view name = s.columnView(0);
-        const std::string_view blob = s.columnView(1);
+      auto take = [&](std::string_view name, std::string_view blob) {
         if (checked) {
           // Most candidates fail a filter: look at the filtered fields alone first.
           const Map probe = decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *checked, &m_keys);
@@ -776,7 +880,7 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
       if (intersected) {
         for (const std::int64_t id : docsWithEvery(m_db, coll, indexed)) {
           s.rewind().bind(1, id);
-          if (s.step()) take();
+          if (s.step()) take(s.columnView(0), s.columnView(1));
         }
         return;
       }
@@ -787,7 +891,22 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
       } else if (!presenceField.isEmpty()) {
         s.bind(2, presenceField);
       }
-      while (s.step()) take();
+      // A long read without filters to check hands its rows over to a second thread,
+      // which alone touches the result and the key cache until it is done.
+      std::size_t rows = 0;
+      while (s.step()) {
+        if (checked || rows < RowPipe::kRowsAlone) {
+          take(s.columnView(0), s.columnView(1));
+          ++rows;
+          continue;
+        }
+        RowPipe pipe(take);
+        do {
+          pipe.add(s.columnView(0), s.columnView(1));
+        } while (s.step());
+        pipe.finish();
+        break;
+      }
     };
     // The intersection and the documents it names come from one snapshot.
     if (intersected && !m_db.inTransaction()) {
