@@ -61,8 +61,8 @@ void sideBySide(std::size_t parts, const Work& work) {
 
 // A large read is made into entries by parts side by side, each part into an array of
 // its own, while the journal's whole array is made on another thread: a new block
-// that large is handed over by the system page by page at every read, which then
-// costs no time of its own. The entries are sorted newest first as (moment,
+// that large is handed over by the system page by page at every read, and that
+// then overlaps the reading. The entries are sorted newest first as (moment,
 // position) pairs, comparing two numbers, and moved into their places by parts side
 // by side too. The first entry that cannot be read, in the read's order, fails it as
 // it was thrown, as when the entries are read one after the other.
@@ -78,7 +78,12 @@ Decoded decode(std::vector<store::DocumentSnapshot> docs) {
     split[p].end = count * (p + 1) / parts;
   }
   Order order(count);
-  QFuture<void> making = QtConcurrent::run([&out, count] { out.entries.resize(count); });
+  QFuture<void> making;
+  if (parts > 1) {
+    making = QtConcurrent::run([&out, count] { out.entries.resize(count); });
+  } else {
+    out.entries.resize(count);
+  }
   sideBySide(parts, [&](std::size_t p) { readPart(docs, order, split[p]); });
   making.waitForFinished();
   for (const Part& part : split) {
