@@ -93,6 +93,8 @@ Decoded decode(std::vector<store::DocumentSnapshot> docs) {
       return out;
     }
   }
+  // The documents are freed while the entries are put in order.
+  QFuture<void> freeing = QtConcurrent::run([docs = std::move(docs)] {});
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   sideBySide(parts, [&](std::size_t p) {
     for (std::size_t k = count * p / parts; k < count * (p + 1) / parts; ++k) {
@@ -102,8 +104,8 @@ Decoded decode(std::vector<store::DocumentSnapshot> docs) {
       out.entries[k] = std::move(split[in].entries[from - split[in].begin]);
     }
   });
-  // The documents and the parts' arrays are freed beside whatever the caller does next.
-  static_cast<void>(QtConcurrent::run([docs = std::move(docs), split = std::move(split)] {}));
+  split.clear();
+  freeing.waitForFinished();
   return out;
 }
 
