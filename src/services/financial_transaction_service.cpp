@@ -17,53 +17,27 @@ using models::FinancialTransaction;
 
 namespace {
 
-// The entries in journal order, newest first. Sorted as (moment, position) pairs, then
-// moved into that order in place: comparing two moments is comparing two numbers, and
-// a large journal's entries are not held twice (a second array of a whole journal
-// is memory the system must hand over afresh at every read).
-std::vector<FinancialTransaction> newestFirst(std::vector<FinancialTransaction> entries) {
-  std::vector<std::pair<qint64, std::size_t>> order;
-  order.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const models::LocalDateTime& at = entries[i].transactionDate;
-    // As the records compare: an invalid moment comes before every other.
-    order.emplace_back(at.isValid() ? at.toMicrosecondsSinceEpoch() : std::numeric_limits<qint64>::min(), i);
-  }
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  // Place k takes the entry at order[k].second: each cycle of the permutation is
-  // walked once, and a place filled is marked.
-  constexpr std::size_t kPlaced = std::numeric_limits<std::size_t>::max();
-  for (std::size_t start = 0; start < entries.size(); ++start) {
-    if (order[start].second == kPlaced || order[start].second == start) continue;
-    FinancialTransaction held = std::move(entries[start]);
-    std::size_t place = start;
-    for (;;) {
-      const std::size_t from = order[place].second;
-      order[place].second = kPlaced;
-      if (from == start) {
-        entries[place] = std::move(held);
-        break;
-      }
-      entries[place] = std::move(entries[from]);
-      place = from;
-    }
-  }
-  return entries;
-}
-
-// One part of a read's documents, read into its place of `entries`; the part stops
-// at its first entry that cannot be read.
+// One part of a read's documents made into entries in the read's order, each
+// entry's moment set down as a number to sort on; the part stops at its first
+// entry that cannot be read.
 struct Part {
   std::size_t begin = 0;
   std::size_t end = 0;
+  std::vector<FinancialTransaction> entries;
   std::exception_ptr failure;
 };
 
-void readPart(const std::vector<store::DocumentSnapshot>& docs, std::vector<FinancialTransaction>& entries,
-              Part& part) {
+using Order = std::vector<std::pair<qint64, std::size_t>>;  // (moment, position in the read)
+
+void readPart(const std::vector<store::DocumentSnapshot>& docs, Order& order, Part& part) {
   try {
-    for (std::size_t i = part.begin; i < part.end; ++i)
-      entries[i] = FinancialTransaction::fromMap(docs[i].id(), docs[i].data());
+    part.entries.reserve(part.end - part.begin);
+    for (std::size_t i = part.begin; i < part.end; ++i) {
+      const models::LocalDateTime& at =
+          part.entries.emplace_back(FinancialTransaction::fromMap(docs[i].id(), docs[i].data())).transactionDate;
+      // As the records compare: an invalid moment comes before every other.
+      order[i] = {at.isValid() ? at.toMicrosecondsSinceEpoch() : std::numeric_limits<qint64>::min(), i};
+    }
   } catch (...) {
     part.failure = std::current_exception();
   }
@@ -74,35 +48,63 @@ struct Decoded {
   std::exception_ptr failure;
 };
 
-// A large read is made into entries by parts side by side on the pool's threads, the
-// first part on this one. The first entry that cannot be read, in the read's order,
-// fails it as it was thrown, as when the entries are read one after the other.
+// Runs `work(p)` for each of `parts` parts side by side on the pool's threads, the
+// first on this one.
+template <typename Work>
+void sideBySide(std::size_t parts, const Work& work) {
+  std::vector<QFuture<void>> others;
+  others.reserve(parts - 1);
+  for (std::size_t p = 1; p < parts; ++p) others.push_back(QtConcurrent::run([&work, p] { work(p); }));
+  work(0);
+  for (QFuture<void>& other : others) other.waitForFinished();
+}
+
+// A large read is made into entries by parts side by side, each part into an array of
+// its own, while the journal's whole array is made on another thread: a new block
+// that large is handed over by the system page by page at every read, and that
+// then overlaps the reading. The entries are sorted newest first as (moment,
+// position) pairs, comparing two numbers, and moved into their places by parts side
+// by side too. The first entry that cannot be read, in the read's order, fails it as
+// it was thrown, as when the entries are read one after the other.
 Decoded decode(std::vector<store::DocumentSnapshot> docs) {
   constexpr std::size_t kPerPart = 2500;
   constexpr std::size_t kMaxParts = 4;
   Decoded out;
-  const std::size_t parts = std::clamp<std::size_t>(docs.size() / kPerPart, 1, kMaxParts);
+  const std::size_t count = docs.size();
+  const std::size_t parts = std::clamp<std::size_t>(count / kPerPart, 1, kMaxParts);
   std::vector<Part> split(parts);
   for (std::size_t p = 0; p < parts; ++p) {
-    split[p].begin = docs.size() * p / parts;
-    split[p].end = docs.size() * (p + 1) / parts;
+    split[p].begin = count * p / parts;
+    split[p].end = count * (p + 1) / parts;
   }
-  std::vector<FinancialTransaction> entries(docs.size());
-  std::vector<QFuture<void>> others;
-  others.reserve(parts - 1);
-  for (std::size_t p = 1; p < parts; ++p)
-    others.push_back(QtConcurrent::run([&docs, &entries, part = &split[p]] { readPart(docs, entries, *part); }));
-  readPart(docs, entries, split[0]);
-  for (QFuture<void>& other : others) other.waitForFinished();
+  Order order(count);
+  QFuture<void> making;
+  if (parts > 1) {
+    making = QtConcurrent::run([&out, count] { out.entries.resize(count); });
+  } else {
+    out.entries.resize(count);
+  }
+  sideBySide(parts, [&](std::size_t p) { readPart(docs, order, split[p]); });
+  making.waitForFinished();
   for (const Part& part : split) {
     if (part.failure) {
+      out.entries.clear();
       out.failure = part.failure;
       return out;
     }
   }
-  // The documents are freed while the entries are sorted.
+  // The documents are freed while the entries are put in order.
   QFuture<void> freeing = QtConcurrent::run([docs = std::move(docs)] {});
-  out.entries = newestFirst(std::move(entries));
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  sideBySide(parts, [&](std::size_t p) {
+    for (std::size_t k = count * p / parts; k < count * (p + 1) / parts; ++k) {
+      const std::size_t from = order[k].second;
+      std::size_t in = 0;
+      while (from >= split[in].end) ++in;
+      out.entries[k] = std::move(split[in].entries[from - split[in].begin]);
+    }
+  });
+  split.clear();
   freeing.waitForFinished();
   return out;
 }

@@ -780,6 +780,53 @@ TEST_F(EmbeddedStoreTest, ConnectionsShareOneMappingOfTheFileThatFollowsItsWrite
 #endif
 }
 
+// A long read hands its rows over to a second thread that decodes them: the documents
+// come as a short read gives them, in the same order, and a damaged one late in the
+// read fails it as it fails a short one.
+TEST_F(EmbeddedStoreTest, ALongReadComesWholeInOrderAndFailsOnADamagedDocument) {
+  auto database = EmbeddedDatabase::open(file());
+  store::DocumentStore db(std::make_shared<EmbeddedStore>(database));
+  const int count = 6000;
+  store::WriteBatch batch = db.batch();
+  for (int i = 0; i < count; ++i) {
+    // Written out of identifier order, with values that repeat and values that do not.
+    const int n = (i * 7919) % count;
+    batch.set(db.doc(QStringLiteral("c/d%1").arg(n)), {{QStringLiteral("n"), n},
+                                                        {QStringLiteral("kind"), QStringLiteral("k%1").arg(n % 3)},
+                                                        {QStringLiteral("text"), QStringLiteral("texte %1").arg(n)},
+                                                        {QStringLiteral("nested"), store::Map{{QStringLiteral("m"), n}}}});
+  }
+  testsupport::wait(batch.commit());
+  const auto check = [&](const std::vector<store::DocumentSnapshot>& docs, const std::function<int(int)>& nAt) {
+    ASSERT_EQ(docs.size(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const int n = nAt(i);
+      ASSERT_EQ(docs[i].id(), QStringLiteral("d%1").arg(n)) << i;
+      ASSERT_EQ(docs[i].data(), (store::Map{{QStringLiteral("n"), n},
+                                            {QStringLiteral("kind"), QStringLiteral("k%1").arg(n % 3)},
+                                            {QStringLiteral("text"), QStringLiteral("texte %1").arg(n)},
+                                            {QStringLiteral("nested"), store::Map{{QStringLiteral("m"), n}}}}))
+          << i;
+    }
+  };
+  // The whole collection in the order it was written; then ordered by a field.
+  check(testsupport::wait(db.collection(QStringLiteral("c")).get()), [&](int i) { return (i * 7919) % count; });
+  check(testsupport::wait(db.collection(QStringLiteral("c")).orderBy(QStringLiteral("n"), store::Direction::Descending).get()),
+        [&](int i) { return count - 1 - i; });
+
+  // The last one written, which the whole collection reads last.
+  database->db().exec("UPDATE documents SET data = x'0501' WHERE name = 'd4081'");
+  for (const store::Query& query : {store::Query(db.collection(QStringLiteral("c"))),
+                                    db.collection(QStringLiteral("c")).orderBy(QStringLiteral("n"))}) {
+    try {
+      testsupport::wait(query.get());
+      FAIL();
+    } catch (const platform::CloudException& e) {
+      EXPECT_EQ(e.code(), QStringLiteral("data-loss"));
+    }
+  }
+}
+
 TEST_F(EmbeddedStoreTest, DamagedDocumentIsReportedAsDataLoss) {
   auto database = EmbeddedDatabase::open(file());
   store::DocumentStore db(std::make_shared<EmbeddedStore>(database));

@@ -1,6 +1,8 @@
 #include "pages/finance/financial_operations_journal.h"
 
+#include <QFuture>
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <array>
 
@@ -61,13 +63,35 @@ Journal::Journal(std::vector<FinancialTransaction> entries, const std::vector<mo
     byId.insert(s.id, static_cast<int>(m_members.size()));
     m_members.push_back({name, s.code, models::text::lowerCased(name), models::text::lowerCased(s.code)});
   }
-  m_lowerReferences.reserve(m_entries.size());
-  m_memberIndex.reserve(m_entries.size());
-  for (const FinancialTransaction& e : m_entries) {
-    m_lowerReferences.push_back(models::text::lowerCased(e.reference));
-    m_memberIndex.push_back(byId.value(e.studentId, -1));
-    m_total += e.amount;
-  }
+  // A long journal is indexed in parts side by side, each part on a thread of the
+  // pool but the first. References repeat (a month's fee for every member): each
+  // part lower-cases each of its references once.
+  constexpr std::size_t kPerPart = 5000;
+  constexpr std::size_t kMaxParts = 4;
+  const std::size_t count = m_entries.size();
+  const std::size_t parts = std::clamp<std::size_t>(count / kPerPart, 1, kMaxParts);
+  m_lowerReferences.resize(count);
+  m_memberIndex.resize(count);
+  std::vector<std::int64_t> totals(parts, 0);
+  const auto index = [&](std::size_t part) {
+    QHash<QString, QString> lowered;
+    std::int64_t total = 0;
+    for (std::size_t i = count * part / parts; i < count * (part + 1) / parts; ++i) {
+      const FinancialTransaction& e = m_entries[i];
+      auto known = lowered.constFind(e.reference);
+      if (known == lowered.constEnd()) known = lowered.insert(e.reference, models::text::lowerCased(e.reference));
+      m_lowerReferences[i] = *known;
+      m_memberIndex[i] = byId.value(e.studentId, -1);
+      total += e.amount;
+    }
+    totals[part] = total;
+  };
+  std::vector<QFuture<void>> others;
+  others.reserve(parts - 1);
+  for (std::size_t part = 1; part < parts; ++part) others.push_back(QtConcurrent::run([&index, part] { index(part); }));
+  index(0);
+  for (QFuture<void>& other : others) other.waitForFinished();
+  for (const std::int64_t total : totals) m_total += total;
 }
 
 const Journal::Member* Journal::memberOf(std::size_t position) const {

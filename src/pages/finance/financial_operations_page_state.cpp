@@ -71,11 +71,15 @@ void FinancialOperationsPageState::clearFilters() {
   refilter();
 }
 
-void FinancialOperationsPageState::refilter() { showListed(m_journal.filter(m_filters)); }
+void FinancialOperationsPageState::refilter() {
+  std::vector<std::size_t> listed = m_journal.filter(m_filters);
+  const std::int64_t total = m_journal.totalOf(listed);
+  showListed(std::move(listed), total);
+}
 
-void FinancialOperationsPageState::showListed(std::vector<std::size_t> listed) {
+void FinancialOperationsPageState::showListed(std::vector<std::size_t> listed, std::int64_t total) {
   m_listed = std::move(listed);
-  m_listedTotal = m_journal.totalOf(m_listed);
+  m_listedTotal = total;
   m_model.reset(&m_journal, m_listed);
   Q_EMIT listChanged();
 }
@@ -114,19 +118,22 @@ QCoro::Task<void> FinancialOperationsPageState::readJournal(QString clubId, int 
     Q_EMIT self->loadingChanged();
     co_return;
   }
-  // Indexing a long journal for the search, and its first filtering, take a moment:
-  // they run off the window's thread, and so does freeing the journal it replaces.
+  // Indexing a long journal for the search, and its first filtering and total, take
+  // a moment: they run off the window's thread, and so does freeing the journal it
+  // replaces.
   struct Indexed {
     operations::Journal journal;
     operations::Filters filters;
     std::vector<std::size_t> listed;
+    std::int64_t listedTotal = 0;
   };
   // The result is moved back, not copied: a copy of a long journal would hold the
   // window's thread as long as the indexing.
   std::function<Indexed()> index = [entries = std::move(entries), students = std::move(students),
                                     filters = m_filters]() mutable {
-    Indexed out{operations::Journal(std::move(entries), students), filters, {}};
+    Indexed out{operations::Journal(std::move(entries), students), filters, {}, 0};
     out.listed = out.journal.filter(out.filters);
+    out.listedTotal = out.journal.totalOf(out.listed);
     return out;
   };
   Indexed indexed = co_await platform::offThread(std::move(index));
@@ -135,7 +142,7 @@ QCoro::Task<void> FinancialOperationsPageState::readJournal(QString clubId, int 
   // The list moves to the new journal before anything else hears of it; filters
   // changed meanwhile are applied again.
   if (indexed.filters == self->m_filters) {
-    self->showListed(std::move(indexed.listed));
+    self->showListed(std::move(indexed.listed), indexed.listedTotal);
   } else {
     self->refilter();
   }

@@ -86,8 +86,9 @@ class FinancialOperationsPageState : public QObject, public SessionUser {
   QCoro::Task<void> readJournal(QString clubId, int generation);
   QCoro::Task<void> removeEntry(QString clubId, QString id);
   void refilter();
-  // Shows `listed`, positions in the journal that passed the filters.
-  void showListed(std::vector<std::size_t> listed);
+  // Shows `listed`, positions in the journal that passed the filters, whose amounts
+  // add up to `total`.
+  void showListed(std::vector<std::size_t> listed, std::int64_t total);
 
   ClubValue m_club;
   int m_role = -1;

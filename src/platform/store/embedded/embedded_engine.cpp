@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <map>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/sqlite/shared_mappings.h"
+#include "platform/store/embedded/read_pool.h"
 #include "platform/store/embedded/write_rules.h"
 #include "platform/store/errors.h"
 #include "platform/store/paths.h"
@@ -334,6 +340,154 @@ void sortFound(const QuerySpec& query, std::vector<DocumentSnapshot>& result) {
   result = std::move(sorted);
 }
 
+
+// The rows of a long scan made into documents on two more threads while this one
+// steps the statement: stepping takes about as long as decoding half of the rows, so
+// side by side a whole journal is read in little more than the time of the stepping.
+// Rows are copied and handed over in batches, to each thread in turn; the documents
+// come back in the order the rows came, and the first row that could not be made
+// into one, in that order, fails the read. The threads take their memory where the
+// readers do.
+class RowPipe {
+ public:
+  static constexpr std::size_t kSides = 2;
+  // What one thread makes documents with: its own key cache and its own copy of the
+  // collection's path (two threads counting references to one string would slow
+  // each other down).
+  struct Making {
+    KeyCache* keys = nullptr;
+    QString collection;
+    std::vector<DocumentSnapshot> made;
+  };
+  using Take = std::function<void(std::string_view name, std::string_view data, Making& making)>;
+  // Rows a scan takes itself before it hands the rest over: most reads are shorter.
+  static constexpr std::size_t kRowsAlone = 2048;
+
+  RowPipe(Take take, const QString& collection, std::array<KeyCache*, kSides> keys, std::size_t expected)
+      : m_take(std::move(take)) {
+    for (std::size_t i = 0; i < kSides; ++i) {
+      Side& side = m_sides[i];
+      side.making.keys = keys[i];
+      side.making.collection = QString(collection.constData(), collection.size());
+      side.making.made.reserve(expected / kSides + kRowsPerBatch);
+    }
+    for (Side& side : m_sides) side.thread = std::thread([this, &side] { run(side); });
+  }
+  ~RowPipe() { close(); }
+  RowPipe(const RowPipe&) = delete;
+  RowPipe& operator=(const RowPipe&) = delete;
+
+  void add(std::string_view name, std::string_view data) {
+    m_filling.sizes.emplace_back(name.size(), data.size());
+    m_filling.bytes.append(name).append(data);
+    if (m_filling.sizes.size() == kRowsPerBatch) handOver();
+  }
+
+  // Once every row is made: the documents appended to `result` in the rows' order,
+  // or what making the first failed one threw, thrown here.
+  void finish(std::vector<DocumentSnapshot>& result) {
+    close();
+    const Side* failed = nullptr;
+    for (const Side& side : m_sides)
+      if (side.failure && (!failed || side.failedBatch < failed->failedBatch)) failed = &side;
+    if (failed) std::rethrow_exception(failed->failure);
+    std::array<std::size_t, kSides> taken{};
+    for (std::size_t batch = 0; batch < m_batches; ++batch) {
+      Side& side = m_sides[batch % kSides];
+      std::size_t& at = taken[batch % kSides];
+      const std::size_t count = side.madeByBatch[batch / kSides];
+      for (std::size_t i = 0; i < count; ++i) result.push_back(std::move(side.making.made[at + i]));
+      at += count;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kRowsPerBatch = 256;
+  struct Batch {
+    std::string bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> sizes;  // each row's name and data
+  };
+  struct Side {
+    std::deque<Batch> full;
+    std::condition_variable ready;
+    Making making;
+    std::vector<std::size_t> madeByBatch;  // documents made of each of its batches
+    std::exception_ptr failure;
+    std::size_t failedBatch = 0;
+    std::thread thread;
+  };
+
+  void handOver() {
+    Side& side = m_sides[m_batches % kSides];
+    ++m_batches;
+    {
+      std::lock_guard lock(m_mutex);
+      side.full.push_back(std::move(m_filling));
+      m_filling = {};
+      if (!m_spare.empty()) {
+        m_filling = std::move(m_spare.back());
+        m_spare.pop_back();
+      }
+    }
+    side.ready.notify_one();
+  }
+
+  void close() {
+    if (m_closed) return;
+    if (!m_filling.sizes.empty()) handOver();
+    {
+      std::lock_guard lock(m_mutex);
+      m_closed = true;
+    }
+    for (Side& side : m_sides) {
+      side.ready.notify_one();
+      if (side.thread.joinable()) side.thread.join();
+    }
+  }
+
+  void run(Side& side) {
+    useReadersHeap();
+    for (std::size_t number = 0;; ++number) {
+      Batch batch;
+      {
+        std::unique_lock lock(m_mutex);
+        side.ready.wait(lock, [&] { return !side.full.empty() || m_closed; });
+        if (side.full.empty()) return;
+        batch = std::move(side.full.front());
+        side.full.pop_front();
+      }
+      const std::size_t before = side.making.made.size();
+      // After a failure the side's remaining rows are dropped: the read fails.
+      if (!side.failure) {
+        try {
+          const std::string_view bytes(batch.bytes);
+          std::size_t at = 0;
+          for (const auto& [nameSize, dataSize] : batch.sizes) {
+            m_take(bytes.substr(at, nameSize), bytes.substr(at + nameSize, dataSize), side.making);
+            at += nameSize + dataSize;
+          }
+        } catch (...) {
+          side.failure = std::current_exception();
+          side.failedBatch = number * kSides + static_cast<std::size_t>(&side - m_sides.data());
+        }
+      }
+      side.madeByBatch.push_back(side.making.made.size() - before);
+      batch.bytes.clear();
+      batch.sizes.clear();
+      std::lock_guard lock(m_mutex);
+      m_spare.push_back(std::move(batch));
+    }
+  }
+
+  Take m_take;
+  Batch m_filling;
+  std::size_t m_batches = 0;  // handed over so far
+  std::mutex m_mutex;
+  std::vector<Batch> m_spare;
+  bool m_closed = false;
+  // The threads' own, read here once they are joined.
+  std::array<Side, kSides> m_sides;
+};
 
 // A field's rows of the value index, which come by value: the distinct values it
 // holds, each once, and each document's value by its number. The index keeps too
@@ -766,28 +920,30 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
 
     auto readFound = [&] {
       Statement s = m_db.prepare(sql);
-      auto take = [&] {
-        const std::string_view name = s.columnView(0);
-        const std::string_view blob = s.columnView(1);
+      // Reads only what stays the same during the read: the pipe's threads run it too.
+      auto make = [&](std::string_view name, std::string_view blob, RowPipe::Making& making) {
         if (checked) {
           // Most candidates fail a filter: look at the filtered fields alone first.
-          const Map probe = decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *checked, &m_keys);
+          const Map probe = decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *checked, making.keys);
           const bool pass = std::all_of(toCheck.begin(), toCheck.end(), [&](const Filter* f) {
             const Value* v = lookupField(probe, f->field);
             return v && Value::storeEquals(*v, f->value);
           });
           if (!pass) return;
         }
-        Map data = decoded ? decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *decoded, &m_keys)
-                           : decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), &m_keys);
+        Map data = decoded ? decodeFields(blob.data(), static_cast<qsizetype>(blob.size()), *decoded, making.keys)
+                           : decodeMap(blob.data(), static_cast<qsizetype>(blob.size()), making.keys);
         if (query.orderBy && !lookupField(data, query.orderBy->field)) return;
-        result.emplace_back(query.collectionPath, ownText(name), std::optional<Map>(std::move(data)));
+        making.made.emplace_back(making.collection, ownText(name), std::optional<Map>(std::move(data)));
       };
+      RowPipe::Making here{&m_keys, query.collectionPath, std::move(result)};
+      auto take = [&](std::string_view name, std::string_view blob) { make(name, blob, here); };
       if (intersected) {
         for (const std::int64_t id : docsWithEvery(m_db, coll, indexed)) {
           s.rewind().bind(1, id);
-          if (s.step()) take();
+          if (s.step()) take(s.columnView(0), s.columnView(1));
         }
+        result = std::move(here.made);
         return;
       }
       s.bind(1, coll);
@@ -797,7 +953,23 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
       } else if (!presenceField.isEmpty()) {
         s.bind(2, presenceField);
       }
-      while (s.step()) take();
+      // A long read without filters to check hands its rows over to the pipe's
+      // threads, which alone use the key caches until they are done.
+      std::size_t rows = 0;
+      while (s.step()) {
+        if (checked || rows < RowPipe::kRowsAlone) {
+          take(s.columnView(0), s.columnView(1));
+          ++rows;
+          continue;
+        }
+        RowPipe pipe(make, query.collectionPath, {&m_keys, &m_sideKeys}, here.made.capacity());
+        do {
+          pipe.add(s.columnView(0), s.columnView(1));
+        } while (s.step());
+        pipe.finish(here.made);
+        break;
+      }
+      result = std::move(here.made);
     };
     // The intersection and the documents it names come from one snapshot.
     if (intersected && !m_db.inTransaction()) {

@@ -84,6 +84,8 @@ class EmbeddedEngine {
   QHash<QString, std::int64_t> m_collections;
   std::shared_ptr<SizeHints> m_sizeHints;
   KeyCache m_keys;
+  // The second thread's of a long read that decodes beside this one's (see query()).
+  KeyCache m_sideKeys;
 };
 
 }  // namespace store::embedded

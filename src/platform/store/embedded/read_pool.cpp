@@ -33,7 +33,8 @@ Mallctl allocatorControl() {
 // reader's first large read faulted in its own fresh pages (a whole journal's first
 // read took three times as long as the next). Pages a read freed are handed back to
 // the system lazily and stay mapped until it needs the memory, so the next read finds
-// them in place. Every other thread keeps the allocator's defaults.
+// them in place. Every other thread, but those that make documents for a reader,
+// keeps the allocator's defaults.
 std::optional<unsigned> readersHeap() {
   static const std::optional<unsigned> heap = []() -> std::optional<unsigned> {
     const Mallctl control = allocatorControl();
@@ -49,6 +50,10 @@ std::optional<unsigned> readersHeap() {
   return heap;
 }
 
+#endif
+}  // namespace
+
+#if defined(Q_OS_UNIX)
 void useReadersHeap() {
   if (const std::optional<unsigned> heap = readersHeap()) {
     unsigned arena = *heap;
@@ -58,7 +63,6 @@ void useReadersHeap() {
 #else
 void useReadersHeap() {}
 #endif
-}  // namespace
 
 ReadPool::ReadPool(QString path, std::shared_ptr<SizeHints> hints, int threads)
     : m_path(std::move(path)), m_hints(std::move(hints)) {
