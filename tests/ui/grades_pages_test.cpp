@@ -454,6 +454,21 @@ TEST_F(GradesPages, PromotionKeepsWhatChangedMeanwhileAndTakesUpTheNewGrade) {
   EXPECT_EQ(stored(awa.id).kup, QStringLiteral("2e KUP"));
 }
 
+TEST_F(GradesPages, APromotionIsRecordedAtTheSessionsTime) {
+  const Student awa = add(member("", "Awa", "Diop", "Jaune", "8e KUP"));
+  const models::LocalDateTime moment = at(2026, 3, 4);
+  auto page = std::make_unique<GradeStudentPageState>();
+  page->setSession(localBackend().session(std::nullopt, [moment] { return moment; }));
+  page->setProperty("club", QVariant::fromValue(club()));
+  page->setStudent(pages::StudentValue(awa));
+  page->load();
+  ASSERT_TRUE(waitUntil([&] { return !page->loading(); }));
+  ASSERT_NO_FATAL_FAILURE(promote(*page, QStringLiteral("Verte")));
+  const std::vector<GradeHistory> records = history(awa.id);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].createdAt, moment);
+}
+
 TEST_F(GradesPages, AMemberGoneFailsWithTheMessageAndWritesNoRecord) {
   Student ghost = member("ghost1", "Awa", "Diop", "Jaune", "8e KUP");
   auto page = sheet(ghost);

@@ -109,15 +109,17 @@ QCoro::Task<void> GradeStudentPageState::promote(GradeFormResult answer) {
   const QString clubId = m_club.id();
   const models::Student shown = m_student;
   try {
-    services::StudentService students = session().students();
-    services::GradeService gradeService = session().grades();
+    // Kept for the record's moments: the record is written even if the page closes.
+    const std::shared_ptr<services::Session> current = sharedSession();
+    services::StudentService students = current->students();
+    services::GradeService gradeService = current->grades();
     // Another officer may have edited the member since the list read it.
     const std::optional<models::Student> stored = co_await students.getStudent(clubId, shown.id);
     if (!self) co_return;
     // A member that is gone is written as shown, and the update reports it missing.
     const models::Student before = stored.value_or(shown);
     const models::Student promoted = grades::promotedMember(before, answer);
-    const models::LocalDateTime createdAt = models::LocalDateTime::now();
+    const models::LocalDateTime createdAt = current->now();
     co_await students.updateStudent(promoted);
     // The record is written even when the sheet closed meanwhile: the member already
     // carries the new grade.
@@ -125,6 +127,7 @@ QCoro::Task<void> GradeStudentPageState::promote(GradeFormResult answer) {
       self->m_student = promoted;
       Q_EMIT self->studentChanged();
     }
+    // The identifier comes from the system clock, which moves on between two promotions.
     const models::LocalDateTime idTime = models::LocalDateTime::now();
     co_await gradeService.saveGradeHistory(
         grades::promotionRecord(before, answer, createdAt, idTime.toMicrosecondsSinceEpoch()));

@@ -245,7 +245,7 @@ models::Student AddStudentPageState::buildStudent() const {
   } else {
     s.clubId = m_club.id();
     s.active = true;
-    s.createdAt = models::LocalDateTime::now();
+    s.createdAt = session().now();
   }
   const bool minor = isMinor();
   s.firstName = trimmed(m_firstName);
