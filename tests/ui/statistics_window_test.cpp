@@ -130,6 +130,47 @@ TEST_F(StatisticsWindow, RefreshReadsTheFiguresAgain) {
   EXPECT_NE(text(QStringLiteral("3 (75 %)")), nullptr);
 }
 
+// The cards below the first fill in over the frames after the page shows: in a window
+// tall enough to show them all, each comes to hold a line for each of its rows.
+TEST_F(StatisticsWindow, EveryCardFillsInAfterThePageShows) {
+  member(QStringLiteral("s01"), QStringLiteral("Awa"), QStringLiteral("Diop"));
+  member(QStringLiteral("s02"), QStringLiteral("Moussa"), QStringLiteral("Fall"), QStringLiteral("Verte"));
+  entry(QStringLiteral("j1"), QStringLiteral("s01"), QStringLiteral("2025-2026"), FinancialTransactionType::registration,
+        QStringLiteral("2025-2026"), 40000, 5);
+  ASSERT_NO_FATAL_FAILURE(
+      openPage(QStringLiteral("secretaire"), QStringLiteral("Statistiques"), "StatisticsPage", 1280, 3600));
+  ASSERT_TRUE(waitFor([&] { return cardValue(QStringLiteral("Élèves")) == QStringLiteral("2"); }));
+  const QObject* state = nullptr;
+  for (const QObject* child : shellPage()->findChildren<QObject*>())
+    if (child->inherits("pages::StatisticsPageState")) state = child;
+  ASSERT_NE(state, nullptr);
+  const std::pair<const char*, const char*> cards[] = {{"gradeDistribution", "gradeRows"},
+                                                       {"kupDistribution", "kupRows"},
+                                                       {"attendanceCounts", "attendanceRows"},
+                                                       {"revenueByCategory", "revenueRows"},
+                                                       {"registrationsByMonth", "monthRows"}};
+  for (const auto& [card, rows] : cards) {
+    SCOPED_TRACE(card);
+    const QVariantList listed = state->property(rows).toList();
+    ASSERT_FALSE(listed.isEmpty());
+    QQuickItem* holder = named(QString::fromLatin1(card));
+    ASSERT_NE(holder, nullptr);
+    // Every row's label shown inside its own card.
+    const auto shownInCard = [&](const QString& label) {
+      return find([&](QQuickItem* item) {
+               if (!item->inherits("QQuickText") || item->property("text").toString() != label) return false;
+               for (const QQuickItem* p = item; p; p = p->parentItem())
+                 if (p == holder) return true;
+               return false;
+             }) != nullptr;
+    };
+    for (const QVariant& row : listed) {
+      const QString label = row.toMap().value(QStringLiteral("label")).toString();
+      EXPECT_TRUE(waitFor([&] { return shownInCard(label); })) << label.toStdString();
+    }
+  }
+}
+
 TEST_F(StatisticsWindow, ThePresidentFiltersThenDeletesAnEntry) {
   const QString season = pages::finance::calendarSeason();
   member(QStringLiteral("s01"), QStringLiteral("Awa"), QStringLiteral("Diop"));
