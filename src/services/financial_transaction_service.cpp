@@ -48,17 +48,6 @@ struct Decoded {
   std::exception_ptr failure;
 };
 
-// Runs `work(p)` for each of `parts` parts side by side on the pool's threads, the
-// first on this one.
-template <typename Work>
-void sideBySide(std::size_t parts, const Work& work) {
-  std::vector<QFuture<void>> others;
-  others.reserve(parts - 1);
-  for (std::size_t p = 1; p < parts; ++p) others.push_back(QtConcurrent::run([&work, p] { work(p); }));
-  work(0);
-  for (QFuture<void>& other : others) other.waitForFinished();
-}
-
 // A large read is made into entries by parts side by side, each part into an array of
 // its own, while the journal's whole array is made on another thread: a new block
 // that large is handed over by the system page by page at every read, and that
@@ -84,7 +73,7 @@ Decoded decode(std::vector<store::DocumentSnapshot> docs) {
   } else {
     out.entries.resize(count);
   }
-  sideBySide(parts, [&](std::size_t p) { readPart(docs, order, split[p]); });
+  platform::sideBySide(parts, [&](std::size_t p) { readPart(docs, order, split[p]); });
   making.waitForFinished();
   for (const Part& part : split) {
     if (part.failure) {
@@ -96,7 +85,7 @@ Decoded decode(std::vector<store::DocumentSnapshot> docs) {
   // The documents are freed while the entries are put in order.
   QFuture<void> freeing = QtConcurrent::run([docs = std::move(docs)] {});
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  sideBySide(parts, [&](std::size_t p) {
+  platform::sideBySide(parts, [&](std::size_t p) {
     for (std::size_t k = count * p / parts; k < count * (p + 1) / parts; ++k) {
       const std::size_t from = order[k].second;
       std::size_t in = 0;

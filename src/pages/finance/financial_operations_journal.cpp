@@ -1,13 +1,12 @@
 #include "pages/finance/financial_operations_journal.h"
 
-#include <QFuture>
 #include <QHash>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <array>
 
 #include "models/text_rules.h"
 #include "pages/dashboards/dashboard_figures.h"
+#include "platform/core/off_thread.h"
 
 namespace pages::operations {
 
@@ -86,11 +85,7 @@ Journal::Journal(std::vector<FinancialTransaction> entries, const std::vector<mo
     }
     totals[part] = total;
   };
-  std::vector<QFuture<void>> others;
-  others.reserve(parts - 1);
-  for (std::size_t part = 1; part < parts; ++part) others.push_back(QtConcurrent::run([&index, part] { index(part); }));
-  index(0);
-  for (QFuture<void>& other : others) other.waitForFinished();
+  platform::sideBySide(parts, index);
   for (const std::int64_t total : totals) m_total += total;
 }
 
