@@ -116,47 +116,42 @@ QCoro::Task<std::vector<FinancialDebt>> FinancialDebtService::getStudentDebts(QS
                                                                               QString studentId) {
   // Copies, so that the call outlives a service made on the spot.
   FinancialDebtService self = *this;
-  // The reads are issued together and awaited in turn (a failure surfaces in that
-  // order). Awaitables are named: GCC mishandles temporaries in a co_await.
-  QCoro::Task<FinancialSettings> settingsRead = self.m_settings.getOrCreateSettings(clubId);
+  // Five short reads, made together in one trip to the store (a failure surfaces in
+  // their order): the settings, the member's three kinds of record and the member.
   const QString trimmedSeason = models::text::trimmed(season);
   const QString studentKey = QStringLiteral("studentId");
   const QString seasonKey = QStringLiteral("season");
-  QCoro::Task<std::vector<store::DocumentSnapshot>> insuranceRead =
-      clubRecords(self.m_store, clubId, QStringLiteral("insurance_payments"))
-          .whereEqualTo(studentKey, studentId)
-          .whereEqualTo(seasonKey, trimmedSeason)
-          .select(seasonRecordFields())
-          .get();
-  QCoro::Task<std::vector<store::DocumentSnapshot>> registrationRead =
-      clubRecords(self.m_store, clubId, QStringLiteral("registration_payments"))
-          .whereEqualTo(studentKey, studentId)
-          .whereEqualTo(seasonKey, trimmedSeason)
-          .select(seasonRecordFields())
-          .get();
   const std::int64_t year = seasonStartYear(season);
-  QCoro::Task<std::vector<store::DocumentSnapshot>> trainingRead =
-      clubRecords(self.m_store, clubId, QStringLiteral("training_payments"))
-          .whereEqualTo(studentKey, studentId)
-          .whereEqualTo(QStringLiteral("year"), year)
-          .select(trainingFields())
-          .get();
+  std::vector<store::Read> reads{
+      store::readOf(self.m_settings.generalSettingsDocument(clubId)),
+      store::readOf(clubRecords(self.m_store, clubId, QStringLiteral("insurance_payments"))
+                        .whereEqualTo(studentKey, studentId)
+                        .whereEqualTo(seasonKey, trimmedSeason)
+                        .select(seasonRecordFields())),
+      store::readOf(clubRecords(self.m_store, clubId, QStringLiteral("registration_payments"))
+                        .whereEqualTo(studentKey, studentId)
+                        .whereEqualTo(seasonKey, trimmedSeason)
+                        .select(seasonRecordFields())),
+      store::readOf(clubRecords(self.m_store, clubId, QStringLiteral("training_payments"))
+                        .whereEqualTo(studentKey, studentId)
+                        .whereEqualTo(QStringLiteral("year"), year)
+                        .select(trainingFields())),
+  };
   // The member's birth date, read as the member's record reads it: the registration
   // due is what the payment page asks of the member's age.
-  std::optional<QCoro::Task<store::DocumentSnapshot>> memberRead;
   if (!studentId.isEmpty())
-    memberRead.emplace(clubRecords(self.m_store, clubId, QStringLiteral("students")).doc(studentId).get());
-  const FinancialSettings settings = co_await settingsRead;
-  const std::vector<store::DocumentSnapshot> insurance = co_await insuranceRead;
-  const std::vector<store::DocumentSnapshot> registration = co_await registrationRead;
-  const std::vector<store::DocumentSnapshot> training = co_await trainingRead;
-  store::DocumentSnapshot member;
-  if (memberRead) member = co_await *memberRead;
-  const std::int64_t registrationDue = registrationDueOf(member.data());
+    reads.push_back(store::readOf(clubRecords(self.m_store, clubId, QStringLiteral("students")).doc(studentId)));
+  // (Awaitables are named: GCC mishandles temporaries in a co_await.)
+  QCoro::Task<std::vector<store::ReadResult>> reading = self.m_store.getAll(std::move(reads));
+  std::vector<store::ReadResult> found = co_await reading;
+  // Settings that do not exist yet are made as getOrCreateSettings makes them.
+  QCoro::Task<FinancialSettings> settingsMade = self.m_settings.settingsFrom(clubId, std::move(found[0].document));
+  const FinancialSettings settings = co_await settingsMade;
+  const std::int64_t registrationDue = registrationDueOf(found.size() > 4 ? found[4].document.data() : store::Map());
   Paid paid;
-  for (const store::DocumentSnapshot& doc : insurance) paid.insurance += amountOf(doc);
-  for (const store::DocumentSnapshot& doc : registration) paid.registration += amountOf(doc);
-  for (const store::DocumentSnapshot& doc : training) addTraining(paid, doc, year);
+  for (const store::DocumentSnapshot& doc : found[1].documents) paid.insurance += amountOf(doc);
+  for (const store::DocumentSnapshot& doc : found[2].documents) paid.registration += amountOf(doc);
+  for (const store::DocumentSnapshot& doc : found[3].documents) addTraining(paid, doc, year);
   co_return debtsOf(settings, registrationDue, season, paid);
 }
 

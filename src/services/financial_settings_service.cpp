@@ -15,8 +15,18 @@ store::DocumentReference FinancialSettingsService::settingsDocument(const QStrin
       .doc(id);
 }
 
+store::DocumentReference FinancialSettingsService::generalSettingsDocument(const QString& clubId) const {
+  return settingsDocument(clubId, FinancialSettings::kDocumentId);
+}
+
+QCoro::Task<FinancialSettings> FinancialSettingsService::settingsFrom(QString clubId, store::DocumentSnapshot found) {
+  if (found.exists()) co_return FinancialSettings::fromMap(found.id(), found.data());
+  FinancialSettingsService self = *this;
+  co_return co_await self.getOrCreateSettings(clubId);
+}
+
 QCoro::Task<std::optional<FinancialSettings>> FinancialSettingsService::getSettings(QString clubId) {
-  const store::DocumentReference ref = settingsDocument(clubId, FinancialSettings::kDocumentId);
+  const store::DocumentReference ref = generalSettingsDocument(clubId);
   const store::DocumentSnapshot snapshot = co_await ref.get();
   if (!snapshot.exists()) co_return std::nullopt;
   co_return FinancialSettings::fromMap(snapshot.id(), snapshot.data());
@@ -27,7 +37,7 @@ QCoro::Task<FinancialSettings> FinancialSettingsService::getOrCreateSettings(QSt
   FinancialSettingsService self = *this;
   if (std::optional<FinancialSettings> existing = co_await self.getSettings(clubId)) co_return std::move(*existing);
 
-  const store::DocumentReference ref = self.settingsDocument(clubId, FinancialSettings::kDocumentId);
+  const store::DocumentReference ref = self.generalSettingsDocument(clubId);
   std::function<QCoro::Task<FinancialSettings>(store::Transaction&)> body =
       [ref, clubId](store::Transaction& tx) -> QCoro::Task<FinancialSettings> {
     const store::DocumentSnapshot snapshot = co_await tx.get(ref);

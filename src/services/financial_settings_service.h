@@ -22,6 +22,11 @@ class FinancialSettingsService {
   // the check and the write are one transaction, so fees saved meanwhile from another
   // machine are never replaced by zeros.
   QCoro::Task<models::FinancialSettings> getOrCreateSettings(QString clubId);
+  // The club's settings document, to be read with other reads; settingsFrom makes
+  // what such a read found into the settings, created as getOrCreateSettings creates
+  // them when it found none.
+  store::DocumentReference generalSettingsDocument(const QString& clubId) const;
+  QCoro::Task<models::FinancialSettings> settingsFrom(QString clubId, store::DocumentSnapshot found);
   // Writes the settings with the current time, merged into the stored document.
   QCoro::Task<void> saveSettings(models::FinancialSettings settings);
 

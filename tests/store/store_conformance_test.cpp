@@ -320,6 +320,51 @@ TEST_P(QueryConformance, LimitAndDefaultOrderByIdentifier) {
 // Projections as Firestore's query select answers them: only the named fields a
 // document has, nested fields inside their maps, every matching document even when
 // it has none of them; filters and orderings still look at the whole document.
+// Reads made together come back as each read alone, in their order; one read that
+// fails fails the group with its error.
+TEST_P(QueryConformance, ReadsMadeTogetherAnswerAsEachReadAlone) {
+  const store::Query selected = items().whereEqualTo(S("g"), S("x")).select({S("t")});
+  const store::Query ordered = items().orderBy(S("t"), Direction::Descending).limit(2);
+  const store::DocumentReference present = items().doc(S("d3"));
+  const store::DocumentReference absent = items().doc(S("zz"));
+  std::vector<store::Read> reads{store::readOf(selected), store::readOf(present), store::readOf(ordered),
+                                 store::readOf(absent)};
+  const std::vector<store::ReadResult> found = testsupport::wait(db().getAll(std::move(reads)));
+  ASSERT_EQ(found.size(), 4u);
+
+  const auto sameDocuments = [](const std::vector<store::DocumentSnapshot>& group,
+                                const std::vector<store::DocumentSnapshot>& alone) {
+    ASSERT_EQ(group.size(), alone.size());
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      EXPECT_EQ(group[i].path(), alone[i].path());
+      EXPECT_TRUE(Value::storeEquals(Value(group[i].data()), Value(alone[i].data()))) << group[i].id().toStdString();
+    }
+  };
+  {
+    SCOPED_TRACE("a filtered projection");
+    sameDocuments(found[0].documents, testsupport::wait(selected.get()));
+    EXPECT_EQ(found[0].documents.size(), 4u);
+  }
+  {
+    SCOPED_TRACE("an ordered query with a limit");
+    sameDocuments(found[2].documents, testsupport::wait(ordered.get()));
+  }
+  EXPECT_EQ(found[1].document.path(), present.path());
+  EXPECT_TRUE(Value::storeEquals(Value(found[1].document.data()), Value(read(present.path()))));
+  EXPECT_EQ(found[3].document.path(), absent.path());
+  EXPECT_FALSE(found[3].document.exists());
+  EXPECT_TRUE(found[1].documents.empty() && found[0].document.data().isEmpty());
+
+  EXPECT_TRUE(testsupport::wait(db().getAll({})).empty());
+  // A filter on a text too long to index is refused, whichever read of the group holds it.
+  const store::Query refused = items().whereEqualTo(S("t"), QString(750, u'é'));
+  EXPECT_EQ(codeOf([&] {
+              std::vector<store::Read> failing{store::readOf(present), store::readOf(refused), store::readOf(ordered)};
+              testsupport::wait(db().getAll(std::move(failing)));
+            }),
+            S("invalid-argument"));
+}
+
 TEST_P(StoreConformance, SelectReturnsOnlyTheNamedFieldsOfEachDocument) {
   write(S("p/d1"), {{S("a"), Map{{S("b"), 1}, {S("c"), S("x")}}}, {S("n"), 5}, {S("s"), S("t")}});
   write(S("p/d2"), {{S("a"), Map{{S("c"), S("y")}}}, {S("n"), 7}});

@@ -115,6 +115,29 @@ QCoro::Task<std::vector<ProjectionCount>> StoreBackend::countDistinct(QuerySpec 
   co_return countByFields(docs, fields);
 }
 
+QCoro::Task<std::vector<ReadResult>> StoreBackend::getAll(std::vector<Read> reads) {
+  // Every read is issued before the first is awaited. (Tasks are named locals: GCC
+  // mishandles temporaries inside a co_await.)
+  std::vector<std::optional<QCoro::Task<DocumentSnapshot>>> documents(reads.size());
+  std::vector<std::optional<QCoro::Task<std::vector<DocumentSnapshot>>>> queries(reads.size());
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    if (reads[i].query) {
+      queries[i].emplace(runQuery(std::move(*reads[i].query)));
+    } else {
+      documents[i].emplace(getDocument(std::move(reads[i].documentPath)));
+    }
+  }
+  std::vector<ReadResult> results(reads.size());
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    if (queries[i]) {
+      results[i].documents = co_await *queries[i];
+    } else {
+      results[i].document = co_await *documents[i];
+    }
+  }
+  co_return results;
+}
+
 std::vector<ProjectionCount> countByFields(const std::vector<DocumentSnapshot>& docs,
                                            const std::vector<QString>& fields) {
   std::vector<ProjectionCount> counts;
@@ -282,6 +305,15 @@ Transaction& Transaction::remove(const DocumentReference& ref) {
 // ---- DocumentStore ----
 
 DocumentStore::DocumentStore(std::shared_ptr<StoreBackend> backend) : m_backend(std::move(backend)) {}
+
+QCoro::Task<std::vector<ReadResult>> DocumentStore::getAll(std::vector<Read> reads) const {
+  auto backend = m_backend;
+  co_return co_await backend->getAll(std::move(reads));
+}
+
+Read readOf(const DocumentReference& ref) { return Read{ref.path(), std::nullopt}; }
+
+Read readOf(const Query& query) { return Read{QString(), query.spec()}; }
 
 CollectionReference DocumentStore::collection(const QString& path) const {
   paths::validateCollectionPath(path);

@@ -129,6 +129,12 @@ class DocumentStore {
   CollectionReference collection(const QString& path) const;
   DocumentReference doc(const QString& path) const;
   WriteBatch batch() const;
+  // Reads issued together and answered together, in their order (readOf makes each
+  // of a document or a query); the first that fails, in that order, fails them all.
+  // The embedded store answers them in one go, from one state of the store: for a
+  // few short reads, which then cost one trip instead of one each. Long reads are
+  // better issued on their own, which run side by side.
+  QCoro::Task<std::vector<ReadResult>> getAll(std::vector<Read> reads) const;
 
   static constexpr int kMaxTransactionAttempts = 5;
 
@@ -146,6 +152,10 @@ class DocumentStore {
 };
 
 Write makeWrite(Write::Op op, const DocumentReference& ref, Map data);
+
+// One read of a group (DocumentStore::getAll): a document, or a query's documents.
+Read readOf(const DocumentReference& ref);
+Read readOf(const Query& query);
 
 template <typename T>
 QCoro::Task<T> DocumentStore::runTransaction(std::function<QCoro::Task<T>(Transaction&)> body) const {

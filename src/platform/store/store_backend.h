@@ -20,6 +20,10 @@ class StoreBackend {
   // has). By default the documents are read and counted here; an engine may count
   // them where they are kept.
   virtual QCoro::Task<std::vector<ProjectionCount>> countDistinct(QuerySpec query);
+  // Reads issued together, each answered as its own read would be, in their order;
+  // the first that fails, in that order, fails them all. By default they are issued
+  // as single reads, side by side; an engine may answer them in one go.
+  virtual QCoro::Task<std::vector<ReadResult>> getAll(std::vector<Read> reads);
   // Applies every write or none of them.
   virtual QCoro::Task<void> commit(std::vector<Write> writes) = 0;
 

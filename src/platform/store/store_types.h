@@ -88,6 +88,19 @@ std::vector<ProjectionCount> countByFields(const std::vector<DocumentSnapshot>& 
 // Adds up the counts whose values at `fields` are exactly equal, in the same order.
 std::vector<ProjectionCount> mergeCounts(std::vector<ProjectionCount> counts, const std::vector<QString>& fields);
 
+// One read of a group that the store answers together (DocumentStore::getAll): a
+// document by its path, or, when a query is given, the query's documents.
+struct Read {
+  QString documentPath;
+  std::optional<QuerySpec> query;
+};
+
+// What one read of a group found: its document, or its query's documents.
+struct ReadResult {
+  DocumentSnapshot document;
+  std::vector<DocumentSnapshot> documents;
+};
+
 // What a back end keeps for one running transaction.
 class TransactionContext {
  public:

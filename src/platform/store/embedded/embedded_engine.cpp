@@ -989,6 +989,25 @@ std::vector<DocumentSnapshot> EmbeddedEngine::query(const QuerySpec& query) {
   });
 }
 
+std::vector<ReadResult> EmbeddedEngine::getAll(const std::vector<Read>& reads) {
+  std::vector<ReadResult> results(reads.size());
+  auto readEach = [&] {
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      if (reads[i].query) {
+        results[i].documents = query(*reads[i].query);
+      } else {
+        results[i].document = get(reads[i].documentPath);
+      }
+    }
+  };
+  if (m_db.inTransaction()) {
+    readEach();
+  } else {
+    guarded([&] { m_db.readTransaction(readEach); });
+  }
+  return results;
+}
+
 std::vector<DocumentSnapshot> EmbeddedEngine::listDocuments(const QString& collectionPath, int pageSize,
                                                             const QString& after) {
   return guarded([&] {

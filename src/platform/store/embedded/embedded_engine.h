@@ -44,6 +44,8 @@ class EmbeddedEngine {
   std::vector<DocumentSnapshot> query(const QuerySpec& query);
   // The query's documents counted by the values of its selected fields.
   std::vector<ProjectionCount> countDistinct(const QuerySpec& query);
+  // Each read in turn, from one state of the database.
+  std::vector<ReadResult> getAll(const std::vector<Read>& reads);
   // Applies every write or none, in one SQLite transaction.
   void commit(const std::vector<Write>& writes);
   std::vector<DocumentSnapshot> listDocuments(const QString& collectionPath, int pageSize, const QString& after);

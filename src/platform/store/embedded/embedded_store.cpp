@@ -76,6 +76,12 @@ QCoro::Task<std::vector<ProjectionCount>> EmbeddedStore::countDistinct(QuerySpec
   co_return co_await call;
 }
 
+QCoro::Task<std::vector<ReadResult>> EmbeddedStore::getAll(std::vector<Read> reads) {
+  WorkerCall<std::vector<ReadResult>> call(
+      readAfterWrites(), [reads = std::move(reads)] { return ReadPool::engine().getAll(reads); });
+  co_return co_await call;
+}
+
 QCoro::Task<void> EmbeddedStore::commit(std::vector<Write> writes) {
   EmbeddedEngine* engine = m_engine.get();
   auto shared = std::make_shared<const std::vector<Write>>(std::move(writes));

@@ -33,6 +33,8 @@ class EmbeddedStore : public StoreBackend {
   QCoro::Task<DocumentSnapshot> getDocument(QString path) override;
   QCoro::Task<std::vector<DocumentSnapshot>> runQuery(QuerySpec query) override;
   QCoro::Task<std::vector<ProjectionCount>> countDistinct(QuerySpec query) override;
+  // In one job on one reader.
+  QCoro::Task<std::vector<ReadResult>> getAll(std::vector<Read> reads) override;
   QCoro::Task<void> commit(std::vector<Write> writes) override;
 
   QCoro::Task<std::unique_ptr<TransactionContext>> beginTransaction() override;
