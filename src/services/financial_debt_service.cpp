@@ -122,6 +122,7 @@ QCoro::Task<std::vector<FinancialDebt>> FinancialDebtService::getStudentDebts(QS
   const QString studentKey = QStringLiteral("studentId");
   const QString seasonKey = QStringLiteral("season");
   const std::int64_t year = seasonStartYear(season);
+  enum Found : std::size_t { kSettings, kInsurance, kRegistration, kTraining, kMember };
   std::vector<store::Read> reads{
       store::readOf(self.m_settings.generalSettingsDocument(clubId)),
       store::readOf(clubRecords(self.m_store, clubId, QStringLiteral("insurance_payments"))
@@ -145,13 +146,15 @@ QCoro::Task<std::vector<FinancialDebt>> FinancialDebtService::getStudentDebts(QS
   QCoro::Task<std::vector<store::ReadResult>> reading = self.m_store.getAll(std::move(reads));
   std::vector<store::ReadResult> found = co_await reading;
   // Settings that do not exist yet are made as getOrCreateSettings makes them.
-  QCoro::Task<FinancialSettings> settingsMade = self.m_settings.settingsFrom(clubId, std::move(found[0].document));
+  QCoro::Task<FinancialSettings> settingsMade =
+      self.m_settings.settingsFrom(clubId, std::move(found[kSettings].document));
   const FinancialSettings settings = co_await settingsMade;
-  const std::int64_t registrationDue = registrationDueOf(found.size() > 4 ? found[4].document.data() : store::Map());
+  const std::int64_t registrationDue =
+      registrationDueOf(found.size() > kMember ? found[kMember].document.data() : store::Map());
   Paid paid;
-  for (const store::DocumentSnapshot& doc : found[1].documents) paid.insurance += amountOf(doc);
-  for (const store::DocumentSnapshot& doc : found[2].documents) paid.registration += amountOf(doc);
-  for (const store::DocumentSnapshot& doc : found[3].documents) addTraining(paid, doc, year);
+  for (const store::DocumentSnapshot& doc : found[kInsurance].documents) paid.insurance += amountOf(doc);
+  for (const store::DocumentSnapshot& doc : found[kRegistration].documents) paid.registration += amountOf(doc);
+  for (const store::DocumentSnapshot& doc : found[kTraining].documents) addTraining(paid, doc, year);
   co_return debtsOf(settings, registrationDue, season, paid);
 }
 
