@@ -210,6 +210,24 @@ void BM_StudentDebts(benchmark::State& state) {
   LargeClub& club = LargeClub::get();
   services::FinancialDebtService service(club.db());
   const QString season = club.seasons().back();
+  std::size_t plainNext = 0;
+  const auto plainDebts = [&] {
+    const QString& student = club.studentIds()[plainNext++ % club.studentIds().size()];
+    plainSettings(club.plain());
+    readRows(club.plain(), "SELECT * FROM students WHERE id = ?", {student});
+    readRows(club.plain(), "SELECT * FROM insurance_payments WHERE studentId = ? AND season = ?", {student, season});
+    readRows(club.plain(), "SELECT * FROM registration_payments WHERE studentId = ? AND season = ?",
+             {student, season});
+    // On the member's index, as the store reads a member's records: planned
+    // alone, SQLite takes the year's index and reads a year of the club.
+    readRows(club.plain(),
+             "SELECT * FROM training_payments INDEXED BY training_student WHERE studentId = ? AND year = ?",
+             {student, season.left(4)});
+  };
+  // A call takes tenths of a millisecond, over which the machine's speed drifts:
+  // the floor is timed just before the calls and as often just after, and the mean
+  // of the two stands where the calls ran.
+  const double floorBefore = bench::medianMs(plainDebts, 501);
   std::vector<models::FinancialDebt> debts;
   std::size_t next = 0;
   const auto runs = run<std::vector<models::FinancialDebt>>(
@@ -219,22 +237,7 @@ void BM_StudentDebts(benchmark::State& state) {
         return service.getStudentDebts(club.clubId(), season, student);
       },
       debts, "a member's debts");
-  std::size_t plainNext = 0;
-  const double floor = bench::medianMs(
-      [&] {
-        const QString& student = club.studentIds()[plainNext++ % club.studentIds().size()];
-        plainSettings(club.plain());
-        readRows(club.plain(), "SELECT * FROM students WHERE id = ?", {student});
-        readRows(club.plain(), "SELECT * FROM insurance_payments WHERE studentId = ? AND season = ?",
-                 {student, season});
-        readRows(club.plain(), "SELECT * FROM registration_payments WHERE studentId = ? AND season = ?",
-                 {student, season});
-        // On the member's index, as the store reads a member's records: planned
-        // alone, SQLite takes the year's index and reads a year of the club.
-        readRows(club.plain(), "SELECT * FROM training_payments INDEXED BY training_student WHERE studentId = ? AND year = ?",
-                 {student, season.left(4)});
-      },
-      501);
+  const double floor = (floorBefore + bench::medianMs(plainDebts, 501)) / 2;
   // Equality queries: within twice the floor.
   bench::report(state, "a member's debts", club.members(), runs, 2 * floor, floor);
 }
