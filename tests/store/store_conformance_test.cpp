@@ -417,14 +417,35 @@ TEST_P(StoreConformance, CountDistinctCountsDocumentsByTheirExactValues) {
   write(S("c/d7"), {{S("s"), longText}, {S("n"), 1.5}});
   write(S("c/d8"), {{S("s"), longText}, {S("m"), Map{{S("k"), 1}}}});
   write(S("c/d9"), {{S("s"), S("a")}, {S("n"), 1}});
-  const auto coll = db().collection(S("c"));
+  // One field holding a value of every kind, most of them twice.
+  const store::Timestamp moment{1767225600, 123456000};
+  const std::vector<Value> kinds{Value(),
+                                 false,
+                                 true,
+                                 3,
+                                 moment,
+                                 S("é"),
+                                 Value::bytes(QByteArray("\0\1", 2)),
+                                 Value::reference(S("clubs/c1/students/s1")),
+                                 store::GeoPoint{5.35, -4.01},
+                                 Array{1},
+                                 Map{{S("k"), 1}}};
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    write(S("k/a%1").arg(i), {{S("v"), kinds[i]}});
+    if (i % 2 == 0) write(S("k/b%1").arg(i), {{S("v"), kinds[i]}});
+  }
   using Expected = std::vector<std::pair<Map, std::int64_t>>;
+  Expected everyKind;
+  for (std::size_t i = 0; i < kinds.size(); ++i) everyKind.push_back({{{S("v"), kinds[i]}}, i % 2 == 0 ? 2 : 1});
+
+  const auto coll = db().collection(S("c"));
   struct Case {
     const char* name;
     store::Query query;
     Expected expected;
   };
   const std::vector<Case> cases = {
+      {"one field of every kind, in the store's order of kinds", db().collection(S("k")).select({S("v")}), everyKind},
       {"one field", coll.select({S("s")}),
        Expected{{{}, 2}, {{{S("s"), S("a")}}, 4}, {{{S("s"), S("b")}}, 1}, {{{S("s"), longText}}, 2}}},
       {"one field of numbers, 1 and 1.0 apart", coll.select({S("n")}),

@@ -512,54 +512,136 @@ struct IndexedValues {
     // A count needs no list of documents: a collection's worth of them, made and
     // freed at each count, was most of the memory a count touched.
     if (!countOnly) docs.reserve(expected);
+    m_last = Last{};
+    if (countOnly) {
+      count(db, coll, field);
+      return;
+    }
     Statement s = db.prepare("SELECT doc, rank, value FROM field_index WHERE coll = ? AND name = ?");
     s.bind(1, coll).bind(2, field);
-    std::int64_t lastRank = -1;
-    int lastType = 0;
-    std::int64_t lastInteger = 0;
-    QByteArray lastBytes;
-    while (s.step()) {
-      const std::int64_t doc = s.columnInt(0);
-      const std::int64_t rank = s.columnInt(1);
-      const int type = s.columnType(2);
-      const bool exact = rank == 0 || rank == 1 || (rank == 2 && type == SQLITE_INTEGER) || rank == 4 || rank == 5 ||
-                         rank == 6;
-      if (!exact) {
-        values.push_back(Known{Value(), doc, true, std::nullopt});
-        lastRank = -1;
+    while (s.step()) take(s, false);
+  }
+
+ private:
+  // Whether the rows of a rank hold values of one SQLite type that the index gives
+  // back exactly, which SQLite compares exactly: null, booleans, texts, bytes and
+  // references. Numbers are not (an integer and a double may be equal), nor the
+  // kinds the index keeps too little of.
+  static bool exactRank(std::int64_t rank) { return rank == 0 || rank == 1 || rank == 4 || rank == 5 || rank == 6; }
+
+  // Counts the field's documents by value. Of a rank whose values are exact, each
+  // value's rows are counted by SQLite, which steps over them without handing each
+  // one over (most of the time of a count of a large collection's few values);
+  // then the next value is sought. Other ranks' rows are taken one by one.
+  void count(platform::sqlite::Database& db, std::int64_t coll, const QString& field) {
+    Statement firstOfRank = db.prepare(
+        "SELECT rank, value FROM field_index WHERE coll = ? AND name = ? AND rank >= ? ORDER BY rank, value LIMIT 1");
+    Statement nextInRank = db.prepare(
+        "SELECT value FROM field_index WHERE coll = ? AND name = ? AND rank = ? AND value > ? ORDER BY value LIMIT 1");
+    Statement rowsOfValue =
+        db.prepare("SELECT count(*) FROM field_index WHERE coll = ? AND name = ? AND rank = ? AND value = ?");
+    Statement rowsOfRank = db.prepare("SELECT doc, rank, value FROM field_index WHERE coll = ? AND name = ? AND rank = ?");
+    // Binds a value as the index holds it: an integer, bytes or a text.
+    auto bindValue = [](Statement& to, int at, int type, std::int64_t integer, const QByteArray& bytes) {
+      if (type == SQLITE_INTEGER) {
+        to.bind(at, integer);
+      } else if (type == SQLITE_BLOB) {
+        to.bindBlob(at, bytes);
       } else {
-        const bool integral = type == SQLITE_INTEGER;
-        const std::string_view raw = integral ? std::string_view() : s.columnView(2);
-        const std::int64_t integer = integral ? s.columnInt(2) : 0;
-        const bool same = rank == lastRank && type == lastType &&
-                          (integral ? integer == lastInteger
-                                    : lastBytes.size() == static_cast<qsizetype>(raw.size()) &&
-                                          std::memcmp(lastBytes.constData(), raw.data(), raw.size()) == 0);
-        if (!same) {
-          Value v;
-          switch (rank) {
-            case 1: v = Value(integer != 0); break;
-            case 2: v = Value(integer); break;
-            case 4: v = Value(nameText(raw)); break;
-            case 5: v = Value::bytes(QByteArray(raw.data(), static_cast<qsizetype>(raw.size()))); break;
-            case 6: v = Value::reference(nameText(raw)); break;
-            default: break;
-          }
-          values.push_back(Known{std::move(v), 0, false, std::nullopt});
-          lastRank = rank;
-          lastType = type;
-          lastInteger = integer;
-          lastBytes = QByteArray(raw.data(), static_cast<qsizetype>(raw.size()));
-        }
+        to.bindText(at, bytes);
       }
-      if (countOnly) {
-        rows.resize(values.size());
-        ++rows.back();
-      } else {
-        docs.emplace_back(doc, static_cast<std::uint32_t>(values.size() - 1));
+    };
+    for (std::int64_t from = 0;;) {
+      firstOfRank.rewind().bind(1, coll).bind(2, field).bind(3, from);
+      if (!firstOfRank.step()) return;
+      const std::int64_t rank = firstOfRank.columnInt(0);
+      from = rank + 1;
+      if (!exactRank(rank)) {
+        rowsOfRank.rewind().bind(1, coll).bind(2, field).bind(3, rank);
+        while (rowsOfRank.step()) take(rowsOfRank, true);
+        continue;
+      }
+      int type = firstOfRank.columnType(1);
+      std::int64_t integer = type == SQLITE_INTEGER ? firstOfRank.columnInt(1) : 0;
+      QByteArray bytes;
+      if (type != SQLITE_INTEGER) {
+        const std::string_view raw = firstOfRank.columnView(1);
+        bytes = QByteArray(raw.data(), static_cast<qsizetype>(raw.size()));
+      }
+      for (;;) {
+        rowsOfValue.rewind().bind(1, coll).bind(2, field).bind(3, rank);
+        bindValue(rowsOfValue, 4, type, integer, bytes);
+        const std::int64_t n = rowsOfValue.step() ? rowsOfValue.columnInt(0) : 0;
+        values.push_back(Known{exactValue(rank, integer, std::string_view(bytes.constData(), bytes.size())), 0, false,
+                               std::nullopt});
+        rows.push_back(n);
+        nextInRank.rewind().bind(1, coll).bind(2, field).bind(3, rank);
+        bindValue(nextInRank, 4, type, integer, bytes);
+        if (!nextInRank.step()) break;
+        type = nextInRank.columnType(0);
+        integer = type == SQLITE_INTEGER ? nextInRank.columnInt(0) : 0;
+        if (type != SQLITE_INTEGER) {
+          const std::string_view raw = nextInRank.columnView(0);
+          bytes = QByteArray(raw.data(), static_cast<qsizetype>(raw.size()));
+        }
       }
     }
   }
+
+  // A value of a rank the index gives back exactly (see `take`).
+  static Value exactValue(std::int64_t rank, std::int64_t integer, std::string_view raw) {
+    switch (rank) {
+      case 1: return Value(integer != 0);
+      case 2: return Value(integer);
+      case 4: return Value(nameText(raw));
+      case 5: return Value::bytes(QByteArray(raw.data(), static_cast<qsizetype>(raw.size())));
+      case 6: return Value::reference(nameText(raw));
+      default: return Value();
+    }
+  }
+
+  // One row (doc, rank, value): a new value when it differs from the last row's, or
+  // one of its own to decode when the index cannot give it back exactly.
+  void take(Statement& s, bool countOnly) {
+    const std::int64_t doc = s.columnInt(0);
+    const std::int64_t rank = s.columnInt(1);
+    const int type = s.columnType(2);
+    const bool exact = exactRank(rank) || (rank == 2 && type == SQLITE_INTEGER);
+    if (!exact) {
+      values.push_back(Known{Value(), doc, true, std::nullopt});
+      m_last.rank = -1;
+    } else {
+      const bool integral = type == SQLITE_INTEGER;
+      const std::string_view raw = integral ? std::string_view() : s.columnView(2);
+      const std::int64_t integer = integral ? s.columnInt(2) : 0;
+      const bool same = rank == m_last.rank && type == m_last.type &&
+                        (integral ? integer == m_last.integer
+                                  : m_last.bytes.size() == static_cast<qsizetype>(raw.size()) &&
+                                        std::memcmp(m_last.bytes.constData(), raw.data(), raw.size()) == 0);
+      if (!same) {
+        values.push_back(Known{exactValue(rank, integer, raw), 0, false, std::nullopt});
+        m_last.rank = rank;
+        m_last.type = type;
+        m_last.integer = integer;
+        m_last.bytes = QByteArray(raw.data(), static_cast<qsizetype>(raw.size()));
+      }
+    }
+    if (countOnly) {
+      rows.resize(values.size());
+      ++rows.back();
+    } else {
+      docs.emplace_back(doc, static_cast<std::uint32_t>(values.size() - 1));
+    }
+  }
+
+  // The last row's value, which the next row is compared with.
+  struct Last {
+    std::int64_t rank = -1;
+    int type = 0;
+    std::int64_t integer = 0;
+    QByteArray bytes;
+  };
+  Last m_last;
 };
 
 }  // namespace
