@@ -541,14 +541,29 @@ struct IndexedValues {
     Statement rowsOfValue =
         db.prepare("SELECT count(*) FROM field_index WHERE coll = ? AND name = ? AND rank = ? AND value = ?");
     Statement rowsOfRank = db.prepare("SELECT doc, rank, value FROM field_index WHERE coll = ? AND name = ? AND rank = ?");
-    // Binds a value as the index holds it: an integer, bytes or a text.
-    auto bindValue = [](Statement& to, int at, int type, std::int64_t integer, const QByteArray& bytes) {
-      if (type == SQLITE_INTEGER) {
-        to.bind(at, integer);
-      } else if (type == SQLITE_BLOB) {
-        to.bindBlob(at, bytes);
-      } else {
-        to.bindText(at, bytes);
+    // A value as the index holds it (an integer, bytes or a text), copied out of its row.
+    struct Held {
+      int type = SQLITE_INTEGER;
+      std::int64_t integer = 0;
+      QByteArray bytes;
+      static Held at(Statement& s, int column) {
+        Held held{s.columnType(column), 0, {}};
+        if (held.type == SQLITE_INTEGER) {
+          held.integer = s.columnInt(column);
+        } else {
+          const std::string_view raw = s.columnView(column);
+          held.bytes = QByteArray(raw.data(), static_cast<qsizetype>(raw.size()));
+        }
+        return held;
+      }
+      void bindTo(Statement& s, int at) const {
+        if (type == SQLITE_INTEGER) {
+          s.bind(at, integer);
+        } else if (type == SQLITE_BLOB) {
+          s.bindBlob(at, bytes);
+        } else {
+          s.bindText(at, bytes);
+        }
       }
     };
     for (std::int64_t from = 0;;) {
@@ -561,29 +576,17 @@ struct IndexedValues {
         while (rowsOfRank.step()) take(rowsOfRank, true);
         continue;
       }
-      int type = firstOfRank.columnType(1);
-      std::int64_t integer = type == SQLITE_INTEGER ? firstOfRank.columnInt(1) : 0;
-      QByteArray bytes;
-      if (type != SQLITE_INTEGER) {
-        const std::string_view raw = firstOfRank.columnView(1);
-        bytes = QByteArray(raw.data(), static_cast<qsizetype>(raw.size()));
-      }
-      for (;;) {
+      for (Held value = Held::at(firstOfRank, 1);;) {
         rowsOfValue.rewind().bind(1, coll).bind(2, field).bind(3, rank);
-        bindValue(rowsOfValue, 4, type, integer, bytes);
+        value.bindTo(rowsOfValue, 4);
         const std::int64_t n = rowsOfValue.step() ? rowsOfValue.columnInt(0) : 0;
-        values.push_back(Known{exactValue(rank, integer, std::string_view(bytes.constData(), bytes.size())), 0, false,
-                               std::nullopt});
+        const std::string_view raw(value.bytes.constData(), static_cast<std::size_t>(value.bytes.size()));
+        values.push_back(Known{exactValue(rank, value.integer, raw), 0, false, std::nullopt});
         rows.push_back(n);
         nextInRank.rewind().bind(1, coll).bind(2, field).bind(3, rank);
-        bindValue(nextInRank, 4, type, integer, bytes);
+        value.bindTo(nextInRank, 4);
         if (!nextInRank.step()) break;
-        type = nextInRank.columnType(0);
-        integer = type == SQLITE_INTEGER ? nextInRank.columnInt(0) : 0;
-        if (type != SQLITE_INTEGER) {
-          const std::string_view raw = nextInRank.columnView(0);
-          bytes = QByteArray(raw.data(), static_cast<qsizetype>(raw.size()));
-        }
+        value = Held::at(nextInRank, 0);
       }
     }
   }
