@@ -313,7 +313,7 @@ QCoro::Task<std::vector<ReadResult>> DocumentStore::getAll(std::vector<Read> rea
 
 Read readOf(const DocumentReference& ref) { return Read{ref.path(), std::nullopt}; }
 
-Read readOf(const Query& query) { return Read{QString(), query.spec()}; }
+Read readOf(const Query& query) { return Read{QString(), query.m_spec}; }
 
 CollectionReference DocumentStore::collection(const QString& path) const {
   paths::validateCollectionPath(path);

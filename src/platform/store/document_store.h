@@ -35,6 +35,7 @@ class Query {
   QCoro::Task<std::vector<ProjectionCount>> countDistinct() const;
 
   const QuerySpec& spec() const { return m_spec; }
+  friend Read readOf(const Query& query);
 
  protected:
   Query(std::shared_ptr<StoreBackend> backend, QString collectionPath);

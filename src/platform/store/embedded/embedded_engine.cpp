@@ -529,6 +529,32 @@ struct IndexedValues {
   // kinds the index keeps too little of.
   static bool exactRank(std::int64_t rank) { return rank == 0 || rank == 1 || rank == 4 || rank == 5 || rank == 6; }
 
+  // A value as the index holds it (an integer, bytes or a text), copied out of its row.
+  struct Held {
+    int type = SQLITE_INTEGER;
+    std::int64_t integer = 0;
+    QByteArray bytes;
+    static Held at(Statement& s, int column) {
+      Held held{s.columnType(column), 0, {}};
+      if (held.type == SQLITE_INTEGER) {
+        held.integer = s.columnInt(column);
+      } else {
+        const std::string_view raw = s.columnView(column);
+        held.bytes = QByteArray(raw.data(), static_cast<qsizetype>(raw.size()));
+      }
+      return held;
+    }
+    void bindTo(Statement& s, int at) const {
+      if (type == SQLITE_INTEGER) {
+        s.bind(at, integer);
+      } else if (type == SQLITE_BLOB) {
+        s.bindBlob(at, bytes);
+      } else {
+        s.bindText(at, bytes);
+      }
+    }
+  };
+
   // Counts the field's documents by value. Of a rank whose values are exact, each
   // value's rows are counted by SQLite, which steps over them without handing each
   // one over (most of the time of a count of a large collection's few values);
@@ -541,31 +567,6 @@ struct IndexedValues {
     Statement rowsOfValue =
         db.prepare("SELECT count(*) FROM field_index WHERE coll = ? AND name = ? AND rank = ? AND value = ?");
     Statement rowsOfRank = db.prepare("SELECT doc, rank, value FROM field_index WHERE coll = ? AND name = ? AND rank = ?");
-    // A value as the index holds it (an integer, bytes or a text), copied out of its row.
-    struct Held {
-      int type = SQLITE_INTEGER;
-      std::int64_t integer = 0;
-      QByteArray bytes;
-      static Held at(Statement& s, int column) {
-        Held held{s.columnType(column), 0, {}};
-        if (held.type == SQLITE_INTEGER) {
-          held.integer = s.columnInt(column);
-        } else {
-          const std::string_view raw = s.columnView(column);
-          held.bytes = QByteArray(raw.data(), static_cast<qsizetype>(raw.size()));
-        }
-        return held;
-      }
-      void bindTo(Statement& s, int at) const {
-        if (type == SQLITE_INTEGER) {
-          s.bind(at, integer);
-        } else if (type == SQLITE_BLOB) {
-          s.bindBlob(at, bytes);
-        } else {
-          s.bindText(at, bytes);
-        }
-      }
-    };
     for (std::int64_t from = 0;;) {
       firstOfRank.rewind().bind(1, coll).bind(2, field).bind(3, from);
       if (!firstOfRank.step()) return;
@@ -617,16 +618,14 @@ struct IndexedValues {
       const bool integral = type == SQLITE_INTEGER;
       const std::string_view raw = integral ? std::string_view() : s.columnView(2);
       const std::int64_t integer = integral ? s.columnInt(2) : 0;
-      const bool same = rank == m_last.rank && type == m_last.type &&
-                        (integral ? integer == m_last.integer
-                                  : m_last.bytes.size() == static_cast<qsizetype>(raw.size()) &&
-                                        std::memcmp(m_last.bytes.constData(), raw.data(), raw.size()) == 0);
+      const Held& last = m_last.value;
+      const bool same = rank == m_last.rank && type == last.type &&
+                        (integral ? integer == last.integer
+                                  : last.bytes.size() == static_cast<qsizetype>(raw.size()) &&
+                                        std::memcmp(last.bytes.constData(), raw.data(), raw.size()) == 0);
       if (!same) {
         values.push_back(Known{exactValue(rank, integer, raw), 0, false, std::nullopt});
-        m_last.rank = rank;
-        m_last.type = type;
-        m_last.integer = integer;
-        m_last.bytes = QByteArray(raw.data(), static_cast<qsizetype>(raw.size()));
+        m_last = Last{rank, Held{type, integer, QByteArray(raw.data(), static_cast<qsizetype>(raw.size()))}};
       }
     }
     if (countOnly) {
@@ -640,9 +639,7 @@ struct IndexedValues {
   // The last row's value, which the next row is compared with.
   struct Last {
     std::int64_t rank = -1;
-    int type = 0;
-    std::int64_t integer = 0;
-    QByteArray bytes;
+    Held value;
   };
   Last m_last;
 };
@@ -1085,11 +1082,8 @@ std::vector<ReadResult> EmbeddedEngine::getAll(const std::vector<Read>& reads) {
       }
     }
   };
-  if (m_db.inTransaction()) {
-    readEach();
-  } else {
-    guarded([&] { m_db.readTransaction(readEach); });
-  }
+  // One state for all of them (inside a caller's transaction, the caller's).
+  guarded([&] { m_db.readTransaction(readEach); });
   return results;
 }
 
