@@ -668,6 +668,37 @@ QCoro::Task<QThread*> threadAfterRead(store::DocumentStore db) {
 // The SQL runs on the store's own thread: callers suspend, resume on their own
 // thread, and see their operations applied in the order they issued them, even
 // when nothing but the operations in flight holds the store any more.
+// Reads posted from several threads, some while a reader is awake and some just as it
+// goes to sleep, all run before the pool is stopped: none waits for a later one to
+// wake a reader.
+TEST_F(EmbeddedStoreTest, EveryPostedReadRunsWithoutALaterOneToWakeAReader) {
+  EmbeddedDatabase::open(file());
+  store::embedded::ReadPool pool(file(), std::make_shared<store::embedded::SizeHints>(), 3);
+  constexpr int kPosters = 4;
+  constexpr int kReadsEach = 150;
+  std::mutex mutex;
+  std::condition_variable done;
+  int ran = 0;
+  std::vector<std::thread> posters;
+  for (int p = 0; p < kPosters; ++p) {
+    posters.emplace_back([&, p] {
+      for (int i = 0; i < kReadsEach; ++i) {
+        pool.post(0, [&] {
+          std::lock_guard lock(mutex);
+          ++ran;
+          done.notify_all();
+        });
+        // Pauses around the time a reader stays awake after a read.
+        std::this_thread::sleep_for(std::chrono::microseconds((i * 37 + p * 101) % 400));
+      }
+    });
+  }
+  for (std::thread& t : posters) t.join();
+  std::unique_lock lock(mutex);
+  EXPECT_TRUE(done.wait_for(lock, std::chrono::seconds(10), [&] { return ran == kPosters * kReadsEach; }))
+      << ran << " of " << kPosters * kReadsEach << " reads ran";
+}
+
 TEST_F(EmbeddedStoreTest, OperationsRunOffTheCallersThreadInOrderAndOutliveTheirStore) {
   auto engine = std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file()));
   std::vector<QCoro::Task<void>> writes;

@@ -79,12 +79,18 @@ ReadPool::~ReadPool() {
 }
 
 void ReadPool::post(std::uint64_t afterWrites, std::function<void()> job) {
+  std::size_t queued = 0;
   {
     std::lock_guard lock(m_mutex);
     m_jobs.push_back(Job{afterWrites, std::move(job)});
-    m_queued.store(m_jobs.size(), std::memory_order_release);
+    queued = m_jobs.size();
+    m_queued.store(queued, std::memory_order_release);
   }
-  m_wake.notify_one();
+  // A thread that is awake takes the job without being woken; a sleeping one is woken
+  // only for the jobs the awake ones leave (waking one costs the caller a system call,
+  // and it would spin for nothing once the job is taken). A thread that stops spinning
+  // looks at the jobs under the lock before it sleeps, so no job is left waiting.
+  if (queued > m_spinning.load()) m_wake.notify_one();
 }
 
 void ReadPool::writesDone(std::uint64_t count) {
@@ -111,8 +117,10 @@ void ReadPool::loop() {
     Job job;
     // Awake for a moment after each read, so that the next of a burst starts at once.
     const auto until = std::chrono::steady_clock::now() + kSpin;
+    m_spinning.fetch_add(1);
     while (m_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
       std::this_thread::yield();
+    m_spinning.fetch_sub(1);
     {
       std::unique_lock lock(m_mutex);
       // The oldest job whose writes are done; jobs come in order, so when the oldest

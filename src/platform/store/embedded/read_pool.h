@@ -61,6 +61,8 @@ class ReadPool {
   std::condition_variable m_wake;
   std::deque<Job> m_jobs;
   std::atomic<std::size_t> m_queued{0};  // m_jobs.size(), read without the lock
+  // Threads awake for the next read: a read posted while one is waits for no other.
+  std::atomic<std::size_t> m_spinning{0};
   std::uint64_t m_writesDone = 0;
   bool m_stopping = false;
   std::vector<std::thread> m_threads;
