@@ -12,6 +12,7 @@
 #endif
 
 #include "platform/store/embedded/embedded_engine.h"
+#include "platform/store/embedded/spin_wait.h"
 
 namespace store::embedded {
 
@@ -116,10 +117,8 @@ void ReadPool::loop() {
   for (;;) {
     Job job;
     // Awake for a moment after each read, so that the next of a burst starts at once.
-    const auto until = std::chrono::steady_clock::now() + kSpin;
     m_spinning.fetch_add(1);
-    while (m_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
-      std::this_thread::yield();
+    spinUntil(std::chrono::steady_clock::now() + kSpin, [this] { return m_queued.load(std::memory_order_acquire) != 0; });
     m_spinning.fetch_sub(1);
     {
       std::unique_lock lock(m_mutex);

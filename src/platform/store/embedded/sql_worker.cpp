@@ -26,9 +26,8 @@ void SqlWorker::loop() {
   std::uint64_t seen = 0;
   for (;;) {
     // Awake for a moment after each job, so that the next of a burst starts at once.
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    while (m_posted.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until)
-      std::this_thread::yield();
+    spinUntil(std::chrono::steady_clock::now() + kSpin,
+              [&] { return m_posted.load(std::memory_order_acquire) != seen; });
     std::function<void()> job;
     {
       std::unique_lock lock(m_mutex);

@@ -18,6 +18,8 @@
 #include <thread>
 #include <type_traits>
 
+#include "platform/store/embedded/spin_wait.h"
+
 namespace store::embedded {
 
 // One thread that runs jobs in the order they were posted, so that operations
@@ -43,13 +45,17 @@ class SqlWorker {
   auto runBlocking(F&& work) -> std::invoke_result_t<F> {
     std::packaged_task<std::invoke_result_t<F>()> task(std::forward<F>(work));
     auto done = task.get_future();
-    post([&task] { task(); });
+    // Set once the task is done; shared, since the job sets it after the caller may
+    // have returned with the result.
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    post([&task, finished] {
+      task();
+      finished->store(true, std::memory_order_release);
+    });
     // The caller is blocked anyway: it stays awake for a result that comes within a
     // few frames, which is back sooner than a sleeping thread would wake.
-    const auto until = std::chrono::steady_clock::now() + kBlockedSpin;
-    while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready &&
-           std::chrono::steady_clock::now() < until)
-      std::this_thread::yield();
+    spinUntil(std::chrono::steady_clock::now() + kBlockedSpin,
+              [&] { return finished->load(std::memory_order_acquire); });
     return done.get();
   }
 
