@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -11,6 +12,37 @@ namespace {
 using store::Array;
 using store::Map;
 using store::Value;
+
+// Texts compare by code point wherever they first differ: in the first units, deep
+// inside a long shared beginning, on either side of a run of four units, or where a
+// character beyond the basic plane (two surrogates, below U+E000 as units) meets one
+// of the highest of the plane; a text that begins another comes first.
+TEST(StoreValue, TextsCompareByCodePointWhereverTheyDiffer) {
+  const QString shared = QStringLiteral("M0000000000000000421_17356");
+  const QString beyond = QString::fromUcs4(U"\U0001F600");
+  std::vector<QString> texts{QString(), QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abcd"),
+                             QStringLiteral("abce"), QStringLiteral("abcde"), QStringLiteral("abcdefgh"),
+                             QStringLiteral("abcdefgi"), QStringLiteral("abcdefghi")};
+  for (const QString& tail : {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("9")})
+    texts.push_back(shared + tail);
+  for (int at : {0, 3, 4, 5, 7, 8, 9}) {
+    const QString head = QStringLiteral("abcdefghij").left(at);
+    texts.push_back(head + QChar(0xFFFF) + QStringLiteral("z"));
+    texts.push_back(head + beyond + QStringLiteral("a"));
+    texts.push_back(head + QChar(0xE000));
+    texts.push_back(head + QStringLiteral("bawxyz"));
+    texts.push_back(head + QStringLiteral("abwxyz"));
+  }
+  const auto byCodePoints = [](const QString& a, const QString& b) {
+    const QList<uint> x = a.toUcs4(), y = b.toUcs4();
+    if (std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end())) return -1;
+    return x == y ? 0 : 1;
+  };
+  for (const QString& a : texts) {
+    for (const QString& b : texts)
+      EXPECT_EQ(store::compareCodePoints(a, b), byCodePoints(a, b)) << a.toStdString() << " / " << b.toStdString();
+  }
+}
 
 TEST(StoreValue, OrderFollowsKindThenValue) {
   // Each value sorts strictly before the next one.

@@ -339,7 +339,16 @@ int compareWithinRank(const Value& a, const Value& b) {
 
 int compareCodePoints(QStringView a, QStringView b) {
   const qsizetype n = std::min(a.size(), b.size());
-  for (qsizetype i = 0; i < n; ++i) {
+  // Equal units are stepped over four at a time (identifiers of one member's records
+  // share their first twenty or thirty); the first unit that differs decides.
+  qsizetype i = 0;
+  for (; i + 4 <= n; i += 4) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.utf16() + i, sizeof x);
+    std::memcpy(&y, b.utf16() + i, sizeof y);
+    if (x != y) break;
+  }
+  for (; i < n; ++i) {
     const char16_t x = a[i].unicode(), y = b[i].unicode();
     if (x == y) continue;
     // A surrogate stands for a code point above U+FFFF, which sorts after every
