@@ -2,6 +2,7 @@
 
 #include <QCoroFuture>
 #include <QFuture>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/core/lasting_heap.h"
 #include "platform/core/off_thread.h"
 
 namespace services {
@@ -30,6 +32,7 @@ struct Part {
 using Order = std::vector<std::pair<qint64, std::size_t>>;  // (moment, position in the read)
 
 void readPart(const std::vector<store::DocumentSnapshot>& docs, Order& order, Part& part) {
+  const platform::LastingHeapScope heap;
   try {
     part.entries.reserve(part.end - part.begin);
     for (std::size_t i = part.begin; i < part.end; ++i) {
@@ -49,13 +52,15 @@ struct Decoded {
 };
 
 // A large read is made into entries by parts side by side, each part into an array of
-// its own, while the journal's whole array is made on another thread: a new block
-// that large is handed over by the system page by page at every read, and that
-// then overlaps the reading. The entries are sorted newest first as (moment,
+// its own, while the journal's whole array is made on another thread, its entries'
+// making overlapping the reading. The entries are sorted newest first as (moment,
 // position) pairs, comparing two numbers, and moved into their places by parts side
 // by side too. The first entry that cannot be read, in the read's order, fails it as
 // it was thrown, as when the entries are read one after the other.
 Decoded decode(std::vector<store::DocumentSnapshot> docs) {
+  // The large blocks of a journal's entries come from the heap that keeps freed pages
+  // mapped: the next read of the journal finds them in place.
+  const platform::LastingHeapScope heap;
   constexpr std::size_t kPerPart = 2500;
   constexpr std::size_t kMaxParts = 4;
   Decoded out;
@@ -69,7 +74,10 @@ Decoded decode(std::vector<store::DocumentSnapshot> docs) {
   Order order(count);
   QFuture<void> making;
   if (parts > 1) {
-    making = QtConcurrent::run([&out, count] { out.entries.resize(count); });
+    making = QtConcurrent::run([&out, count] {
+      const platform::LastingHeapScope heap;
+      out.entries.resize(count);
+    });
   } else {
     out.entries.resize(count);
   }
@@ -82,8 +90,9 @@ Decoded decode(std::vector<store::DocumentSnapshot> docs) {
       return out;
     }
   }
-  // The documents are freed while the entries are put in order.
-  QFuture<void> freeing = QtConcurrent::run([docs = std::move(docs)] {});
+  // The documents are freed on another thread while the entries are put in order, and
+  // nothing waits for it: freeing a long journal takes as long as putting it in order.
+  QThreadPool::globalInstance()->start([docs = std::move(docs)] {});
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   platform::sideBySide(parts, [&](std::size_t p) {
     for (std::size_t k = count * p / parts; k < count * (p + 1) / parts; ++k) {
@@ -94,7 +103,6 @@ Decoded decode(std::vector<store::DocumentSnapshot> docs) {
     }
   });
   split.clear();
-  freeing.waitForFinished();
   return out;
 }
 

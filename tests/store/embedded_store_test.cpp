@@ -19,6 +19,7 @@
 #include <dlfcn.h>
 #endif
 
+#include "platform/core/lasting_heap.h"
 #include "platform/sqlite/background_checkpoints.h"
 #include "platform/sqlite/sqlite_db.h"
 #include "platform/store/document_store.h"
@@ -655,6 +656,17 @@ TEST_F(EmbeddedStoreTest, ReadingThreadsShareOneHeapOfTheirOwn) {
     });
   }
   EXPECT_EQ(readersArenas.size(), 1u);
+  // A scope lends the readers' heap to this thread, and gives it its own back.
+  {
+    const platform::LastingHeapScope outer;
+    EXPECT_EQ(arenaOfThisThread(), *readersArenas.begin());
+    {
+      const platform::LastingHeapScope inner;
+      EXPECT_EQ(arenaOfThisThread(), *readersArenas.begin());
+    }
+    EXPECT_EQ(arenaOfThisThread(), *readersArenas.begin()) << "an inner scope keeps the outer one's heap";
+  }
+  EXPECT_EQ(arenaOfThisThread(), mine);
 #else
   GTEST_SKIP() << "jemalloc is linked on Unix systems only";
 #endif

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/core/lasting_heap.h"
 #include "platform/sqlite/shared_mappings.h"
 #include "platform/store/embedded/read_pool.h"
 #include "platform/store/embedded/write_rules.h"
@@ -446,7 +447,7 @@ class RowPipe {
   }
 
   void run(Side& side) {
-    useReadersHeap();
+    platform::useLastingHeap();
     for (std::size_t number = 0;; ++number) {
       Batch batch;
       {

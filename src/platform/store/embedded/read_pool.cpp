@@ -1,16 +1,8 @@
 #include "platform/store/embedded/read_pool.h"
 
-#include <QtGlobal>
-
-#include <optional>
-#include <string>
 #include <exception>
 
-#if defined(Q_OS_UNIX)
-#include <dlfcn.h>
-#include <sys/types.h>
-#endif
-
+#include "platform/core/lasting_heap.h"
 #include "platform/store/embedded/embedded_engine.h"
 #include "platform/store/embedded/spin_wait.h"
 
@@ -19,51 +11,7 @@ namespace store::embedded {
 namespace {
 thread_local EmbeddedEngine* t_engine = nullptr;
 thread_local std::exception_ptr t_openError;
-
-#if defined(Q_OS_UNIX)
-// jemalloc's control interface, when it is the process's allocator (not under the
-// sanitizers, which bring their own).
-using Mallctl = int (*)(const char*, void*, std::size_t*, void*, std::size_t);
-Mallctl allocatorControl() {
-  static const auto control = reinterpret_cast<Mallctl>(dlsym(RTLD_DEFAULT, "mallctl"));
-  return control;
-}
-
-// One heap for the reading threads of the whole process. A read's documents are made
-// on whichever reader runs it: with a heap per thread, as jemalloc gives them, each
-// reader's first large read faulted in its own fresh pages (a whole journal's first
-// read took three times as long as the next). Pages a read freed are handed back to
-// the system lazily and stay mapped until it needs the memory, so the next read finds
-// them in place. Every other thread, but those that make documents for a reader,
-// keeps the allocator's defaults.
-std::optional<unsigned> readersHeap() {
-  static const std::optional<unsigned> heap = []() -> std::optional<unsigned> {
-    const Mallctl control = allocatorControl();
-    if (!control) return std::nullopt;
-    unsigned arena = 0;
-    std::size_t size = sizeof arena;
-    if (control("arenas.create", &arena, &size, nullptr, 0) != 0) return std::nullopt;
-    ssize_t never = -1;
-    const std::string muzzy = "arena." + std::to_string(arena) + ".muzzy_decay_ms";
-    control(muzzy.c_str(), nullptr, nullptr, &never, sizeof never);
-    return arena;
-  }();
-  return heap;
-}
-
-#endif
 }  // namespace
-
-#if defined(Q_OS_UNIX)
-void useReadersHeap() {
-  if (const std::optional<unsigned> heap = readersHeap()) {
-    unsigned arena = *heap;
-    allocatorControl()("thread.arena", nullptr, nullptr, &arena, sizeof arena);
-  }
-}
-#else
-void useReadersHeap() {}
-#endif
 
 ReadPool::ReadPool(QString path, std::shared_ptr<SizeHints> hints, int threads)
     : m_path(std::move(path)), m_hints(std::move(hints)) {
@@ -111,7 +59,8 @@ EmbeddedEngine& ReadPool::engine() {
 }
 
 void ReadPool::loop() {
-  useReadersHeap();
+  // A read's documents are made on whichever reader runs it, from one heap for all.
+  platform::useLastingHeap();
   // Opened on first use: a store that only writes never opens them.
   std::unique_ptr<EmbeddedEngine> engine;
   for (;;) {

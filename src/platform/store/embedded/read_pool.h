@@ -17,11 +17,6 @@ namespace store::embedded {
 class EmbeddedEngine;
 class SizeHints;
 
-// Makes the calling thread take its memory from the reading threads' heap: a thread
-// that makes a read's documents for a reader (see EmbeddedEngine::query) finds the
-// pages the last read freed, as the readers do.
-void useReadersHeap();
-
 // Threads that run reads side by side, each on a connection of its own, beside the
 // worker that writes. A read waits for the writes issued before it: it is posted
 // with the number of writes issued so far and starts once that many are done, so a
