@@ -685,12 +685,13 @@ QCoro::Task<QThread*> threadAfterRead(store::DocumentStore db) {
 // wake a reader.
 TEST_F(EmbeddedStoreTest, EveryPostedReadRunsWithoutALaterOneToWakeAReader) {
   EmbeddedDatabase::open(file());
-  store::embedded::ReadPool pool(file(), std::make_shared<store::embedded::SizeHints>(), 3);
   constexpr int kPosters = 4;
   constexpr int kReadsEach = 150;
   std::mutex mutex;
   std::condition_variable done;
   int ran = 0;
+  // Made after what its jobs use, so that a job it still runs as it stops finds them.
+  store::embedded::ReadPool pool(file(), std::make_shared<store::embedded::SizeHints>(), 3);
   std::vector<std::thread> posters;
   for (int p = 0; p < kPosters; ++p) {
     posters.emplace_back([&, p] {

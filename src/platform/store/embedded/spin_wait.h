@@ -17,20 +17,19 @@ inline void pauseProcessor() {
 #endif
 }
 
-// Waits awake until `ready()` holds or `until` has passed, and says which: a thread
-// that expects work or a result within microseconds has it sooner than one woken from
-// sleep. It mostly pauses the processor, and every few microseconds looks at the
-// clock and lets any other thread that wants this processor run first.
+// Waits awake until `ready()` holds or `until` has passed: a thread that expects work
+// or a result within microseconds has it sooner than one woken from sleep. It mostly
+// pauses the processor, and every few microseconds looks at the clock and lets any
+// other thread that wants this processor run first.
 template <typename Ready>
-bool spinUntil(std::chrono::steady_clock::time_point until, Ready&& ready) {
+void spinUntil(std::chrono::steady_clock::time_point until, Ready&& ready) {
   constexpr unsigned kPausesBetweenYields = 64;
-  for (unsigned i = 1;; ++i) {
-    if (ready()) return true;
+  for (unsigned i = 1; !ready(); ++i) {
     if (i % kPausesBetweenYields != 0) {
       pauseProcessor();
       continue;
     }
-    if (std::chrono::steady_clock::now() >= until) return false;
+    if (std::chrono::steady_clock::now() >= until) return;
     std::this_thread::yield();
   }
 }
