@@ -174,12 +174,16 @@ inline std::size_t readRows(platform::sqlite::Database& plain, const char* sql, 
 }
 
 // Runs the call made by `start` (a task starts when it is made) to its end and gives
-// its time in milliseconds.
+// its time in milliseconds. What the call returns replaces `out` after the clock
+// stops: freeing the last call's result (a journal's thousands of entries) is no part
+// of this one.
 template <typename T>
 double timedMs(const std::function<QCoro::Task<T>()>& start, T& out) {
   const auto begin = Clock::now();
-  out = QCoro::waitFor(start());
-  return msSince(begin);
+  T result = QCoro::waitFor(start());
+  const double ms = msSince(begin);
+  out = std::move(result);
+  return ms;
 }
 
 struct Line {
