@@ -677,9 +677,6 @@ QCoro::Task<QThread*> threadAfterRead(store::DocumentStore db) {
   co_return QThread::currentThread();
 }
 
-// The SQL runs on the store's own thread: callers suspend, resume on their own
-// thread, and see their operations applied in the order they issued them, even
-// when nothing but the operations in flight holds the store any more.
 // Reads posted from several threads, some while a reader is awake and some just as it
 // goes to sleep, all run before the pool is stopped: none waits for a later one to
 // wake a reader.
@@ -712,6 +709,9 @@ TEST_F(EmbeddedStoreTest, EveryPostedReadRunsWithoutALaterOneToWakeAReader) {
       << ran << " of " << kPosters * kReadsEach << " reads ran";
 }
 
+// The SQL runs on the store's own thread: callers suspend, resume on their own
+// thread, and see their operations applied in the order they issued them, even
+// when nothing but the operations in flight holds the store any more.
 TEST_F(EmbeddedStoreTest, OperationsRunOffTheCallersThreadInOrderAndOutliveTheirStore) {
   auto engine = std::make_shared<EmbeddedStore>(EmbeddedDatabase::open(file()));
   std::vector<QCoro::Task<void>> writes;
@@ -730,9 +730,6 @@ TEST_F(EmbeddedStoreTest, OperationsRunOffTheCallersThreadInOrderAndOutliveTheir
   EXPECT_EQ(testsupport::wait(reopened.doc(QStringLiteral("c/d")).get()).get(QStringLiteral("n")), store::Value(19));
 }
 
-// A writer's commits are copied from the log into the database file by a thread of
-// their own: every row reaches the file, and the log starts over instead of growing
-// with each commit.
 // A read awaited on a thread of its own resumes on that thread, read after read, and
 // one awaited on this thread afterwards resumes here.
 TEST_F(EmbeddedStoreTest, AwaitedReadsResumeOnTheThreadThatAwaitsThem) {
@@ -750,6 +747,9 @@ TEST_F(EmbeddedStoreTest, AwaitedReadsResumeOnTheThreadThatAwaitsThem) {
   delete reader;
 }
 
+// A writer's commits are copied from the log into the database file by a thread of
+// their own: every row reaches the file, and the log starts over instead of growing
+// with each commit.
 TEST_F(EmbeddedStoreTest, CommitsReachTheFileThroughBackgroundCheckpoints) {
   platform::sqlite::Database writer(file());
   writer.exec("CREATE TABLE t (v BLOB)");
