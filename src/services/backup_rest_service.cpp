@@ -652,7 +652,10 @@ QCoro::Task<StreamedBackup> BackupRestService::streamBackup(QString clubId,
 
   // The collections, one page after the other: while the pages read are written
   // into the sink (off the window's thread, a few pages behind at most) the next one
-  // is read.
+  // is read. A sink that needs only a collection's first documents (the report) has
+  // the read move on once it has them.
+  const std::optional<std::size_t> needed = sink->documentsNeeded();
+  const bool photos = sink->takesPhotos();
   std::vector<QString> studentIds;
   const QStringList& names = collectionNames();
   std::exception_ptr failure;
@@ -691,17 +694,17 @@ QCoro::Task<StreamedBackup> BackupRestService::streamBackup(QString clubId,
         page->nextToken = decoded.nextToken;
       }
       const std::size_t inPage = page->listing ? page->listing->documents.size() : page->entries.size();
-      if (collection == 0) {
+      if (collection == 0 && photos) {
         if (page->listing) {
           for (const store::DocumentSnapshot& document : page->listing->documents) studentIds.push_back(document.id());
         } else {
           for (const Json& entry : page->entries) studentIds.push_back(studentIdOf(entry));
         }
       }
-      const bool last = page->nextToken.isEmpty();
       const int current = collection;
       const bool first = firstPage;
       const std::size_t total = count + inPage;
+      const bool last = page->nextToken.isEmpty() || (needed && total >= *needed);
       if (last) {
         ++collection;
         count = 0;
@@ -710,7 +713,7 @@ QCoro::Task<StreamedBackup> BackupRestService::streamBackup(QString clubId,
         count = total;
         firstPage = false;
       }
-      pageToken = page->nextToken;
+      pageToken = last ? QString() : page->nextToken;
       if (collection < names.size()) {
         bearer = co_await session.token();
         pending.emplace(request(collection, pageToken, bearer));
@@ -783,7 +786,7 @@ QCoro::Task<StreamedBackup> BackupRestService::streamBackup(QString clubId,
       if (bytes && !bytes->isEmpty()) sink->photo(studentId.toStdString(), bytes->toBase64());
     }
   };
-  co_await platform::offThread(std::move(readPhotos));
+  if (photos) co_await platform::offThread(std::move(readPhotos));
   const int skipped = *skippedPhotos;
 
   StreamedBackup streamed;

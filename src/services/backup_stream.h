@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -144,9 +145,17 @@ class ClubSink {
   virtual ~ClubSink() = default;
   virtual void beginCollection(const std::string& name) = 0;
   virtual void document(std::string_view id, const Fields& data) = 0;
+  // `count`: the collection's documents handed over.
   virtual void endCollection(std::size_t count) = 0;
   // A member's photo as base64 text, in the members' order.
   virtual void photo(std::string_view studentId, const QByteArray& base64) = 0;
+
+  // How many of a collection's first documents it takes, when not all of them: once
+  // that many are handed over, the rest of the page at most follows and the read goes
+  // on with the next collection. A backup and the workbook take every document.
+  virtual std::optional<std::size_t> documentsNeeded() const { return std::nullopt; }
+  // Whether the members' photos are read for it.
+  virtual bool takesPhotos() const { return true; }
 };
 
 // The parts of the backup data map read before and after the collections.

@@ -171,7 +171,7 @@ class WorkbookSink final : public backupstream::ClubSink {
 };
 
 // The report's rows, gathered as the club is read: at most the first 200 records of
-// each collection, and how many there are.
+// each collection, and whether it has more.
 class ReportSink final : public backupstream::ClubSink {
  public:
   void beginCollection(const std::string& name) override { m_sections.push_back({utf8Text(name), {}, 0}); }
@@ -182,6 +182,10 @@ class ReportSink final : public backupstream::ClubSink {
   }
   void endCollection(std::size_t) override {}
   void photo(std::string_view, const QByteArray&) override {}
+  // The rows it shows and one more, which tells that there are more than it shows.
+  std::optional<std::size_t> documentsNeeded() const override { return ExportService::kReportRecordLimit + 1; }
+  // The report holds no photos.
+  bool takesPhotos() const override { return false; }
 
   QByteArray finish(const backupstream::BackupHead& head) const {
     DocxDocument document;

@@ -86,6 +86,68 @@ TEST_F(BackupRestServiceTest, ReadsEveryPageOfALargeCollectionInOrderWithEncoded
   EXPECT_EQ(pages[2].query(QUrl::FullyEncoded), QStringLiteral("pageSize=1000&pageToken=p%2B2000%2Fx%3D"));
 }
 
+// A sink that takes only the first documents of each collection and no photos.
+class FirstDocumentsSink final : public services::backupstream::ClubSink {
+ public:
+  explicit FirstDocumentsSink(std::size_t needed) : m_needed(needed) {}
+  void beginCollection(const std::string& name) override { collections.push_back({name, {}, 0}); }
+  void document(std::string_view id, const services::backupstream::Fields&) override {
+    collections.back().ids.emplace_back(id);
+  }
+  void endCollection(std::size_t count) override { collections.back().count = count; }
+  void photo(std::string_view studentId, const QByteArray&) override { photos.emplace_back(studentId); }
+  std::optional<std::size_t> documentsNeeded() const override { return m_needed; }
+  bool takesPhotos() const override { return false; }
+
+  struct Collection {
+    std::string name;
+    std::vector<std::string> ids;
+    std::size_t count;
+  };
+  std::vector<Collection> collections;
+  std::vector<std::string> photos;
+
+ private:
+  std::size_t m_needed;
+};
+
+TEST_F(BackupRestServiceTest, ASinkThatNeedsTheFirstDocumentsHasEachCollectionReadNoFurther) {
+  for (int i = 0; i < 2500; ++i)
+    m_server.put(QStringLiteral("clubs/xyz/students/s%1").arg(i, 4, 10, QChar(u'0')), Json{{"n", integer(i)}});
+  for (int i = 0; i < 3; ++i) m_server.put(QStringLiteral("clubs/xyz/attendance/a%1").arg(i), Json::object());
+  setPhoto(QStringLiteral("s0000"), QStringLiteral("/9j/4A=="));
+  setPhoto(QStringLiteral("s0001"), QStringLiteral("not base64!"));
+
+  auto sink = std::make_shared<FirstDocumentsSink>(1200);
+  const services::StreamedBackup streamed = wait(service().streamBackup(QStringLiteral("xyz"), sink));
+
+  // 1,200 members are on the first two pages: the third is never asked for, and the
+  // next collection starts on its own first page.
+  std::vector<QString> students;
+  std::vector<QString> attendance;
+  for (const auto& r : m_http->requests()) {
+    if (r.url.path().endsWith(QStringLiteral("clubs/xyz/students"))) students.push_back(r.url.query(QUrl::FullyEncoded));
+    if (r.url.path().endsWith(QStringLiteral("clubs/xyz/attendance")))
+      attendance.push_back(r.url.query(QUrl::FullyEncoded));
+  }
+  EXPECT_EQ(students, (std::vector<QString>{QStringLiteral("pageSize=1000"),
+                                            QStringLiteral("pageSize=1000&pageToken=p%2B1000%2Fx%3D")}));
+  EXPECT_EQ(attendance, std::vector<QString>{QStringLiteral("pageSize=1000")});
+
+  ASSERT_EQ(sink->collections.size(), static_cast<std::size_t>(BackupRestService::collectionNames().size()));
+  const FirstDocumentsSink::Collection& read = sink->collections[0];
+  EXPECT_EQ(read.name, "students");
+  ASSERT_EQ(read.ids.size(), 2000u) << "the two pages read, whole";
+  EXPECT_EQ(read.ids.front(), "s0000");
+  EXPECT_EQ(read.ids.back(), "s1999");
+  EXPECT_EQ(read.count, 2000u);
+  EXPECT_EQ(sink->collections[1].name, "attendance");
+  EXPECT_EQ(sink->collections[1].ids, (std::vector<std::string>{"a0", "a1", "a2"}));
+  // A sink without photos has none read, nor any counted as unreadable.
+  EXPECT_TRUE(sink->photos.empty());
+  EXPECT_EQ(streamed.skippedPhotos, 0);
+}
+
 TEST_F(BackupRestServiceTest, SendsOneRequestPerEmptyCollectionAndReadsInTheFixedOrder) {
   m_server.put(QStringLiteral("clubs/xyz/counters/students"), Json{{"count", integer(7)}});
   const Json map = wait(service().buildBackupData(QStringLiteral("xyz")));
